@@ -1,0 +1,32 @@
+# Collects the sources of one layer folder (recursively) so that adding a file needs no edit here.
+function(qv_sources out)
+  set(all)
+  foreach(dir ${ARGN})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
+    list(APPEND all ${found})
+  endforeach()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+function(qv_warnings target)
+  target_compile_options(${target} PRIVATE ${QV_WARNINGS})
+endfunction()
+
+# One GoogleTest executable per folder under tests/; each is one CTest test.
+function(qv_test_folder name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(test_${name} ${srcs})
+  qv_warnings(test_${name})
+  target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  target_link_libraries(test_${name} PRIVATE qv_testsupport GTest::gtest ${ARGN})
+  target_compile_definitions(test_${name} PRIVATE
+    QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QV_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "TZ=America/New_York;LC_ALL=C.UTF-8;QV_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
+    TIMEOUT 900)
+endfunction()
