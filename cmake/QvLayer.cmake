@@ -30,3 +30,32 @@ function(qv_test_folder name dir)
     ENVIRONMENT "TZ=America/New_York;LC_ALL=C.UTF-8;QV_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
     TIMEOUT 900)
 endfunction()
+
+# Resource scripts (the Windows resource-script syntax) compiled at build time into tables by the resource
+# compiler (cmake/QvRc.cpp). The tables register themselves with the class-library layer when the module
+# is loaded; a static library's consumers are made to link them in.
+function(qv_resource_tables target module)
+  if(NOT TARGET qv_rc)
+    add_executable(qv_rc ${CMAKE_SOURCE_DIR}/cmake/QvRc.cpp)
+    target_include_directories(qv_rc PRIVATE ${CMAKE_SOURCE_DIR})
+  endif()
+  set(out ${CMAKE_BINARY_DIR}/generated/resources/${module}Resources.cpp)
+  # Headers and files beside the scripts are included or embedded: any change there recompiles.
+  set(deps)
+  foreach(script ${ARGN})
+    get_filename_component(dir ${script} DIRECTORY)
+    file(GLOB_RECURSE near CONFIGURE_DEPENDS ${dir}/*)
+    list(APPEND deps ${near})
+  endforeach()
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated/resources
+    COMMAND qv_rc ${module} ${out} ${ARGN}
+    DEPENDS qv_rc ${deps}
+    COMMENT "Compiling the resource scripts of ${module}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "STATIC_LIBRARY")
+    target_link_options(${target} INTERFACE "LINKER:--undefined=qv_resources_${module}")
+  endif()
+endfunction()

@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config python3
   libqpdf-dev qpdf libpcre3-dev libtinyxml-dev libicu-dev libssl-dev zlib1g-dev libzip-dev
   libfreetype-dev libfontconfig-dev fonts-urw-base35 fonts-dejavu-core
-  libpoppler-cpp-dev poppler-utils libgtest-dev libgmock-dev libxml2-utils
+  libpoppler-cpp-dev poppler-utils poppler-data libgtest-dev libgmock-dev libxml2-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -25,8 +25,6 @@ typedef int64_t ASFilePos64;
 typedef uint64_t ASFileSize64;
 typedef int32_t ASTArraySize;
 
-#ifndef true
-#endif
 #define ASAtomNull static_cast<ASAtom>(0xFFFF)
 
 // A function table as handed out by the host: an array of untyped function pointers, indexed by
@@ -93,3 +91,86 @@ typedef struct _t_ASPathNameRec* ASPathName;
 typedef struct _t_ASFileSysRec* ASFileSys;
 typedef struct _t_ASFileRec* ASFile;
 typedef struct _t_ASStmRec* ASStm;
+
+// Sizes and positions of host files.
+typedef ASInt32 ASFilePos;
+typedef ASUns32 ASFileMode;  // bit set of the ASFILE_* modes below
+
+// Open modes of ASFileSysOpenFile.
+#define ASFILE_READ 1
+#define ASFILE_WRITE 2
+#define ASFILE_CREATE 4
+#define ASFILE_SERIAL 8
+#define ASFILE_LOCAL 16
+
+// Kinds of file-system items.
+typedef ASInt32 ASFileSysItemType;
+#define kASFileSysFile 0
+#define kASFileSysFolder 1
+#define kASFileSysUnknown 2
+
+// What ASFileSysGetItemProps reports; the caller sets `size` to the record's size first.
+struct ASFileSysItemPropsRec {
+  ASSize_t size;
+  ASBool isThere;
+  ASFileSysItemType type;
+  ASBool isHidden;
+  ASBool isReadOnly;
+  ASBool creationDateKnown;
+  ASTimeRec creationDate;
+  ASBool modDateKnown;
+  ASTimeRec modDate;
+  ASUns32 fileSize;      // low 32 bits of the size
+  ASUns32 fileSizeHigh;  // high 32 bits
+  ASInt32 folderSize;    // -1: not known
+};
+typedef ASFileSysItemPropsRec* ASFileSysItemProps;
+
+// Kinds of cabinet entries, as ASCabGetType answers them.
+typedef ASInt32 ASCabValueType;
+#define kASValueBool 0
+#define kASValueInteger 1
+#define kASValueAtom 2
+#define kASValueDouble 3
+#define kASValueString 4
+#define kASValueText 5
+#define kASValueBinary 6
+#define kASValuePointer 7
+#define kASValueCabinet 8
+#define kASValueNull 9
+#define kASValueUncertain 10  // no such key
+#define kASValuePathName 11
+
+// Modes of ASCabMunge.
+typedef ASInt32 ASCabMungeAction;
+#define kASCabReplace 4           // every entry of the source replaces or adds
+#define kASCabDontReplace 6       // only keys the destination lacks are added
+
+// Enumeration of a cabinet: return false to stop.
+typedef ASBool (*ASCabEnumProc)(ASCab theCab, const char* theKey, ASCabValueType itsType, void* clientData);
+// Destroys the object behind a typed pointer entry when the entry goes.
+typedef void (*ASCabPointerDestroyProc)(void* ptr);
+
+// Text encodings.
+typedef ASInt32 ASScript;
+#define kASRomanScript 0  // the host's narrow encoding: UTF-8 here
+typedef void* ASHostEncoding;  // an encoding identifier; 0 is the narrow host encoding
+typedef char16_t ASUTF16Char;
+typedef ASInt32 ASUnicodeFormat;
+#define kUTF16BigEndian 0
+#define kUTF16HostEndian 1
+#define kUTF8 2
+#define kUTF32BigEndian 3
+#define kUTF32HostEndian 4
+
+// Exception frames: what the plug-in pushes with ASPushExceptionFrame. The host keeps the pointer
+// until the frame is popped; raising is a C++ exception, so the environment is not jumped to.
+typedef void (*ACRestoreProc)(void* asEnviron);
+struct ASExceptionFrame {
+  void* environment;
+  ACRestoreProc restoreProc;
+  ASErrorCode errorCode;
+};
+
+// Host callbacks made from a procedure: the procedure itself on this platform.
+typedef void* ASCallbackProc;

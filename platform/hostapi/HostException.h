@@ -4,7 +4,7 @@
 
 #include "platform/hostapi/ASTypes.h"
 
-struct HostException {
+struct __attribute__((visibility("default"))) HostException {  // one type identity across modules
   ASErrorCode code;
 };
 

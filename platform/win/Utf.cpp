@@ -84,3 +84,26 @@ std::string QvUtf16ToUtf8(std::u16string_view utf16) {
   }
   return out;
 }
+
+bool QvUtf8IsValid(std::string_view utf8) {
+  for (size_t i = 0; i < utf8.size();) {
+    const size_t start = i;
+    const char32_t cp = DecodeOne(utf8, i);
+    // A real U+FFFD in the input is three bytes EF BF BD; a replacement for bad input is anything else.
+    if (cp == 0xFFFD && utf8.substr(start, i - start) != "\xEF\xBF\xBD") return false;
+  }
+  return true;
+}
+
+bool QvUtf16IsValid(std::u16string_view utf16) {
+  for (size_t i = 0; i < utf16.size(); ++i) {
+    const char16_t c = utf16[i];
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (i + 1 >= utf16.size() || utf16[i + 1] < 0xDC00 || utf16[i + 1] > 0xDFFF) return false;
+      ++i;
+    } else if (c >= 0xDC00 && c <= 0xDFFF) {
+      return false;
+    }
+  }
+  return true;
+}

@@ -1,0 +1,137 @@
+// Parsing page content into elements against QPDF's own tokenizer on the same streams.
+//   bench_content [PATH...]   (folders or PDF files; default: the committed content fixtures)
+// Takes the content of up to 100 pages (repeating pages when there are fewer), then prints the
+// median time of tokenizing them with QPDFTokenizer alone and of parsing them into elements.
+#include "host/content/ContentParser.h"
+
+#include <qpdf/BufferInputSource.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFTokenizer.hh>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct PageData {
+  std::shared_ptr<QPDF> doc;
+  std::string bytes;
+  QPDFObjectHandle resources;
+};
+
+void AddFile(const std::string& path, std::vector<PageData>& pages) {
+  auto qpdf = std::make_shared<QPDF>();
+  try {
+    qpdf->setSuppressWarnings(true);
+    qpdf->processFile(path.c_str());
+    for (auto& page : QPDFPageDocumentHelper(*qpdf).getAllPages()) {
+      if (pages.size() >= 100) return;
+      QPDFObjectHandle obj = page.getObjectHandle();
+      pages.push_back(PageData{qpdf, host::content::PageContentBytes(obj), host::content::PageResources(obj)});
+    }
+  } catch (std::exception& e) {
+    std::cerr << path << ": skipped: " << e.what() << "\n";
+  }
+}
+
+void Collect(const std::string& path, std::vector<PageData>& pages) {
+  DIR* dir = opendir(path.c_str());
+  if (!dir) {
+    AddFile(path, pages);
+    return;
+  }
+  std::vector<std::string> names;
+  while (dirent* e = readdir(dir)) {
+    std::string n = e->d_name;
+    if (n.size() > 4 && n.substr(n.size() - 4) == ".pdf") names.push_back(path + "/" + n);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  for (const auto& n : names) AddFile(n, pages);
+}
+
+size_t Tokenize(const std::string& data) {
+  auto input = std::make_shared<BufferInputSource>("content", data);
+  QPDFTokenizer tok;
+  tok.allowEOF();
+  size_t n = 0;
+  for (;;) {
+    QPDFTokenizer::Token t = tok.readToken(input, "content", true);
+    if (t.getType() == QPDFTokenizer::tt_eof || t.getType() == QPDFTokenizer::tt_bad) break;
+    ++n;
+    if (t.getType() == QPDFTokenizer::tt_word && t.getValue() == "ID") {
+      char ch;
+      input->read(&ch, 1);
+      tok.expectInlineImage(input);
+      tok.readToken(input, "content", true);
+    }
+  }
+  return n;
+}
+
+double Median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+template <class F>
+double Time(F f) {
+  auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<PageData> pages;
+  if (argc < 2) {
+    Collect(QV_SOURCE_DIR "/tests/data/content", pages);
+  } else {
+    for (int i = 1; i < argc; ++i) Collect(argv[i], pages);
+  }
+  if (pages.empty()) {
+    std::cerr << "no pages\n";
+    return 1;
+  }
+  for (size_t i = 0; pages.size() < 100; ++i) pages.push_back(pages[i]);
+  size_t bytes = 0;
+  for (const auto& p : pages) bytes += p.bytes.size();
+  size_t tokens = 0;
+  size_t elements = 0;
+  auto tokenize = [&] {
+    tokens = 0;
+    for (const auto& p : pages) tokens += Tokenize(p.bytes);
+  };
+  auto parse = [&] {
+    elements = 0;
+    // Fonts are read once per document in each round, as a document's page model does.
+    std::map<QPDF*, std::shared_ptr<host::content::FontCache>> fonts;
+    for (const auto& p : pages) {
+      auto& cache = fonts[p.doc.get()];
+      if (!cache) cache = std::make_shared<host::content::FontCache>();
+      elements += static_cast<size_t>(host::content::ContentParser::Parse(p.bytes, p.resources, cache)->Count());
+    }
+  };
+  // Rounds alternate between the two, so that a busy machine slows both alike.
+  std::vector<double> tokenizerTimes, parserTimes;
+  for (int round = 0; round < 15; ++round) {
+    tokenizerTimes.push_back(Time(tokenize));
+    parserTimes.push_back(Time(parse));
+  }
+  double tokenizer = Median(tokenizerTimes), parser = Median(parserTimes);
+  std::printf("%zu pages, %zu bytes, %zu tokens, %zu top-level elements\n", pages.size(), bytes, tokens, elements);
+  std::printf("QPDF tokenizer: %.2f ms (median of 15)\n", tokenizer);
+  std::printf("content parser: %.2f ms (median of 15)\n", parser);
+  std::printf("ratio parser/tokenizer: %.2f (target at most 2)\n", parser / tokenizer);
+  return 0;
+}

@@ -1,0 +1,159 @@
+// CAcrobatDoc: the one wrapper through which the system touches a host document. An object lives on its
+// caller's stack and is bound to a document in one of these ways, which decide what it undoes:
+//
+//   how it got the document                 acquired  owned (closed by Close)  attached (no Close at destruction)
+//   CAcrobatDoc(PDDoc, attached)            no        no                       the flag
+//   CAcrobatDoc(true) with an active doc    no        no                       yes
+//   CAcrobatDoc(false) / no active doc      -         -                        no
+//   Attach(PDDoc, attached)                 no        not the flag             the flag
+//   OpenW / Open / OpenPathName succeeded   no        yes                      no (also on failure of a real try)
+//   CreateNew                               no        yes                      unchanged
+//   Acquire on a document it does not own   yes       unchanged                unchanged
+//
+// So a document handed to the PDDoc constructor is never released or closed by the object; a document
+// given to Attach with attached = false becomes the object's own. Close releases what it acquired, closes
+// what it opened or created, and leaves the attached flag, the save flags, the progress members and the
+// message list alone; closing twice closes once.
+#pragma once
+
+#include "platform/hostapi/HostTypes.h"
+#include "platform/mfc/Mfc.h"
+
+class CAcrobatPage;
+class CSecuritySettings;
+
+// Called for every message the object logs or notifies; the result is not used.
+typedef int (*AcrobatDocMessageProc)(const CStringW& message, void* userData);
+
+// Counters of CAcrobatDoc::GetPageContentStats.
+struct CPageContentStats {
+  ASUns32 pagesRead = 0;
+  ASUns32 pagesWithText = 0;
+  ASUns32 pagesWithoutImages = 0;
+};
+
+class CAcrobatDoc {
+ public:
+  // Save flags of a new object: full save, linearized, unreferenced objects dropped.
+  static const ASUns16 kDefaultSaveFlags = 0x25;
+
+  CAcrobatDoc(PDDoc pdDoc, bool attached);
+  // With useActive the host's active document, attached; otherwise an empty object to open or create.
+  explicit CAcrobatDoc(bool useActive = false);
+  virtual ~CAcrobatDoc();
+  CAcrobatDoc(const CAcrobatDoc&) = delete;
+  CAcrobatDoc& operator=(const CAcrobatDoc&) = delete;
+
+  void InitMembers();
+
+  // Binding.
+  bool OpenW(const CStringW& path);
+  bool Open(const CString& path);
+  bool Open(const char* path) { return Open(CString(path)); }
+  // The caller keeps and releases the path name.
+  bool OpenPathName(ASPathName pathName);
+  // Opens into `target` the file that a relative device-independent path names from this document's file.
+  bool OpenRelativeDocument(const CStringW& relativePath, CAcrobatDoc& target);
+  bool Attach(PDDoc pdDoc, bool attached);
+  bool CreateNew();
+  bool Acquire();
+  void Close();
+
+  // Messages: the log keeps every message, oldest first; the callback sees logged and notified ones.
+  void LogMessageW(const CStringW& message);
+  void LogMessage(const CString& message);
+  void NotifyMessageW(const CStringW& message);
+  void NotifyMessage(const CString& message);
+
+  // The caller's monitor when set; otherwise the host's document monitor, whose client data is kept.
+  ASProgressMonitor GetProgressMonitor();
+
+  // Pages and version.
+  int GetNumPages() const;
+  bool GetPage(CAcrobatPage& page, int pageIndex) const;
+  bool CreatePage(CAcrobatPage& page, int afterPageIndex, const ASFixedRect& mediaBox) const;
+  bool GetVersion(ASInt16& major, ASInt16& minor) const;
+
+  // The document's file.
+  CString GetFilePath() const;
+  CStringW GetFilePathText() const;
+  void GetFileName(CString& name, bool withExtension) const;
+  void GetFileTitle(CStringW& name, bool withExtension) const;
+  CStringW GetPathName() const;
+  // Bytes of the document's file; 64-bit, so files of 2 GiB and more are counted right.
+  LONGLONG GetFileSize() const;
+  // The caller releases the path name.
+  ASPathName AcquireFilePathName() const;
+
+  // Objects.
+  CosDoc GetCosDoc() const;
+  CosObj GetCatalog() const;
+  CosObj GetPageCosObj(int pageIndex) const;
+
+  // Permission requests: 0 granted; anything else (and -1 without a document) not granted.
+  ASInt32 PermRequestDoc(ASInt32 operation) const;
+  ASInt32 PermRequestPage(ASInt32 operation) const;
+  ASInt32 PermRequestBookmark(ASInt32 operation) const;
+  ASInt32 PermRequestForm(ASInt32 operation) const;
+  bool GetSecurityPermissions(ASUns32& permissions) const;
+
+  // State and copies; the copies hand back a path name that the caller releases.
+  bool IsModified() const;
+  void SetModified();
+  ASPathName CopyToTempFile();
+  ASPathName CopyToTempFileWithAlert();
+  ASPathName CopyToFile(const CString& path);
+  ASPathName CopyToFileW(const CStringW& path);
+
+  // Saving. Paths of 260 characters or more are saved to a host temporary file first and copied over.
+  bool SaveAsW(const CStringW& path);
+  bool SaveAs(const CString& path);
+  bool SaveWithParamsW(const CStringW& path, bool extendedOptions);
+  bool SaveWithParams(const CString& path);
+  bool SaveWithVersionW(const CStringW& path, ASUns16 major, ASUns16 minor);
+  bool SaveWithVersion(const CString& path, ASUns16 major, ASUns16 minor);
+  bool SaveToPathName(ASPathName pathName);
+  // A new temporary path name holding the saved document (the caller releases it), or null.
+  ASPathName SaveToTempFile();
+
+  // Password security; the caller saves afterwards.
+  bool ApplySecurity(const CSecuritySettings& settings);
+  bool ApplySecurityLegacy(const CSecuritySettings& settings);
+
+  AcrobatDocMessageProc m_pfnMessageCallback;
+  void* m_pMessageCallbackData;
+  void* m_pProgressClientData;
+  PDDoc m_pdDoc;
+  bool m_bAcquired;
+  bool m_bOwned;
+  CStringW m_strPathName;
+  ASUns16 m_nSaveFlags;
+  ASProgressMonitor m_pProgressMonitor;
+  bool m_bAttached;
+  CStringWArray m_arrMessages;
+
+ private:
+  enum class BlockVersion { Own, Given };
+  bool SaveWithBlock(const CStringW& path, bool useReturnedFileSys, BlockVersion version, ASUns16 major,
+                     ASUns16 minor, ASUns32 extendedOptions);
+  bool SaveBlockToPathName(ASPathName pathName, ASFileSys fileSys, BlockVersion version, ASUns16 major,
+                           ASUns16 minor, ASUns32 extendedOptions);
+  ASPathName CopyTo(ASPathName pathName, ASFileSys fileSys, bool alert);
+  bool ApplySecurityRecord(const CSecuritySettings& settings, bool legacy);
+};
+
+// The document of the host's active document view; null when there is none.
+PDDoc GetActivePDDoc();
+CString GetPDDocFilePath(PDDoc pdDoc);
+void GetPDDocFilePathText(PDDoc pdDoc, ASText text);
+
+// True for a file that starts with "%PDF-1." and whose last "%EOF" is followed by one or two bytes.
+bool IsValidPdfFile(const CString& path);
+
+int FindUIntInArray(const CUIntArray& array, UINT value);
+// Inserts `count` entries 0xFFFFFFFF at `index`; false when the index is not inside the array.
+bool InsertUIntPlaceholders(CUIntArray& array, int index, int count);
+int CompareUInt(const void* a, const void* b);
+
+// The atom text of a name, the raw bytes of a string (owned by the host), else null.
+const char* CosObjToString(CosObj obj);

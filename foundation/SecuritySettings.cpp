@@ -1,0 +1,276 @@
+#include "foundation/SecuritySettings.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/CabinetAccess.h"
+#include "platform/hostapi/HostCalls.h"
+#include "platform/win/WinCrypt.h"
+#include "platform/win/WinMemory.h"
+
+namespace {
+
+// Binds protected values to their purpose: a blob made for something else does not open as a password.
+const char kEntropy[] = "Quorvanta stored password";
+
+bool Protect(const CString& secret, std::string& blob) {
+  DATA_BLOB in{static_cast<DWORD>(secret.GetLength()),
+               reinterpret_cast<BYTE*>(const_cast<char*>(secret.GetString()))};
+  DATA_BLOB entropy{static_cast<DWORD>(sizeof kEntropy - 1), reinterpret_cast<BYTE*>(const_cast<char*>(kEntropy))};
+  DATA_BLOB out{0, nullptr};
+  if (!CryptProtectData(&in, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) return false;
+  blob.assign(reinterpret_cast<const char*>(out.pbData), out.cbData);
+  LocalFree(out.pbData);
+  return true;
+}
+
+bool Unprotect(const std::string& blob, CString& secret) {
+  DATA_BLOB in{static_cast<DWORD>(blob.size()), reinterpret_cast<BYTE*>(const_cast<char*>(blob.data()))};
+  DATA_BLOB entropy{static_cast<DWORD>(sizeof kEntropy - 1), reinterpret_cast<BYTE*>(const_cast<char*>(kEntropy))};
+  DATA_BLOB out{0, nullptr};
+  if (!CryptUnprotectData(&in, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) return false;
+  secret = CString(reinterpret_cast<const char*>(out.pbData), static_cast<int>(out.cbData));
+  LocalFree(out.pbData);
+  return true;
+}
+
+void PutBlob(ASCab cab, const char* key, const std::string& blob) {
+  void* copy = ASmalloc(static_cast<ASSize_t>(blob.size() ? blob.size() : 1));
+  if (!copy) return;
+  if (!blob.empty()) std::memcpy(copy, blob.data(), blob.size());
+  ASCabPutBinary(cab, key, copy, static_cast<ASTArraySize>(blob.size()));
+}
+
+// Writes one secret: empty as empty text (nothing to hide), a value that could not be opened as it was
+// read, anything else protected. False when the secret could not be protected (nothing is written).
+bool PutSecret(ASCab cab, const char* key, const CString& secret, const std::string& unavailable) {
+  if (secret.IsEmpty() && !unavailable.empty()) {
+    PutBlob(cab, key, unavailable);
+    return true;
+  }
+  if (secret.IsEmpty()) {
+    PutCabString(key, cab, "");
+    return true;
+  }
+  std::string blob;
+  if (!Protect(secret, blob)) {
+    ASCabRemove(cab, key);
+    return false;
+  }
+  PutBlob(cab, key, blob);
+  return true;
+}
+
+// Reads one secret: plain text as it is (older files), a protected value opened; a protected value that
+// does not open leaves the secret empty and is kept in `unavailable`.
+void GetSecret(ASCab cab, const char* key, CString& secret, std::string& unavailable) {
+  secret.Empty();
+  unavailable.clear();
+  const ASCabValueType type = ASCabGetType(cab, key);
+  if (type == kASValueText) {
+    secret = GetCabString(key, cab, "");
+  } else if (type == kASValueBinary) {
+    ASTArraySize size = 0;
+    const void* bytes = ASCabGetBinary(cab, key, &size);
+    const std::string blob(static_cast<const char*>(bytes), bytes ? static_cast<size_t>(size) : 0);
+    if (!Unprotect(blob, secret)) {
+      secret.Empty();
+      unavailable = blob;
+    }
+  }
+}
+
+struct ItemKey {
+  explicit ItemKey(INT_PTR i) { std::snprintf(text, sizeof text, "%d", static_cast<int>(i)); }
+  operator const char*() const { return text; }
+  char text[16];
+};
+
+}  // namespace
+
+CSecuritySettings::CSecuritySettings()
+    : EncryptionMethod(0),
+      PasswordProtect(false),
+      UseDataSourceForOpenPassword(false),
+      UseDataSourceForPermissionsPassword(false),
+      CanCopy(true),
+      CanEdit(true),
+      CanEditNotes(true),
+      CanPrint(true),
+      CanFillForms(true),
+      CanAssemble(true),
+      CanCreateTemplates(true),
+      AllowAll(false),
+      HiResPrinting(true),
+      CanExtractPages(true),
+      UseFileMapping(false),
+      SearchForPassword(false),
+      FirstPageToSearch(0),
+      LastPageToSearch(-1),
+      ExtractionArea{0, 0, 0, 0},
+      ExtractPasswordFromPage(false) {}
+
+void CSecuritySettings::Reset() {
+  PasswordProtect = false;
+  Password.Empty();
+  PermPassword.Empty();
+  m_unavailablePassword.clear();
+  m_unavailablePermPassword.clear();
+  CanCopy = CanEdit = CanEditNotes = CanPrint = CanFillForms = CanAssemble = CanCreateTemplates = HiResPrinting =
+      CanExtractPages = true;
+  AllowAll = true;
+}
+
+bool CSecuritySettings::Save(ASCab cab) const {
+  bool protectedAll = true;
+  ASCabMakeEmpty(cab);
+  ASCabPutBool(cab, "CanExtractPages", CanExtractPages);
+  ASCabPutBool(cab, "PasswordProtect", PasswordProtect);
+  ASCabPutBool(cab, "CanCopy", CanCopy);
+  ASCabPutBool(cab, "CanEdit", CanEdit);
+  ASCabPutBool(cab, "CanEditNotes", CanEditNotes);
+  ASCabPutBool(cab, "CanPrint", CanPrint);
+  ASCabPutBool(cab, "HiResPrinting", HiResPrinting);
+  ASCabPutBool(cab, "CanFillForms", CanFillForms);
+  ASCabPutBool(cab, "CanAssemble", CanAssemble);
+  ASCabPutBool(cab, "CanCreateTemplates", CanCreateTemplates);
+  ASCabPutBool(cab, "AllowAll", AllowAll);
+  protectedAll &= PutSecret(cab, "Password", Password, m_unavailablePassword);
+  protectedAll &= PutSecret(cab, "PermPassword", PermPassword, m_unavailablePermPassword);
+  ASCabPutBool(cab, "UseDataSourceForOpenPassword", UseDataSourceForOpenPassword);
+  ASCabPutBool(cab, "UseDataSourceForPermissionsPassword", UseDataSourceForPermissionsPassword);
+  PutCabString("PasswordField", cab, PasswordField);
+  PutCabString("PermPasswordField", cab, PermPasswordField);
+  ASCabPutBool(cab, "SearchForPassword", SearchForPassword);
+  PutCabString("SearchRegex", cab, SearchRegex);
+  PutCabString("SearchRegexFormat", cab, SearchRegexFormat);
+  ASCabPutBool(cab, "ExtractPasswordFromPage", ExtractPasswordFromPage);
+  PutCabRect("ExtractionArea", cab, ExtractionArea);
+  ASCabPutBool(cab, "UseFileMapping", UseFileMapping);
+
+  // The pair list of the string map, its passwords protected like the others.
+  if (ASCab list = ASCabNew()) {
+    INT_PTR item = 0;
+    for (POSITION pos = FileMapping.GetStartPosition(); pos;) {
+      CString key, password;
+      FileMapping.GetNextAssoc(pos, key, password);
+      PutCabString(ItemKey(item++), list, key);
+      protectedAll &= PutSecret(list, ItemKey(item++), password, std::string());
+    }
+    for (const auto& kept : m_unavailableMapping) {
+      CString password;
+      if (FileMapping.Lookup(kept.first.c_str(), password)) continue;
+      PutCabString(ItemKey(item++), list, kept.first.c_str());
+      PutBlob(list, ItemKey(item++), kept.second);
+    }
+    ASCabPutInt(list, "NumItems", static_cast<ASInt32>(item));
+    ASCabPutCab(cab, "FileMapping", list);
+  }
+
+  ASCabPutInt(cab, "FirstPageToSearch", FirstPageToSearch);
+  ASCabPutInt(cab, "LastPageToSearch", LastPageToSearch);
+  ASCabPutInt(cab, "EncryptionMethod", EncryptionMethod);
+  return protectedAll;
+}
+
+bool CSecuritySettings::Load(ASCab cab) {
+  CanExtractPages = ASCabGetBool(cab, "CanExtractPages", false) != 0;
+  PasswordProtect = ASCabGetBool(cab, "PasswordProtect", false) != 0;
+  CanCopy = ASCabGetBool(cab, "CanCopy", true) != 0;
+  CanEdit = ASCabGetBool(cab, "CanEdit", true) != 0;
+  CanEditNotes = ASCabGetBool(cab, "CanEditNotes", true) != 0;
+  CanPrint = ASCabGetBool(cab, "CanPrint", true) != 0;
+  HiResPrinting = ASCabGetBool(cab, "HiResPrinting", true) != 0;
+  AllowAll = ASCabGetBool(cab, "AllowAll", false) != 0;
+  CanFillForms = ASCabGetBool(cab, "CanFillForms", true) != 0;
+  CanAssemble = ASCabGetBool(cab, "CanAssemble", true) != 0;
+  CanCreateTemplates = ASCabGetBool(cab, "CanCreateTemplates", true) != 0;
+
+  // Passwords are kept exactly as typed: leading blanks are part of them.
+  GetSecret(cab, "Password", Password, m_unavailablePassword);
+  GetSecret(cab, "PermPassword", PermPassword, m_unavailablePermPassword);
+
+  UseDataSourceForOpenPassword = ASCabGetBool(cab, "UseDataSourceForOpenPassword", false) != 0;
+  UseDataSourceForPermissionsPassword = ASCabGetBool(cab, "UseDataSourceForPermissionsPassword", false) != 0;
+  PasswordField = GetCabString("PasswordField", cab, "");
+  PermPasswordField = GetCabString("PermPasswordField", cab, "");
+
+  UseFileMapping = ASCabGetBool(cab, "UseFileMapping", false) != 0;
+  FileMapping.RemoveAll();
+  m_unavailableMapping.clear();
+  if (const ASCab list = ASCabGetCab(cab, "FileMapping")) {
+    const ASInt32 n = ASCabGetInt(list, "NumItems", 0);
+    for (ASInt32 i = 0; i < n; i += 2) {
+      const CString key = GetCabString(ItemKey(i), list, "");
+      CString password;
+      std::string unavailable;
+      GetSecret(list, ItemKey(i + 1), password, unavailable);
+      if (unavailable.empty()) {
+        FileMapping.SetAt(key, password);
+        m_unavailableMapping.erase(key.Std());
+      } else {
+        FileMapping.RemoveKey(key);
+        m_unavailableMapping[key.Std()] = unavailable;
+      }
+    }
+  }
+
+  SearchForPassword = ASCabGetBool(cab, "SearchForPassword", false) != 0;
+  SearchRegex = GetCabString("SearchRegex", cab, "");
+  SearchRegexFormat = GetCabString("SearchRegexFormat", cab, "");
+  ExtractPasswordFromPage = ASCabGetBool(cab, "ExtractPasswordFromPage", false) != 0;
+  GetCabRect("ExtractionArea", cab, ExtractionArea);
+  FirstPageToSearch = ASCabGetInt(cab, "FirstPageToSearch", 0);
+  LastPageToSearch = ASCabGetInt(cab, "LastPageToSearch", -1);
+  EncryptionMethod = ASCabGetInt(cab, "EncryptionMethod", 0);
+  return true;
+}
+
+void CSecuritySettings::Copy(const CSecuritySettings& source) {
+  if (&source == this) return;
+  ASCab cab = ASCabNew();
+  if (!cab) return;
+  source.Save(cab);
+  Load(cab);
+  ASCabDestroy(cab);
+}
+
+DWORD CSecuritySettings::GetPermissionBits() const {
+  if (AllowAll) return 0xFFFFFFFFu;
+  DWORD bits = kBasePermissionBits;
+  if (CanPrint) bits |= 0x4;
+  if (CanEdit) bits |= 0x8;
+  if (CanCopy) bits |= 0x10;
+  if (CanEditNotes) bits |= 0x20;
+  if (CanExtractPages) bits |= 0x80;
+  if (CanFillForms) bits |= 0x100;
+  if (CanAssemble) bits |= 0x400;
+  if (HiResPrinting) bits |= 0x800;
+  if (CanCreateTemplates) bits |= 0x20000;
+  return bits;
+}
+
+bool CSecuritySettings::HasSecurity() const {
+  if (GetPermissionBits() != 0xFFFFFFFFu) return true;
+  return PasswordProtect && (!Password.IsEmpty() || !PermPassword.IsEmpty() || UseDataSourceForOpenPassword ||
+                             UseDataSourceForPermissionsPassword);
+}
+
+bool CSecuritySettings::LookupFileMapping(const CString& fileName, CString& password) const {
+  CString key(fileName);
+  key.MakeLower();
+  CString found;
+  if (!FileMapping.Lookup(key, found)) return false;
+  password = found;
+  return true;
+}
+
+bool CSecuritySettings::HasUnavailablePassword() const {
+  if (!m_unavailablePassword.empty() && Password.IsEmpty()) return true;
+  if (!m_unavailablePermPassword.empty() && PermPassword.IsEmpty()) return true;
+  for (const auto& kept : m_unavailableMapping) {
+    CString password;
+    if (!FileMapping.Lookup(kept.first.c_str(), password)) return true;
+  }
+  return false;
+}

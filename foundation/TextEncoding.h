@@ -1,0 +1,34 @@
+// Conversions between the system's strings (narrow UTF-8, wide UTF-16), UTF-8 byte runs, host text
+// objects, the host's PDF text (PDFDocEncoding, or UTF-16 big endian with mark) and Cos strings.
+// Buffers the host allocates are freed with ASfree.
+#pragma once
+
+#include "platform/hostapi/HostTypes.h"
+#include "platform/mfc/Mfc.h"
+
+// New host text objects; the caller destroys them (ASTextDestroy).
+ASText StringToASText(const char* text);
+ASText StringToASTextW(const CStringW& text);
+// The host's narrow form, owned by the text; null for a null text.
+const char* ASTextToString(ASText text);
+void ASTextToStringW(CStringW& out, ASText text);
+
+// UTF-8 bytes to wide text; true when characters were converted (out is set in any case, up to a zero).
+bool Utf8ToWide(const char* bytes, int byteCount, CStringW& out);
+// A new zeroed buffer (delete[]) holding the UTF-8 form; byteCount gets its length.
+char* WideToUtf8(const WCHAR* text, int charCount, int& byteCount);
+bool WideToAnsi(const WCHAR* text, int charCount, CString& out);
+// Characters in the first bytes up to the limit / bytes of the first characters, stopping at a zero byte.
+int Utf8CharCount(const char* bytes, int byteLimit);
+int Utf8ByteCount(const char* bytes, int charCount);
+
+// New host buffers (ASfree) of PDF text translated by the host; null for a null text.
+char* TranslateToPdfText(const char* hostText, bool unicode, int& size);
+char* TranslateToPdfTextW(const WCHAR* text, int charCount, int& size);
+bool PdfTextToHostString(const char* pdfText, CString& out);
+void PdfTextToStringW(const char* bytes, int length, CStringW& out);
+// FE FF, the units big endian, a zero unit: 2 x count + 4 bytes (ASfree); size = 2 x count + 2.
+char* MakeUtf16BEWithBOM(const WCHAR* text, int charCount, int& size);
+char* BytesToUtf16BEWithBOM(const BYTE* littleEndianBytes, int charCount);
+// A direct Cos string holding the text as UTF-16 big endian with mark (also for ASCII text).
+CosObj StringToCosString(CosDoc doc, const CStringW& text);

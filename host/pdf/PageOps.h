@@ -1,0 +1,19 @@
+// Changes of the page list: new pages, deletion, moving, and insertion of pages from another document
+// (with their annotations; destinations to pages that were not copied become null).
+#pragma once
+
+#include "platform/hostapi/PDTypes.h"
+
+namespace host {
+
+// A new empty page after `afterIndex` (PDBeforeFirstPage for the front); returns it acquired.
+PDPage CreatePage(PDDoc doc, ASInt32 afterIndex, const ASFixedRect& mediaBox);
+// Deletes pages first..last (0-based, inclusive); a document keeps at least one page.
+void DeletePages(PDDoc doc, ASInt32 first, ASInt32 last);
+// Moves one page so that it follows `afterIndex` (PDBeforeFirstPage: to the front) in the old order.
+void MovePage(PDDoc doc, ASInt32 afterIndex, ASInt32 pageToMove);
+// Inserts `count` pages of `source` from `start` (PDAllPages: all) after `afterIndex`
+// (PDBeforeFirstPage, PDLastPage allowed).
+void InsertPages(PDDoc doc, ASInt32 afterIndex, PDDoc source, ASInt32 start, ASInt32 count);
+
+}  // namespace host

@@ -1,0 +1,104 @@
+#include "host/program/CommandLine.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool ParseVersion(const std::string& text, ASUns32& version) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  unsigned long long v = std::strtoull(text.c_str(), &end, 0);
+  if (*end != '\0' || v > 0xFFFFFFFFull) return false;
+  version = static_cast<ASUns32>(v);
+  return true;
+}
+
+}  // namespace
+
+const char* UsageText() {
+  return "usage: pdfhost [--plugin PATH] [--without-table NAME]... [--table-version NAME=VERSION]...\n"
+         "               [--host-version MAJOR.MINOR] [--no-batch-edition] [/n] [/h] [--help]\n"
+         "\n"
+         "Loads the plug-in, runs its handshake and initialisation, tells it the host has initialised,\n"
+         "runs the event loop until the work is done or a quit is requested, then unloads the plug-in.\n"
+         "\n"
+         "  --plugin PATH              the plug-in to load (default: Quorvanta.api beside pdfhost)\n"
+         "  --without-table NAME       the host offers no function table NAME (repeatable); the\n"
+         "                             environment variable PDFHOST_WITHOUT_TABLES takes a list too,\n"
+         "                             separated by commas\n"
+         "  --table-version NAME=VER   the host's table NAME has version VER: requests up to VER are\n"
+         "                             answered (e.g. AcroSupport=0x60000; repeatable)\n"
+         "  --host-version MAJOR.MINOR the application version the host reports (default 11.0)\n"
+         "  --no-batch-edition         the host is an edition without batch sequences\n"
+         "  /n, /h                     accepted for the host's own command line; no effect here\n"
+         "\n"
+         "Exit codes: 0 the run ended normally; 1 bad command line; 2 the plug-in could not be loaded;\n"
+         "3 the plug-in refused the handshake (for instance a table it needs is missing); 4 an\n"
+         "initialisation callback failed; 5 a host exception or error escaped the plug-in.\n";
+}
+
+bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& error) {
+  if (const char* env = std::getenv("PDFHOST_WITHOUT_TABLES")) {
+    std::string list = env;
+    size_t start = 0;
+    while (start <= list.size()) {
+      size_t comma = list.find(',', start);
+      std::string name = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      if (!name.empty()) line.withoutTables.push_back(name);
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  }
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        error = arg + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    if (arg == "--help" || arg == "-h" || arg == "/?") {
+      line.help = true;
+    } else if (arg == "--plugin") {
+      if (!value(line.plugin)) return false;
+    } else if (arg == "--without-table") {
+      std::string name;
+      if (!value(name)) return false;
+      line.withoutTables.push_back(name);
+    } else if (arg == "--table-version") {
+      std::string text;
+      if (!value(text)) return false;
+      size_t eq = text.find('=');
+      TableVersionOption option;
+      if (eq == std::string::npos || !ParseVersion(text.substr(eq + 1), option.version)) {
+        error = "--table-version wants NAME=VERSION, not \"" + text + "\"";
+        return false;
+      }
+      option.table = text.substr(0, eq);
+      line.tableVersions.push_back(option);
+    } else if (arg == "--host-version") {
+      std::string text;
+      if (!value(text)) return false;
+      int major = 0, minor = 0;
+      char extra = 0;
+      if (std::sscanf(text.c_str(), "%d.%d%c", &major, &minor, &extra) != 2 || major < 0 || major > 0x7FFF ||
+          minor < 0 || minor > 0x7FFF) {
+        error = "--host-version wants MAJOR.MINOR, not \"" + text + "\"";
+        return false;
+      }
+      line.majorVersion = major;
+      line.minorVersion = minor;
+    } else if (arg == "--no-batch-edition") {
+      line.noBatchEdition = true;
+    } else if (arg == "/n" || arg == "/h" || arg == "/N" || arg == "/H") {
+      // the host's own switches (new instance, hidden): nothing to do
+    } else {
+      error = "unknown option \"" + arg + "\"";
+      return false;
+    }
+  }
+  return true;
+}

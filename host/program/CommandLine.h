@@ -1,0 +1,35 @@
+// The command line of pdfhost.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/hostapi/ASTypes.h"
+
+struct TableVersionOption {
+  std::string table;
+  ASUns32 version;
+};
+
+struct CommandLine {
+  std::string plugin;                      // empty: Quorvanta.api beside the executable
+  std::vector<std::string> withoutTables;  // tables the host does not offer
+  std::vector<TableVersionOption> tableVersions;
+  int majorVersion = -1, minorVersion = -1;  // -1: the host's own
+  bool noBatchEdition = false;
+  bool help = false;
+};
+
+// False, with the message, for an unknown option or a bad value.
+bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& error);
+const char* UsageText();
+
+// Exit codes: how a run ended.
+enum PdfHostExit {
+  kExitOk = 0,
+  kExitUsage = 1,            // bad command line
+  kExitLoadFailed = 2,       // the plug-in file could not be loaded or has no entry point
+  kExitHandshakeFailed = 3,  // the plug-in refused the handshake (a table it needs is missing, ...)
+  kExitInitFailed = 4,       // an initialisation callback failed
+  kExitHostException = 5,    // a host exception or other error escaped the plug-in
+};

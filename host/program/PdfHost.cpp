@@ -1,0 +1,140 @@
+// pdfhost: the host program. Loads the plug-in module, runs the class library's module start-up, the
+// handshake and the initialisation callbacks, fires the did-initialise notification, runs the event
+// loop, then unloads the plug-in and the module.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "host/core/EventLoop.h"
+#include "host/core/Extension.h"
+#include "host/core/HostErrors.h"
+#include "host/core/HostFacts.h"
+#include "host/core/Notifications.h"
+#include "host/core/TableRegistry.h"
+#include "host/program/CommandLine.h"
+#include "platform/win/PathMap.h"
+
+namespace {
+
+std::string ExecutableFolder() {
+  char path[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return ".";
+  std::string exe(path, static_cast<size_t>(n));
+  size_t slash = exe.find_last_of('/');
+  return slash == std::string::npos ? "." : exe.substr(0, slash);
+}
+
+// The plug-in's own file as the system sees paths: absolute, in Windows form.
+std::string ModulePath(const std::string& pluginPath) {
+  char resolved[PATH_MAX];
+  return QvLinuxToWindowsPathA(realpath(pluginPath.c_str(), resolved) ? resolved : pluginPath);
+}
+
+bool Configure(const CommandLine& line, std::string& error) {
+  host::TableRegistry& registry = host::TableRegistry::Instance();
+  for (const TableVersionOption& option : line.tableVersions) {
+    if (!registry.IsKnownTable(option.table)) {
+      error = "no host function table \"" + option.table + "\"";
+      return false;
+    }
+    host::TableOffer offer;
+    offer.version = option.version;
+    registry.Configure(option.table, offer);
+  }
+  for (const std::string& name : line.withoutTables) {
+    if (!registry.IsKnownTable(name)) {
+      error = "no host function table \"" + name + "\"";
+      return false;
+    }
+    registry.SetMissing(name);
+  }
+  if (line.majorVersion >= 0) {
+    host::Facts().majorVersion = static_cast<ASInt16>(line.majorVersion);
+    host::Facts().minorVersion = static_cast<ASInt16>(line.minorVersion);
+  }
+  if (line.noBatchEdition) {
+    host::Facts().batchEdition = false;
+    host::Facts().product = "Exchange";
+  }
+  return true;
+}
+
+int Run(const std::string& pluginPath) {
+  void* module = dlopen(pluginPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!module) {
+    std::fprintf(stderr, "pdfhost: cannot load the plug-in %s: %s\n", pluginPath.c_str(), dlerror());
+    return kExitLoadFailed;
+  }
+  // The class library's module start-up and exit, when the module has them.
+  auto startup = reinterpret_cast<QvModuleStartupProcType>(dlsym(module, QV_MODULE_STARTUP_NAME));
+  auto moduleExit = reinterpret_cast<QvModuleExitProcType>(dlsym(module, QV_MODULE_EXIT_NAME));
+  auto entry = reinterpret_cast<PIMainProcType>(dlsym(module, PI_MAIN_NAME));
+  if (!entry) {
+    std::fprintf(stderr, "pdfhost: %s has no entry point %s\n", pluginPath.c_str(), PI_MAIN_NAME);
+    dlclose(module);
+    return kExitLoadFailed;
+  }
+
+  int exitCode = kExitOk;
+  bool started = false;
+  host::Extension extension;
+  try {
+    if (startup && !startup(module, ModulePath(pluginPath).c_str())) {
+      std::fprintf(stderr, "pdfhost: failed to load the plug-in %s: its module start-up failed\n", pluginPath.c_str());
+      exitCode = kExitLoadFailed;
+    } else {
+      started = true;
+      std::string failure;
+      if (!extension.Handshake(entry, failure)) {
+        std::fprintf(stderr, "pdfhost: failed to load the plug-in %s: %s\n", pluginPath.c_str(), failure.c_str());
+        exitCode = kExitHandshakeFailed;
+      } else if (!extension.Initialise(failure)) {
+        std::fprintf(stderr, "pdfhost: failed to initialise the plug-in %s: %s\n", extension.Name().c_str(),
+                     failure.c_str());
+        exitCode = kExitInitFailed;
+      } else {
+        host::FireAppDidInitialize();
+        std::printf("pdfhost: plug-in %s loaded and initialised\n", extension.Name().c_str());
+        std::fflush(stdout);
+        exitCode = host::RunEventLoop();
+      }
+    }
+    extension.Unload();
+  } catch (const HostException& e) {
+    std::fprintf(stderr, "pdfhost: host exception 0x%08X escaped the plug-in: %s\n", static_cast<unsigned>(e.code),
+                 host::ErrorText(e.code).c_str());
+    exitCode = kExitHostException;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "pdfhost: an error escaped the plug-in: %s\n", e.what());
+    exitCode = kExitHostException;
+  }
+  if (started && moduleExit) moduleExit();
+  dlclose(module);
+  return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine line;
+  std::string error;
+  if (!ParseCommandLine(argc, argv, line, error)) {
+    std::fprintf(stderr, "pdfhost: %s (pdfhost --help lists the options)\n", error.c_str());
+    return kExitUsage;
+  }
+  if (line.help) {
+    std::fputs(UsageText(), stdout);
+    return kExitOk;
+  }
+  if (!Configure(line, error)) {
+    std::fprintf(stderr, "pdfhost: %s\n", error.c_str());
+    return kExitUsage;
+  }
+  std::string plugin = line.plugin.empty() ? ExecutableFolder() + "/Quorvanta.api" : line.plugin;
+  return Run(plugin);
+}

@@ -1,0 +1,83 @@
+#include "host/ui/UiSession.h"
+
+#include "host/core/EventLoop.h"
+#include "host/core/HostImpl.h"
+#include "host/ui/IdleProcs.h"
+#include "host/ui/MainWindow.h"
+#include "host/ui/Menus.h"
+
+namespace host {
+namespace ui {
+namespace {
+
+int g_sourceId = 0;
+
+// One turn of the loop for the user interface: the waiting messages, then the idle procedures that are
+// due; when neither had anything to do, the tick clock moves on to the next due procedure. With no
+// message waiting and no idle procedure left, the source leaves the loop, so that the loop can end.
+void Turn() {
+  int dispatched = PumpMessages();
+  if (host::QuitRequested()) return;
+  int ran = RunDueIdleProcs();
+  if (dispatched == 0 && ran == 0) RunNextIdleProcs();
+  if (IdleProcCount() == 0 && QvPendingMessageCount() == 0 && g_sourceId != 0) {
+    host::RemoveIdleProc(g_sourceId);
+    g_sourceId = 0;
+  }
+}
+
+}  // namespace
+
+void WakeEventSources() {
+  if (g_sourceId == 0) g_sourceId = host::AddIdleProc(&Turn);
+}
+
+void StartUi() {
+  CreateMainWindow();
+  WakeEventSources();
+}
+
+void StopUi() {
+  if (g_sourceId != 0) host::RemoveIdleProc(g_sourceId);
+  g_sourceId = 0;
+  DestroyMainWindow();
+  ResetIdleProcs();
+}
+
+bool ExecuteMenuItemByName(const std::string& name, std::string* error) {
+  AVMenuItem item = FindMenuItem(name);
+  if (item == nullptr) {
+    if (error != nullptr) *error = "no menu item named \"" + name + "\"";
+    return false;
+  }
+  if (!hostimpl::AVMenuItemIsEnabled(item)) {
+    if (error != nullptr) *error = "the menu item \"" + name + "\" is disabled";
+    return false;
+  }
+  hostimpl::AVMenuItemExecute(item);
+  WakeEventSources();
+  return true;
+}
+
+std::string FormatRecord(const QvUiRecord& r) {
+  std::string s = "[" + r.kind + "]";
+  if (!r.title.empty()) s += " " + r.title + ":";
+  if (!r.text.empty()) s += " " + r.text;
+  if (!r.detail.empty()) s += " (" + r.detail + ")";
+  s += " -> " + r.answer;
+  return s;
+}
+
+void EchoJournal(FILE* out) {
+  if (out == nullptr) {
+    QvUiSetObserver(nullptr);
+    return;
+  }
+  QvUiSetObserver([out](const QvUiRecord& r) {
+    std::fprintf(out, "%s\n", FormatRecord(r).c_str());
+    std::fflush(out);
+  });
+}
+
+}  // namespace ui
+}  // namespace host

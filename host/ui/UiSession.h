@@ -1,0 +1,29 @@
+// The host's user interface for one run of the host program: the main window, the event sources of the
+// event loop (window messages and idle procedures), menu items run by name, and the journal of what the
+// run showed.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "platform/win/WinUiAnswers.h"
+
+namespace host {
+namespace ui {
+
+// Creates the main window and lets the event loop dispatch window messages and idle procedures while
+// either has work.
+void StartUi();
+// Destroys the main window and forgets idle procedures; queued answers and the journal stay.
+void StopUi();
+// Makes sure the event loop dispatches messages and idle procedures (called when work arrives).
+void WakeEventSources();
+// Runs a menu item by name: false (with the reason) when there is no such item or it is disabled.
+bool ExecuteMenuItemByName(const std::string& name, std::string* error);
+// One journal record as a line: "[kind] title: text (detail) -> answer".
+std::string FormatRecord(const QvUiRecord& record);
+// Prints every record as it is made (null stops printing).
+void EchoJournal(FILE* out);
+
+}  // namespace ui
+}  // namespace host

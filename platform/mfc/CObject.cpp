@@ -1,0 +1,3 @@
+#include "platform/mfc/CObject.h"
+
+CObject::~CObject() = default;

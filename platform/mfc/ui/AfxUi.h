@@ -1,0 +1,28 @@
+// The user-interface half of the class-library layer: windows, dialogs, controls, data exchange, message
+// boxes, file dialogs and the application object.
+#pragma once
+
+#include "platform/mfc/ui/AfxMessageBox.h"
+#include "platform/mfc/ui/CButton.h"
+#include "platform/mfc/ui/CComboBox.h"
+#include "platform/mfc/ui/CDHtmlDialog.h"
+#include "platform/mfc/ui/CDialog.h"
+#include "platform/mfc/ui/CEdit.h"
+#include "platform/mfc/ui/CFileDialog.h"
+#include "platform/mfc/ui/CFont.h"
+#include "platform/mfc/ui/CImageList.h"
+#include "platform/mfc/ui/CListBox.h"
+#include "platform/mfc/ui/CListCtrl.h"
+#include "platform/mfc/ui/CProgressCtrl.h"
+#include "platform/mfc/ui/CRect.h"
+#include "platform/mfc/ui/CRichEditCtrl.h"
+#include "platform/mfc/ui/CSpinButtonCtrl.h"
+#include "platform/mfc/ui/CStatic.h"
+#include "platform/mfc/ui/CToolTipCtrl.h"
+#include "platform/mfc/ui/CTreeCtrl.h"
+#include "platform/mfc/ui/CWaitCursor.h"
+#include "platform/mfc/ui/CWinApp.h"
+#include "platform/mfc/ui/CWnd.h"
+#include "platform/mfc/ui/DataExchange.h"
+#include "platform/mfc/ui/MessageMap.h"
+#include "platform/mfc/ui/ResourceTables.h"

@@ -1,0 +1,120 @@
+#include "platform/mfc/ui/CFont.h"
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+struct FontTable {
+  std::mutex mutex;
+  std::map<HFONT, LOGFONTA> fonts;
+  std::map<HFONT, std::unique_ptr<CFont>> temporary;
+  uintptr_t next = 0x6F000010;
+};
+
+FontTable& Fonts() {
+  static auto* table = new FontTable;
+  return *table;
+}
+
+}  // namespace
+
+HFONT QvCreateFontHandle(const LOGFONTA& lf) {
+  FontTable& t = Fonts();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  HFONT h = reinterpret_cast<HFONT>(t.next);
+  t.next += 8;
+  t.fonts[h] = lf;
+  return h;
+}
+
+bool QvGetFontRecord(HFONT hFont, LOGFONTA* lf) {
+  FontTable& t = Fonts();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  auto it = t.fonts.find(hFont);
+  if (it == t.fonts.end()) return false;
+  if (lf != nullptr) *lf = it->second;
+  return true;
+}
+
+void QvDeleteFontHandle(HFONT hFont) {
+  FontTable& t = Fonts();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  t.fonts.erase(hFont);
+}
+
+CFont::~CFont() { DeleteObject(); }
+
+BOOL CFont::CreateFontIndirect(const LOGFONTA* lpLogFont) {
+  if (lpLogFont == nullptr || m_hObject != nullptr) return FALSE;
+  m_hObject = QvCreateFontHandle(*lpLogFont);
+  return TRUE;
+}
+
+BOOL CFont::CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight, BYTE bItalic,
+                       BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet, BYTE nOutPrecision, BYTE nClipPrecision,
+                       BYTE nQuality, BYTE nPitchAndFamily, LPCSTR lpszFacename) {
+  LOGFONTA lf{};
+  lf.lfHeight = nHeight;
+  lf.lfWidth = nWidth;
+  lf.lfEscapement = nEscapement;
+  lf.lfOrientation = nOrientation;
+  lf.lfWeight = nWeight;
+  lf.lfItalic = bItalic;
+  lf.lfUnderline = bUnderline;
+  lf.lfStrikeOut = cStrikeOut;
+  lf.lfCharSet = nCharSet;
+  lf.lfOutPrecision = nOutPrecision;
+  lf.lfClipPrecision = nClipPrecision;
+  lf.lfQuality = nQuality;
+  lf.lfPitchAndFamily = nPitchAndFamily;
+  if (lpszFacename != nullptr) std::strncpy(lf.lfFaceName, lpszFacename, LF_FACESIZE - 1);
+  return CreateFontIndirect(&lf);
+}
+
+BOOL CFont::CreatePointFont(int nPointSize, LPCSTR lpszFaceName) {
+  LOGFONTA lf{};
+  // Tenths of a point to pixels at 96 dots per inch, as a character height (negative).
+  lf.lfHeight = -((nPointSize * 96 / 72 + 5) / 10);
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  if (lpszFaceName != nullptr) std::strncpy(lf.lfFaceName, lpszFaceName, LF_FACESIZE - 1);
+  return CreateFontIndirect(&lf);
+}
+
+int CFont::GetLogFont(LOGFONTA* pLogFont) const {
+  return QvGetFontRecord(m_hObject, pLogFont) ? static_cast<int>(sizeof(LOGFONTA)) : 0;
+}
+
+BOOL CFont::Attach(HFONT hFont) {
+  if (hFont == nullptr || m_hObject != nullptr) return FALSE;
+  m_hObject = hFont;
+  return TRUE;
+}
+
+HFONT CFont::Detach() {
+  HFONT h = m_hObject;
+  m_hObject = nullptr;
+  return h;
+}
+
+BOOL CFont::DeleteObject() {
+  if (m_hObject == nullptr) return FALSE;
+  QvDeleteFontHandle(m_hObject);
+  m_hObject = nullptr;
+  return TRUE;
+}
+
+CFont* CFont::FromHandle(HFONT hFont) {
+  if (hFont == nullptr) return nullptr;
+  FontTable& t = Fonts();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  auto& slot = t.temporary[hFont];
+  if (!slot) {
+    slot.reset(new CFont);
+    slot->m_hObject = hFont;
+  }
+  return slot.get();
+}

@@ -1,0 +1,35 @@
+// Fonts as recorded values: a font handle stands for its logical-font record; nothing is rendered.
+#pragma once
+
+#include "platform/mfc/CObject.h"
+#include "platform/win/WinControls.h"
+
+class QV_MFC_API CFont : public CObject {
+ public:
+  CFont() = default;
+  ~CFont() override;
+  CFont(const CFont&) = delete;
+  CFont& operator=(const CFont&) = delete;
+
+  HFONT m_hObject = nullptr;
+  operator HFONT() const { return m_hObject; }
+
+  BOOL CreateFontIndirect(const LOGFONTA* lpLogFont);
+  BOOL CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight, BYTE bItalic,
+                  BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet, BYTE nOutPrecision, BYTE nClipPrecision,
+                  BYTE nQuality, BYTE nPitchAndFamily, LPCSTR lpszFacename);
+  // Size in tenths of a point, as the class library takes it (96 dots per inch).
+  BOOL CreatePointFont(int nPointSize, LPCSTR lpszFaceName);
+  int GetLogFont(LOGFONTA* pLogFont) const;
+  BOOL Attach(HFONT hFont);
+  HFONT Detach();
+  BOOL DeleteObject();
+
+  // A temporary object for a handle (null for a null handle).
+  static CFont* FromHandle(HFONT hFont);
+};
+
+// The font handle table: a new handle for a record, the record of a handle, and deletion.
+QV_MFC_API HFONT QvCreateFontHandle(const LOGFONTA& lf);
+QV_MFC_API bool QvGetFontRecord(HFONT hFont, LOGFONTA* lf);
+QV_MFC_API void QvDeleteFontHandle(HFONT hFont);

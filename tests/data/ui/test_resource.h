@@ -1,0 +1,24 @@
+// Ids of the test dialogs' resources.
+#define IDD_TEST 100
+#define IDD_NESTED 101
+#define IDD_PROGRESS 102
+#define IDD_PROTECTED 103
+#define IDR_PAGE 104
+#define IDR_TESTMENU 105
+#define ID_FILE_OPEN 40001
+#define ID_FILE_EXIT 40002
+#define IDC_USE_NAME 1001
+#define IDC_NAME 1002
+#define IDC_COUNT 1003
+#define IDC_KIND 1004
+#define IDC_LIST 1005
+#define IDC_SMALL 1006
+#define IDC_LARGE 1007
+#define IDC_FILES 1008
+#define IDC_BROWSE 1009
+#define IDC_MORE 1010
+#define IDC_NOTE 1011
+#define IDC_STATUS 1020
+#define IDC_BAR 1021
+#define IDS_GREETING 2001
+#define IDS_TWO_LINES 2002
