@@ -95,16 +95,16 @@ locale_t ClassicLocale() {
 
 // snprintf into a growing buffer, in the classic locale.
 template <typename... T>
-std::string Print(const char* spec, T... values) {
+std::string Print(const char* field, T... values) {
   char stack[128];
   const locale_t previous = uselocale(ClassicLocale());
-  int n = snprintf(stack, sizeof stack, spec, values...);
+  int n = snprintf(stack, sizeof stack, field, values...);
   std::string out;
   if (n >= 0 && static_cast<size_t>(n) < sizeof stack) {
     out.assign(stack, static_cast<size_t>(n));
   } else if (n >= 0) {
     out.resize(static_cast<size_t>(n) + 1);
-    snprintf(&out[0], out.size(), spec, values...);
+    snprintf(&out[0], out.size(), field, values...);
     out.resize(static_cast<size_t>(n));
   }
   uselocale(previous);
@@ -147,27 +147,27 @@ size_t CharBoundary(const char* s, size_t n) {
 }
 size_t CharBoundary(const char16_t*, size_t n) { return n; }
 
-struct Spec {
+struct FieldFormat {
   bool left = false, plus = false, space = false, alt = false, zero = false;
   int width = 0;
   int precision = -1;
 };
 
 template <typename X>
-void Pad(std::basic_string<X>& out, const std::basic_string<X>& body, const Spec& spec, bool zeroAllowed) {
-  const size_t width = spec.width > 0 ? static_cast<size_t>(spec.width) : 0;
+void Pad(std::basic_string<X>& out, const std::basic_string<X>& body, const FieldFormat& field, bool zeroAllowed) {
+  const size_t width = field.width > 0 ? static_cast<size_t>(field.width) : 0;
   const size_t fill = width > body.size() ? width - body.size() : 0;
-  if (spec.left) {
+  if (field.left) {
     out += body;
     out.append(fill, static_cast<X>(' '));
   } else {
-    out.append(fill, static_cast<X>(zeroAllowed && spec.zero ? '0' : ' '));
+    out.append(fill, static_cast<X>(zeroAllowed && field.zero ? '0' : ' '));
     out += body;
   }
 }
 
 template <typename X>
-void FormatText(std::basic_string<X>& out, const QvFormatArg& arg, bool wantWide, const Spec& spec) {
+void FormatText(std::basic_string<X>& out, const QvFormatArg& arg, bool wantWide, const FieldFormat& field) {
   const void* p = (arg.kind == QvFormatArg::kNarrow || arg.kind == QvFormatArg::kWide ||
                    arg.kind == QvFormatArg::kPointer)
                       ? arg.p
@@ -178,12 +178,12 @@ void FormatText(std::basic_string<X>& out, const QvFormatArg& arg, bool wantWide
     static const char kNull[] = "(null)";
     body.clear();
     ToTarget(body, kNull, sizeof kNull - 1);
-    if (spec.precision >= 0 && static_cast<size_t>(spec.precision) < body.size())
-      body.resize(static_cast<size_t>(spec.precision));
+    if (field.precision >= 0 && static_cast<size_t>(field.precision) < body.size())
+      body.resize(static_cast<size_t>(field.precision));
   } else if (wide == (sizeof(X) == 2)) {
     const X* s = static_cast<const X*>(p);
-    size_t n = BoundedLength(s, spec.precision);
-    if (spec.precision >= 0 && n == static_cast<size_t>(spec.precision)) n = CharBoundary(s, n);
+    size_t n = BoundedLength(s, field.precision);
+    if (field.precision >= 0 && n == static_cast<size_t>(field.precision)) n = CharBoundary(s, n);
     body.assign(s, n);
   } else {
     if (wide) {
@@ -193,14 +193,14 @@ void FormatText(std::basic_string<X>& out, const QvFormatArg& arg, bool wantWide
       const char* s = static_cast<const char*>(p);
       ToTarget(body, s, BoundedLength(s, -1));
     }
-    if (spec.precision >= 0 && static_cast<size_t>(spec.precision) < body.size())
-      body.resize(CharBoundary(body.data(), static_cast<size_t>(spec.precision)));
+    if (field.precision >= 0 && static_cast<size_t>(field.precision) < body.size())
+      body.resize(CharBoundary(body.data(), static_cast<size_t>(field.precision)));
   }
-  Pad(out, body, spec, true);
+  Pad(out, body, field, true);
 }
 
 template <typename X>
-void FormatChar(std::basic_string<X>& out, const QvFormatArg& arg, bool wideChar, const Spec& spec) {
+void FormatChar(std::basic_string<X>& out, const QvFormatArg& arg, bool wideChar, const FieldFormat& field) {
   const unsigned long long code = RawBits(arg);
   std::basic_string<X> body;
   if (wideChar) {
@@ -210,27 +210,27 @@ void FormatChar(std::basic_string<X>& out, const QvFormatArg& arg, bool wideChar
     const char c = static_cast<char>(code);
     ToTarget(body, &c, 1);
   }
-  Pad(out, body, spec, true);
+  Pad(out, body, field, true);
 }
 
-std::string NumberSpec(const Spec& spec, const char* size, char conv) {
+std::string NumberSpec(const FieldFormat& field, const char* size, char conv) {
   std::string f = "%";
-  if (spec.left) f += '-';
-  if (spec.plus) f += '+';
-  if (spec.space) f += ' ';
-  if (spec.alt) f += '#';
-  if (spec.zero) f += '0';
+  if (field.left) f += '-';
+  if (field.plus) f += '+';
+  if (field.space) f += ' ';
+  if (field.alt) f += '#';
+  if (field.zero) f += '0';
   f += "*";
-  if (spec.precision >= 0) f += ".*";
+  if (field.precision >= 0) f += ".*";
   f += size;
   f += conv;
   return f;
 }
 
-std::string FormatInteger(const QvFormatArg& arg, int bits, char conv, const Spec& spec) {
+std::string FormatInteger(const QvFormatArg& arg, int bits, char conv, const FieldFormat& field) {
   const unsigned long long raw = RawBits(arg);
   const bool isSigned = conv == 'd' || conv == 'i';
-  const std::string f = NumberSpec(spec, "ll", conv);
+  const std::string f = NumberSpec(field, "ll", conv);
   if (isSigned) {
     long long v;
     switch (bits) {
@@ -239,7 +239,7 @@ std::string FormatInteger(const QvFormatArg& arg, int bits, char conv, const Spe
       case 32: v = static_cast<int>(raw); break;
       default: v = static_cast<long long>(raw); break;
     }
-    return spec.precision >= 0 ? Print(f.c_str(), spec.width, spec.precision, v) : Print(f.c_str(), spec.width, v);
+    return field.precision >= 0 ? Print(f.c_str(), field.width, field.precision, v) : Print(f.c_str(), field.width, v);
   }
   unsigned long long v;
   switch (bits) {
@@ -248,13 +248,13 @@ std::string FormatInteger(const QvFormatArg& arg, int bits, char conv, const Spe
     case 32: v = static_cast<unsigned>(raw); break;
     default: v = raw; break;
   }
-  return spec.precision >= 0 ? Print(f.c_str(), spec.width, spec.precision, v) : Print(f.c_str(), spec.width, v);
+  return field.precision >= 0 ? Print(f.c_str(), field.width, field.precision, v) : Print(f.c_str(), field.width, v);
 }
 
-std::string FormatFloat(const QvFormatArg& arg, char conv, const Spec& spec) {
-  const std::string f = NumberSpec(spec, "", conv);
+std::string FormatFloat(const QvFormatArg& arg, char conv, const FieldFormat& field) {
+  const std::string f = NumberSpec(field, "", conv);
   const double v = AsDouble(arg);
-  return spec.precision >= 0 ? Print(f.c_str(), spec.width, spec.precision, v) : Print(f.c_str(), spec.width, v);
+  return field.precision >= 0 ? Print(f.c_str(), field.width, field.precision, v) : Print(f.c_str(), field.width, v);
 }
 
 enum class Size { None, HH, H, L, LL, I64, I32, I, Z, W, BigL };
@@ -277,32 +277,32 @@ void Run(std::basic_string<X>& out, const X* format, ArgSource& args) {
       ++p;
       continue;
     }
-    Spec spec;
+    FieldFormat field;
     for (;; ++p) {
-      if (*p == '-') spec.left = true;
-      else if (*p == '+') spec.plus = true;
-      else if (*p == ' ') spec.space = true;
-      else if (*p == '#') spec.alt = true;
-      else if (*p == '0') spec.zero = true;
+      if (*p == '-') field.left = true;
+      else if (*p == '+') field.plus = true;
+      else if (*p == ' ') field.space = true;
+      else if (*p == '#') field.alt = true;
+      else if (*p == '0') field.zero = true;
       else break;
     }
     if (*p == '*') {
       ++p;
       const long long w = static_cast<int>(RawBits(args.Next(Want::Int, false)));
-      if (w < 0) spec.left = true;
-      spec.width = static_cast<int>(w < 0 ? (w < -1000000 ? 1000000 : -w) : (w > 1000000 ? 1000000 : w));
+      if (w < 0) field.left = true;
+      field.width = static_cast<int>(w < 0 ? (w < -1000000 ? 1000000 : -w) : (w > 1000000 ? 1000000 : w));
     } else {
-      while (*p >= '0' && *p <= '9') spec.width = std::min(spec.width * 10 + (*p++ - '0'), 1000000);
+      while (*p >= '0' && *p <= '9') field.width = std::min(field.width * 10 + (*p++ - '0'), 1000000);
     }
     if (*p == '.') {
       ++p;
-      spec.precision = 0;
+      field.precision = 0;
       if (*p == '*') {
         ++p;
         const int pr = static_cast<int>(RawBits(args.Next(Want::Int, false)));
-        spec.precision = pr < 0 ? -1 : std::min(pr, 1000000);
+        field.precision = pr < 0 ? -1 : std::min(pr, 1000000);
       } else {
-        while (*p >= '0' && *p <= '9') spec.precision = std::min(spec.precision * 10 + (*p++ - '0'), 1000000);
+        while (*p >= '0' && *p <= '9') field.precision = std::min(field.precision * 10 + (*p++ - '0'), 1000000);
       }
     }
     Size size = Size::None;
@@ -335,7 +335,7 @@ void Run(std::basic_string<X>& out, const X* format, ArgSource& args) {
       case 'x':
       case 'X':
       case 'o':
-        AppendAscii(out, FormatInteger(args.Next(Want::Int, bits == 64), bits, static_cast<char>(conv), spec));
+        AppendAscii(out, FormatInteger(args.Next(Want::Int, bits == 64), bits, static_cast<char>(conv), field));
         break;
       case 'e':
       case 'E':
@@ -345,12 +345,12 @@ void Run(std::basic_string<X>& out, const X* format, ArgSource& args) {
       case 'G':
       case 'a':
       case 'A':
-        AppendAscii(out, FormatFloat(args.Next(Want::Double, false), static_cast<char>(conv), spec));
+        AppendAscii(out, FormatFloat(args.Next(Want::Double, false), static_cast<char>(conv), field));
         break;
       case 'p': {
         std::basic_string<X> body;
         AppendAscii(body, Print("%016llX", RawBits(args.Next(Want::Pointer, true))));
-        Pad(out, body, spec, false);
+        Pad(out, body, field, false);
         break;
       }
       case 's':
@@ -359,7 +359,7 @@ void Run(std::basic_string<X>& out, const X* format, ArgSource& args) {
         if (size == Size::H) wide = false;
         else if (size == Size::L || size == Size::W) wide = true;
         else wide = (conv == 's') == wideFormat;
-        FormatText(out, args.Next(wide ? Want::Wide : Want::Narrow, true), wide, spec);
+        FormatText(out, args.Next(wide ? Want::Wide : Want::Narrow, true), wide, field);
         break;
       }
       case 'c':
@@ -368,7 +368,7 @@ void Run(std::basic_string<X>& out, const X* format, ArgSource& args) {
         if (size == Size::H) wide = false;
         else if (size == Size::L || size == Size::W) wide = true;
         else wide = (conv == 'c') == wideFormat;
-        FormatChar(out, args.Next(Want::Char, false), wide, spec);
+        FormatChar(out, args.Next(Want::Char, false), wide, field);
         break;
       }
       case 'n':

@@ -189,13 +189,13 @@ bool QvMatchMask(const WCHAR* name, size_t nn, const WCHAR* mask, size_t mn) {
   return false;
 }
 
-BOOL PathMatchSpecW(LPCWSTR file, LPCWSTR spec) {
-  if (!file || !spec) return FALSE;
-  // Only the name is matched; a spec may list several masks separated by ';'.
+BOOL PathMatchSpecW(LPCWSTR file, LPCWSTR masks) {
+  if (!file || !masks) return FALSE;
+  // Only the name is matched; several masks may be given, separated by ';'.
   std::u16string_view f(file);
   const size_t slash = f.find_last_of(u"\\/");
   if (slash != std::u16string_view::npos) f.remove_prefix(slash + 1);
-  std::u16string_view s(spec);
+  std::u16string_view s(masks);
   while (true) {
     const size_t semi = s.find(u';');
     std::u16string_view one = s.substr(0, semi);
@@ -206,7 +206,7 @@ BOOL PathMatchSpecW(LPCWSTR file, LPCWSTR spec) {
   }
 }
 
-BOOL PathMatchSpecA(LPCSTR file, LPCSTR spec) {
-  if (!file || !spec) return FALSE;
-  return PathMatchSpecW(QvUtf8ToUtf16(file).c_str(), QvUtf8ToUtf16(spec).c_str());
+BOOL PathMatchSpecA(LPCSTR file, LPCSTR masks) {
+  if (!file || !masks) return FALSE;
+  return PathMatchSpecW(QvUtf8ToUtf16(file).c_str(), QvUtf8ToUtf16(masks).c_str());
 }

@@ -33,8 +33,8 @@ QV_WINAPI int lstrcmpiW(LPCWSTR a, LPCWSTR b);
 // Windows wildcard matching of one name: '*' and '?', case-insensitive; "*.*" matches every name, a mask
 // ending in ".*" also matches the name without an extension and one ending in "." a name without a dot.
 QV_WINAPI bool QvMatchMask(const WCHAR* name, size_t nameLength, const WCHAR* mask, size_t maskLength);
-QV_WINAPI BOOL PathMatchSpecW(LPCWSTR file, LPCWSTR spec);
-QV_WINAPI BOOL PathMatchSpecA(LPCSTR file, LPCSTR spec);
+QV_WINAPI BOOL PathMatchSpecW(LPCWSTR file, LPCWSTR masks);
+QV_WINAPI BOOL PathMatchSpecA(LPCSTR file, LPCSTR masks);
 
 // Simple upper/lower case of one UTF-16 unit (surrogates unchanged).
 QV_WINAPI WCHAR QvToUpper(WCHAR ch);

@@ -220,9 +220,9 @@ TEST_F(FileTest, PathsAndTemporaryNames) {
   ASSERT_NE(n, 0u);
   EXPECT_NE(GetFileAttributesW(buf), INVALID_FILE_ATTRIBUTES);
   EXPECT_NE(std::u16string(buf).find(u"qvx"), std::u16string::npos);
-  WCHAR spec[] = u"Z:\\a\\b.pdf";
-  EXPECT_TRUE(PathRemoveFileSpecW(spec));
-  EXPECT_EQ(std::u16string(spec), u"Z:\\a");
+  WCHAR path[] = u"Z:\\a\\b.pdf";
+  EXPECT_TRUE(PathRemoveFileSpecW(path));
+  EXPECT_EQ(std::u16string(path), u"Z:\\a");
   EXPECT_EQ(std::u16string(PathFindExtensionW(u"Z:\\x.y\\name.PDF")), u".PDF");
   EXPECT_EQ(std::u16string(PathFindExtensionW(u"Z:\\x.y\\name")), u"");
 }
