@@ -12,7 +12,7 @@
 #include <dirent.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -83,11 +83,18 @@ double Median(std::vector<double> times) {
   return times[times.size() / 2];
 }
 
+double ThreadMs() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// CPU time of this thread: a busy machine stretches wall time far more than the work measured.
 template <class F>
 double Time(F f) {
-  auto start = std::chrono::steady_clock::now();
+  double start = ThreadMs();
   f();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return ThreadMs() - start;
 }
 
 }  // namespace
@@ -130,8 +137,8 @@ int main(int argc, char** argv) {
   }
   double tokenizer = Median(tokenizerTimes), parser = Median(parserTimes);
   std::printf("%zu pages, %zu bytes, %zu tokens, %zu top-level elements\n", pages.size(), bytes, tokens, elements);
-  std::printf("QPDF tokenizer: %.2f ms (median of 15)\n", tokenizer);
-  std::printf("content parser: %.2f ms (median of 15)\n", parser);
+  std::printf("QPDF tokenizer: %.2f ms CPU (median of 15)\n", tokenizer);
+  std::printf("content parser: %.2f ms CPU (median of 15)\n", parser);
   std::printf("ratio parser/tokenizer: %.2f (target at most 2)\n", parser / tokenizer);
   return 0;
 }

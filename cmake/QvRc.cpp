@@ -8,6 +8,7 @@
 // style and id constants. Errors name the file and line and fail the build.
 #include <cstdio>
 #include <cstdlib>
+#include <strings.h>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -187,6 +188,12 @@ class Compiler {
           std::string name = rest.substr(a + 1, b - a - 1);
           if (rest[a] == '<') continue;  // system headers: their constants are built in
           std::string included = Dir(path) + "/" + name;
+          // The class library's and the system's own resource headers: their constants are built in.
+          static const char* const kSystemHeaders[] = {"afxres.h", "winres.h", "windows.h", "commctrl.h",
+                                                       "richedit.h", "winresrc.h", "afxribbon.rc"};
+          bool system = false;
+          for (const char* h : kSystemHeaders) system = system || strcasecmp(h, name.c_str()) == 0;
+          if (system && !std::ifstream(included)) continue;
           std::vector<Token> saved;
           saved.swap(m_tokens);
           Lex(included);  // headers hold #defines only; tokens of their own are not resources

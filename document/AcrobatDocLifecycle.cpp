@@ -22,7 +22,13 @@ CAcrobatDoc::CAcrobatDoc(bool useActive) {
 }
 
 CAcrobatDoc::~CAcrobatDoc() {
-  if (!m_bAttached) Close();
+  if (m_bAttached) return;
+  // A host exception cannot leave a destructor here (it would end the program): a document that cannot be
+  // closed any more, for example one closed behind the object's back, is simply forgotten.
+  DURING
+    Close();
+  HANDLER
+  END_HANDLER
 }
 
 void CAcrobatDoc::InitMembers() {

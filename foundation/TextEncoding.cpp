@@ -15,9 +15,8 @@ ASText StringToASText(const char* text) {
 
 ASText StringToASTextW(const CStringW& text) {
   ASText t = ASTextNew();
-  // Our host counts the length of UTF-16 input in units.
   ASTextSetSizedUnicode(t, reinterpret_cast<const ASUTF16Val*>(text.GetString()), kUTF16HostEndian,
-                        text.GetLength());
+                        text.GetLength() * 2);
   return t;
 }
 
@@ -31,6 +30,19 @@ void ASTextToStringW(CStringW& out, ASText text) {
   if (!text) return;
   const ASUTF16Val* units = ASTextGetUnicode(text);
   if (units) out = reinterpret_cast<const WCHAR*>(units);
+}
+
+void GetWordText(PDWord word, ASUns32 flags, CStringW& out) {
+  out.Empty();
+  ASText text = ASTextNew();
+  try {
+    PDWordGetASText(word, flags, text);
+    if (!ASTextIsEmpty(text)) ASTextToStringW(out, text);
+  } catch (...) {
+    ASTextDestroy(text);
+    throw;
+  }
+  ASTextDestroy(text);
 }
 
 bool Utf8ToWide(const char* bytes, int byteCount, CStringW& out) {

@@ -12,6 +12,8 @@ ASText StringToASTextW(const CStringW& text);
 // The host's narrow form, owned by the text; null for a null text.
 const char* ASTextToString(ASText text);
 void ASTextToStringW(CStringW& out, ASText text);
+// The text of a word of the host's word finder, asked with the flags; empty for an empty word.
+void GetWordText(PDWord word, ASUns32 flags, CStringW& out);
 
 // UTF-8 bytes to wide text; true when characters were converted (out is set in any case, up to a zero).
 bool Utf8ToWide(const char* bytes, int byteCount, CStringW& out);

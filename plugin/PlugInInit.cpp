@@ -1,8 +1,59 @@
-// The initialise, unload and did-initialise callbacks: nothing to do yet beyond loading.
+// The initialise and unload callbacks (menus, settings file, processing log, batch commands) and the
+// did-initialise handler.
 #include "plugin/PlugInHandshake.h"
 
-ASBool PluginInit() { return true; }
+#include "foundation/CabFile.h"
+#include "foundation/HostPaths.h"
+#include "plugin/Menus.h"
+#include "plugin/QuorvantaApp.h"
 
-ASBool PluginUnload() { return true; }
+namespace {
+
+// The settings file's keys.
+const char kPasswordProtectKey[] = "PasswordProtectFiles";
+const char kAllowLoggingKey[] = "AllowLogging";
+
+void LoadSettingsFile(CQuorvantaApp& app) {
+  CreateParentFolder(app.m_settingsFile);
+  ASCab cab = LoadCabFromFile(app.m_settingsFile);
+  if (cab == nullptr) return;
+  ASCab security = ASCabGetCab(cab, kPasswordProtectKey);
+  if (security != nullptr) gPasswordProtectSettings.Load(security);
+  app.m_loggingEnabled = ASCabGetBool(cab, kAllowLoggingKey, true) != 0;
+  ASCabDestroy(cab);
+}
+
+// Writes the password-protection settings and the logging switch back, keeping every other entry.
+void SaveSettingsFile(const CQuorvantaApp& app) {
+  ASCab cab = LoadCabFromFile(app.m_settingsFile);
+  if (cab == nullptr) cab = ASCabNew();
+  if (cab == nullptr) return;
+  ASCab security = ASCabNew();
+  gPasswordProtectSettings.Save(security);
+  ASCabPutCab(cab, kPasswordProtectKey, security);
+  ASCabPutBool(cab, kAllowLoggingKey, app.m_loggingEnabled);
+  SaveCabToFile(app.m_settingsFile, cab);
+  ASCabDestroy(cab);
+}
+
+}  // namespace
+
+ASBool PluginInit() {
+  AddPluginMenus();
+  CQuorvantaApp* app = GetQuorvantaApp();
+  if (app != nullptr) {
+    LoadSettingsFile(*app);
+    app->StartLog();
+  }
+  // The batch commands (rebuild and purge index, external application, password protection) are
+  // registered here once their handler records exist.
+  return true;
+}
+
+ASBool PluginUnload() {
+  CQuorvantaApp* app = GetQuorvantaApp();
+  if (app != nullptr) SaveSettingsFile(*app);
+  return true;
+}
 
 void OnAppDidInitialize(void*) {}

@@ -4,10 +4,12 @@
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/QPDFTokenizer.hh>
 
-#include <cstdlib>
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <string_view>
-#include <type_traits>
-#include <unordered_map>
 
 namespace host {
 namespace content {
@@ -25,17 +27,85 @@ constexpr int OperatorCode(std::string_view op) {
   return -1;
 }
 
-int LookupOperator(const std::string& op) {
-  static const std::unordered_map<std::string_view, int> map = [] {
-    std::unordered_map<std::string_view, int> m;
-    for (int i = 0; i < kOperatorCount; ++i) m.emplace(kOperators[i], i);
-    return m;
-  }();
-  auto it = map.find(op);
-  return it == map.end() ? -1 : it->second;
+// Operators are at most three characters: packed into an integer, they are found by a binary
+// search of a table sorted at compile time, with no hashing of strings per operator.
+constexpr uint32_t PackOperator(std::string_view op) {
+  uint32_t key = static_cast<uint32_t>(op.size()) << 24;
+  for (size_t i = 0; i < op.size() && i < 3; ++i) key |= static_cast<uint32_t>(static_cast<unsigned char>(op[i])) << (16 - 8 * i);
+  return key;
 }
 
-#define OP_IS(x) (code == std::integral_constant<int, OperatorCode(x)>::value)
+struct OperatorKey {
+  uint32_t key;
+  int code;
+};
+
+constexpr std::array<OperatorKey, kOperatorCount> SortedOperators() {
+  std::array<OperatorKey, kOperatorCount> keys{};
+  for (int i = 0; i < kOperatorCount; ++i) keys[static_cast<size_t>(i)] = OperatorKey{PackOperator(kOperators[i]), i};
+  for (size_t i = 1; i < keys.size(); ++i) {
+    for (size_t j = i; j > 0 && keys[j - 1].key > keys[j].key; --j) {
+      OperatorKey t = keys[j - 1];
+      keys[j - 1] = keys[j];
+      keys[j] = t;
+    }
+  }
+  return keys;
+}
+
+constexpr std::array<OperatorKey, kOperatorCount> kSortedOperators = SortedOperators();
+
+int LookupOperator(const std::string& op) {
+  if (op.empty() || op.size() > 3) return -1;
+  const uint32_t key = PackOperator(op);
+  auto it = std::lower_bound(kSortedOperators.begin(), kSortedOperators.end(), key,
+                             [](const OperatorKey& k, uint32_t v) { return k.key < v; });
+  return it != kSortedOperators.end() && it->key == key ? it->code : -1;
+}
+
+// The value of a number token, as strtod gives it in the classic locale. Most content numbers
+// have few digits: those are one exact division (correctly rounded, so the same double);
+// the rest go through from_chars, also correctly rounded.
+double ParseNumber(const std::string& text) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  bool negative = false;
+  if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  uint64_t mantissa = 0;
+  int digits = 0, fraction = 0;
+  bool point = false, fast = true;
+  for (const char* q = p; q != end && fast; ++q) {
+    if (*q >= '0' && *q <= '9') {
+      mantissa = mantissa * 10 + static_cast<uint64_t>(*q - '0');
+      ++digits;
+      if (point) ++fraction;
+      fast = mantissa < (uint64_t{1} << 53) && digits <= 19;
+    } else if (*q == '.' && !point) {
+      point = true;
+    } else {
+      fast = false;
+    }
+  }
+  if (fast && digits > 0 && fraction <= 22) {
+    double v = static_cast<double>(mantissa) / kPow10[fraction];
+    return negative ? -v : v;
+  }
+  // As strtod: one sign at most, and the longest number that the text starts with.
+  if (p != end && (*p == '-' || *p == '+')) return 0.0;
+  double v = 0;
+  auto r = std::from_chars(p, end, v);
+  if (r.ec == std::errc::result_out_of_range) {
+    // Beyond the range of a double: infinite when the integer part is not zero, else zero.
+    bool big = false;
+    for (const char* q = p; q != end && *q != '.'; ++q) big = big || (*q >= '1' && *q <= '9');
+    v = big ? HUGE_VAL : 0.0;
+  } else if (r.ec != std::errc()) {
+    return 0.0;
+  }
+  return negative ? -v : v;
+}
 
 // One operand: a number, name (without slash), string, or array/dictionary (kept as PDF text and
 // as items for arrays).
@@ -65,92 +135,108 @@ class Parser {
 
   std::shared_ptr<Content> Run(const std::string& data) {
     auto input = std::make_shared<BufferInputSource>("content", data);
+    const std::string context = "content";
     QPDFTokenizer tok;
     tok.allowEOF();
     std::vector<Operand> operands;
     // Compound operands under construction.
     std::vector<Operand> stack;
-    std::vector<int> dictDepth;
+    int openDicts = 0;  // dictionaries on the stack
     for (;;) {
-      QPDFTokenizer::Token t = tok.readToken(input, "content", true);
+      QPDFTokenizer::Token t = tok.readToken(input, context, true);
       auto type = t.getType();
       if (type == QPDFTokenizer::tt_eof) break;
       if (type == QPDFTokenizer::tt_bad) throw ContentParseError("bad token in content: " + t.getErrorMessage());
       if (type == QPDFTokenizer::tt_space || type == QPDFTokenizer::tt_comment) continue;
-      Operand op;
-      bool complete = true;
-      switch (type) {
-        case QPDFTokenizer::tt_integer:
-        case QPDFTokenizer::tt_real:
-          op.type = Operand::kNumber;
-          op.number = std::strtod(t.getValue().c_str(), nullptr);
-          break;
-        case QPDFTokenizer::tt_name:
-          op.type = Operand::kName;
-          op.text = t.getValue().substr(1);
-          break;
-        case QPDFTokenizer::tt_string:
-          op.type = Operand::kString;
-          op.text = t.getValue();
-          break;
-        case QPDFTokenizer::tt_array_open:
-        case QPDFTokenizer::tt_dict_open: {
-          Operand open;
-          open.type = type == QPDFTokenizer::tt_array_open ? Operand::kArray : Operand::kDict;
-          open.text = t.getRawValue();
-          stack.push_back(open);
-          complete = false;
-          break;
+      if (type == QPDFTokenizer::tt_word && stack.empty()) {
+        if (t.getValue() == "BI") {
+          ReadInlineImage(tok, input);
+        } else {
+          Operator(t.getValue(), operands);
         }
+        operands.clear();
+        continue;
+      }
+      if (type == QPDFTokenizer::tt_array_open || type == QPDFTokenizer::tt_dict_open) {
+        // Nested operands are freed recursively: bound the depth that a file can ask for.
+        if (stack.size() >= 64) throw ContentParseError("arrays or dictionaries nested too deeply in content");
+        stack.emplace_back();
+        Operand& open = stack.back();
+        open.type = type == QPDFTokenizer::tt_array_open ? Operand::kArray : Operand::kDict;
+        open.text = t.getRawValue();
+        if (open.type == Operand::kDict) ++openDicts;
+        continue;
+      }
+      // Simple operands are built where they are kept: in the array being read, or the operands.
+      Operand* parent = stack.empty() ? nullptr : &stack.back();
+      std::vector<Operand>* into = &operands;
+      Operand closed;
+      Operand* op = &closed;
+      switch (type) {
         case QPDFTokenizer::tt_array_close:
         case QPDFTokenizer::tt_dict_close: {
           Operand::Type want = type == QPDFTokenizer::tt_array_close ? Operand::kArray : Operand::kDict;
           if (stack.empty() || stack.back().type != want) throw ContentParseError("unbalanced array or dictionary in content");
-          op = std::move(stack.back());
+          closed = std::move(stack.back());
           stack.pop_back();
-          bool inDict = op.type == Operand::kDict;
-          for (const Operand& o : stack) inDict = inDict || o.type == Operand::kDict;
-          if (inDict) op.text += " " + t.getRawValue();
+          if (closed.type == Operand::kDict) --openDicts;
+          if (closed.type == Operand::kDict || openDicts > 0) {
+            closed.text += ' ';
+            closed.text += t.getRawValue();
+          }
+          parent = stack.empty() ? nullptr : &stack.back();
           break;
         }
+        case QPDFTokenizer::tt_integer:
+        case QPDFTokenizer::tt_real:
+        case QPDFTokenizer::tt_name:
+        case QPDFTokenizer::tt_string:
         case QPDFTokenizer::tt_bool:
         case QPDFTokenizer::tt_null:
-          op.type = Operand::kOther;
-          op.text = t.getValue();
-          break;
-        case QPDFTokenizer::tt_word:
-          if (!stack.empty()) {
-            // Words inside arrays (true/false in some producers' output) are kept as text.
-            op.type = Operand::kOther;
-            op.text = t.getValue();
-            break;
-          }
-          if (t.getValue() == "BI") {
-            ReadInlineImage(tok, input);
+        case QPDFTokenizer::tt_word:  // only inside arrays: true/false in some producers' output, kept as text
+          if (parent && parent->type != Operand::kArray) {
+            op = &closed;  // a dictionary keeps its PDF text only
           } else {
-            Operator(t.getValue(), operands);
+            if (parent) into = &parent->items;
+            into->emplace_back();
+            op = &into->back();
+            into = nullptr;
           }
-          operands.clear();
-          continue;
-        default:
-          complete = false;
+          if (type == QPDFTokenizer::tt_integer || type == QPDFTokenizer::tt_real) {
+            op->type = Operand::kNumber;
+            op->number = ParseNumber(t.getValue());
+          } else if (type == QPDFTokenizer::tt_name) {
+            op->type = Operand::kName;
+            op->text.assign(t.getValue(), 1, std::string::npos);
+          } else if (type == QPDFTokenizer::tt_string) {
+            op->type = Operand::kString;
+            op->text = t.getValue();
+          } else {
+            op->type = Operand::kOther;
+            op->text = t.getValue();
+          }
           break;
+        default:
+          continue;
       }
-      if (!complete) continue;
-      if (!stack.empty()) {
-        Operand& parent = stack.back();
+      if (openDicts > 0) {
         // PDF text is kept for dictionaries (inline properties) only; arrays need their items.
-        bool inDict = false;
-        for (const Operand& o : stack) inDict = inDict || o.type == Operand::kDict;
-        if (inDict) {
-          parent.text += ' ';
-          parent.text += RawText(op, t);
+        parent->text += ' ';
+        if (op->type == Operand::kArray || op->type == Operand::kDict) {
+          parent->text += op->text;
+        } else {
+          parent->text += t.getRawValue();
         }
-        if (parent.type == Operand::kArray) parent.items.push_back(std::move(op));
-      } else {
-        operands.push_back(std::move(op));
-        if (operands.size() > 10000) throw ContentParseError("too many operands in content");
       }
+      if (into) {
+        // A closed compound operand, or a simple one inside a dictionary.
+        if (parent && parent->type == Operand::kArray) {
+          parent->items.push_back(std::move(closed));
+        } else if (!parent) {
+          operands.push_back(std::move(closed));
+        }
+      }
+      if (operands.size() > 10000) throw ContentParseError("too many operands in content");
     }
     if (!stack.empty()) throw ContentParseError("unterminated array or dictionary in content");
     EndText();
@@ -180,11 +266,10 @@ class Parser {
     }
     return true;
   }
-  // The last n operands as numbers (callers checked Numbers).
-  static std::vector<double> Last(const std::vector<Operand>& ops, size_t n) {
-    std::vector<double> v;
-    for (size_t i = ops.size() - n; i < ops.size(); ++i) v.push_back(ops[i].number);
-    return v;
+  // Operand i of the last n (callers checked Numbers).
+  static double Last(const std::vector<Operand>& ops, size_t n, size_t i) { return ops[ops.size() - n + i].number; }
+  static Matrix LastMatrix(const std::vector<Operand>& ops) {
+    return Matrix{Last(ops, 6, 0), Last(ops, 6, 1), Last(ops, 6, 2), Last(ops, 6, 3), Last(ops, 6, 4), Last(ops, 6, 5)};
   }
 
   void SetColorSpace(ColorSpec& spec, const std::string& name) {
@@ -217,7 +302,7 @@ class Parser {
     spec = ColorSpec();
     spec.family = family;
     spec.values.clear();
-    for (double v : Last(ops, n)) spec.values.push_back(v);
+    for (size_t i = 0; i < n; ++i) spec.values.push_back(Last(ops, n, i));
   }
 
   template <class T>
@@ -259,10 +344,11 @@ class Parser {
     m_pendingClip = kClipNone;
   }
 
-  void AddSegment(int type, const std::vector<double>& v) {
+  // A segment of the last n operands (callers checked Numbers).
+  void AddSegment(int type, const std::vector<Operand>& ops, size_t n) {
     PathSegment s;
     s.type = type;
-    for (size_t i = 0; i < v.size() && i < 6; ++i) s.v[i] = v[i];
+    for (size_t i = 0; i < n && i < 6; ++i) s.v[i] = Last(ops, n, i);
     m_path.push_back(s);
   }
 
@@ -316,6 +402,11 @@ class Parser {
   }
 
   void BeginMarked(const std::string& tag, const Operand* props) {
+    // Containers are written and copied recursively: deeper marked content is read as unmarked.
+    if (m_marked.size() >= 256) {
+      ++m_ignoredMarked;
+      return;
+    }
     m_text.reset();  // text continues in the container
     auto c = std::make_shared<ContainerElement>();
     c->tag = tag;
@@ -347,6 +438,10 @@ class Parser {
   }
 
   void EndMarked() {
+    if (m_ignoredMarked > 0) {
+      --m_ignoredMarked;
+      return;
+    }
     if (m_marked.empty()) return;  // an unbalanced EMC changes nothing
     m_text.reset();
     m_current = m_marked.back();
@@ -630,6 +725,7 @@ class Parser {
   std::shared_ptr<Content> m_content;
   Content* m_current;
   std::vector<Content*> m_marked;
+  int m_ignoredMarked = 0;
   State m_state;
   std::vector<State> m_stack;
   std::vector<PathSegment> m_path;

@@ -34,8 +34,9 @@ class ColorValues {
   ColorValues(std::initializer_list<double> values) {
     for (double v : values) push_back(v);
   }
-  ColorValues(const ColorValues& o) : m_n(o.m_n) { std::copy(o.m_v, o.m_v + o.m_n, m_v); }
-  ColorValues& operator=(const ColorValues& o) {
+  // noexcept, so that vectors of runs and states move rather than copy when they grow.
+  ColorValues(const ColorValues& o) noexcept : m_n(o.m_n) { std::copy(o.m_v, o.m_v + o.m_n, m_v); }
+  ColorValues& operator=(const ColorValues& o) noexcept {
     m_n = o.m_n;
     std::copy(o.m_v, o.m_v + o.m_n, m_v);
     return *this;

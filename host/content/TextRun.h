@@ -7,6 +7,7 @@
 #include "host/content/Matrix.h"
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace host {
@@ -37,6 +38,8 @@ struct TextRun {
   Matrix EndMatrix() const;
   int NumChars() const;
 };
+
+static_assert(std::is_nothrow_move_constructible<TextRun>::value, "runs must move when their vector grows");
 
 }  // namespace content
 }  // namespace host

@@ -126,8 +126,9 @@ void ASTextSetEncoded(ASText str, const char* text, ASHostEncoding) { ASTextSetS
 void ASTextSetUnicode(ASText str, const ASUTF16Val* ucsValue, ASUnicodeFormat format) {
   Checked(str)->text = host::FromUnicode(ucsValue, format, -1);
 }
+// The length is in bytes, two per UTF-16 unit; an odd last byte is ignored.
 void ASTextSetSizedUnicode(ASText str, const ASUTF16Val* ucsValue, ASUnicodeFormat format, ASInt32 len) {
-  Checked(str)->text = host::FromUnicode(ucsValue, format, len < 0 ? 0 : len);
+  Checked(str)->text = host::FromUnicode(ucsValue, format, len < 0 ? 0 : len / 2);
 }
 void ASTextSetPDText(ASText str, const char* pdText) {
   Checked(str)->text = host::PdfTextToUtf16(pdText, host::PdfTextLength(pdText));

@@ -203,7 +203,10 @@ size_t LiveDocumentCount() { return LiveDocs().size(); }
 
 int DocumentReferences(PDDoc doc) { return doc && LiveDocs().count(doc) ? doc->refs : 0; }
 
-void MarkChanged(PDDoc doc) { doc->flags |= PDDocNeedsSave | PDDocIsModified; }
+void MarkChanged(PDDoc doc) {
+  doc->flags |= PDDocNeedsSave | PDDocIsModified;
+  ++doc->revision;
+}
 
 // Pages handed out to callers are tracked so that a closed document frees them and a stale handle is
 // refused.

@@ -35,6 +35,7 @@ struct _t_PDDoc {
   std::u16string windowsPath;  // the file the document is bound to; empty for a new document
   std::string linuxPath;
   ASInt32 flags = 0;
+  ASUns64 revision = 0;  // counts changes (MarkChanged): caches of derived data key on it
   int refs = 1;
   bool locked = false;  // opened but not yet authorised (inside the authorisation procedure)
   std::string openPassword;

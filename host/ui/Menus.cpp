@@ -105,6 +105,7 @@ bool Enabled(_t_AVMenuItem* item) {
 void Print(std::ostringstream& out, _t_AVMenu* menu, int depth) {
   for (_t_AVMenuItem* item : menu->items) {
     out << std::string(static_cast<size_t>(depth) * 2, ' ') << item->title << " [" << host::AtomText(item->name) << "]";
+    if (item->submenu != nullptr) out << " (submenu " << host::AtomText(item->submenu->name) << ")";
     if (item->title != "-" && !Enabled(item)) out << " (disabled)";
     out << "\n";
     if (item->submenu != nullptr) Print(out, item->submenu, depth + 1);

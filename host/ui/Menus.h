@@ -45,8 +45,8 @@ namespace ui {
 // edition, "Extensions", "Help" with the submenus "AboutExtensions" and "UsingExtensions". Everything an
 // extension added is gone afterwards.
 void ResetMenus();
-// The menu tree as text, one line per menu and item: titles, names in brackets, submenus indented,
-// disabled items marked.
+// The menu tree as text, one line per menu and item: titles, names in brackets, the names of submenus,
+// their items indented, disabled items marked.
 std::string MenuTreeText();
 // Finds an item anywhere on the menu bar by name (not acquired); null when there is none.
 AVMenuItem FindMenuItem(const std::string& name);

@@ -2,6 +2,7 @@
 
 #include "host/content/ContentParser.h"
 #include "host/words/ContentLexer.h"
+#include "host/words/SharedFonts.h"
 
 #include <set>
 #include <string>
@@ -166,7 +167,7 @@ class Walker {
             const std::string& name = operands[n - 2].text;
             QPDFObjectHandle dict = fontDict.isDictionary() ? fontDict.getKey("/" + name) : QPDFObjectHandle::newNull();
             state.text.fontRes = ResourceRef{name, dict};
-            state.text.font = Font::Cached(dict, m_fonts.fonts);
+            state.text.font = FontFor(dict, m_fonts);
             state.text.fontSize = operands[n - 1].number;
           }
           break;

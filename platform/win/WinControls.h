@@ -785,3 +785,9 @@ typedef LOGFONTA LOGFONT;
 #define WS_POPUPWINDOW (WS_POPUP | WS_BORDER | WS_SYSMENU)
 #define SBS_HORZ 0x0000L
 #define SBS_VERT 0x0001L
+
+// Font handles: each stands for its logical-font record (what WM_SETFONT and WM_GETFONT pass). The
+// graphics functions that create and read fonts (CreateFontIndirectA, GetObjectA) answer from this table.
+QV_WINAPI HFONT QvCreateFontHandle(const LOGFONTA& lf);
+QV_WINAPI bool QvGetFontRecord(HFONT font, LOGFONTA* lf);
+QV_WINAPI void QvDeleteFontHandle(HFONT font);

@@ -957,4 +957,95 @@ BOOL SetCursorPos(int x, int y) {
 
 HICON CopyIcon(HICON icon) { return icon; }
 
+HICON LoadIconA(HINSTANCE, LPCSTR name) {
+  if (name == nullptr || !IS_INTRESOURCE(name)) return nullptr;
+  return reinterpret_cast<HICON>(0x7E000000ull + reinterpret_cast<ULONG_PTR>(name));
+}
+
+BOOL DestroyIcon(HICON) { return TRUE; }
+
+UINT QvIconResourceId(HICON icon) {
+  ULONG_PTR v = reinterpret_cast<ULONG_PTR>(icon);
+  return v > 0x7E000000ull && v <= 0x7E00FFFFull ? static_cast<UINT>(v - 0x7E000000ull) : 0;
+}
+
 BOOL DestroyCursor(HCURSOR) { return TRUE; }
+
+namespace {
+
+std::mutex g_fontMutex;
+uintptr_t g_nextFont = 0x6F000010;
+
+std::map<HFONT, LOGFONTA>& Fonts() {
+  static auto* fonts = new std::map<HFONT, LOGFONTA>;
+  return *fonts;
+}
+
+}  // namespace
+
+HFONT QvCreateFontHandle(const LOGFONTA& lf) {
+  std::lock_guard<std::mutex> lock(g_fontMutex);
+  HFONT h = reinterpret_cast<HFONT>(g_nextFont);
+  g_nextFont += 8;
+  Fonts()[h] = lf;
+  return h;
+}
+
+bool QvGetFontRecord(HFONT font, LOGFONTA* lf) {
+  std::lock_guard<std::mutex> lock(g_fontMutex);
+  auto it = Fonts().find(font);
+  if (it == Fonts().end()) return false;
+  if (lf != nullptr) *lf = it->second;
+  return true;
+}
+
+void QvDeleteFontHandle(HFONT font) {
+  std::lock_guard<std::mutex> lock(g_fontMutex);
+  Fonts().erase(font);
+}
+
+namespace {
+
+struct Timer {
+  UINT elapse;
+  TIMERPROC proc;
+};
+
+std::mutex g_timerMutex;
+UINT_PTR g_nextTimer = 1;
+
+std::map<std::pair<HWND, UINT_PTR>, Timer>& Timers() {
+  static auto* timers = new std::map<std::pair<HWND, UINT_PTR>, Timer>;
+  return *timers;
+}
+
+}  // namespace
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
+  if (hwnd != nullptr && !IsWindow(hwnd)) return 0;
+  std::lock_guard<std::mutex> lock(g_timerMutex);
+  if (hwnd == nullptr) id = g_nextTimer++;  // a thread timer gets a new id
+  Timers()[{hwnd, id}] = Timer{elapse, proc};
+  return hwnd == nullptr ? id : (id == 0 ? 1 : id);
+}
+
+BOOL KillTimer(HWND hwnd, UINT_PTR id) {
+  std::lock_guard<std::mutex> lock(g_timerMutex);
+  return Timers().erase({hwnd, id}) != 0 ? TRUE : FALSE;
+}
+
+bool QvFireTimer(HWND hwnd, UINT_PTR id) {
+  Timer t{};
+  {
+    std::lock_guard<std::mutex> lock(g_timerMutex);
+    auto it = Timers().find({hwnd, id});
+    if (it == Timers().end()) return false;
+    t = it->second;
+  }
+  if (t.proc != nullptr) {
+    t.proc(hwnd, WM_TIMER, id, 0);
+  } else if (hwnd != nullptr) {
+    SendMessageA(hwnd, WM_TIMER, id, 0);
+  }
+  return true;
+}

@@ -301,6 +301,13 @@ QV_WINAPI LRESULT DispatchMessageW(const MSG* msg);
 QV_WINAPI BOOL TranslateMessage(const MSG* msg);
 QV_WINAPI UINT RegisterWindowMessageA(LPCSTR name);
 
+// Timers: recorded; nothing fires by itself (tests and drivers fire them with QvFireTimer).
+typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
+QV_WINAPI UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
+QV_WINAPI BOOL KillTimer(HWND hwnd, UINT_PTR id);
+// Delivers one tick of a timer that is set (WM_TIMER, or its procedure); false when it is not set.
+QV_WINAPI bool QvFireTimer(HWND hwnd, UINT_PTR id);
+
 // Cursors: recorded values, nothing is shown.
 #define IDC_ARROW MAKEINTRESOURCEA(32512)
 #define IDC_IBEAM MAKEINTRESOURCEA(32513)
@@ -319,6 +326,16 @@ QV_WINAPI HICON CopyIcon(HICON icon);
 QV_WINAPI BOOL DestroyCursor(HCURSOR cursor);
 // The resource id a cursor handle was loaded from (0 for none): what tests read back.
 QV_WINAPI UINT QvCursorResourceId(HCURSOR cursor);
+// Icons: a handle per resource id, as recorded values.
+#define IDI_APPLICATION MAKEINTRESOURCEA(32512)
+#define IDI_ERROR MAKEINTRESOURCEA(32513)
+#define IDI_QUESTION MAKEINTRESOURCEA(32514)
+#define IDI_WARNING MAKEINTRESOURCEA(32515)
+#define IDI_INFORMATION MAKEINTRESOURCEA(32516)
+QV_WINAPI HICON LoadIconA(HINSTANCE instance, LPCSTR name);
+QV_WINAPI BOOL DestroyIcon(HICON icon);
+QV_WINAPI UINT QvIconResourceId(HICON icon);
+inline HICON LoadIcon(HINSTANCE instance, LPCSTR name) { return LoadIconA(instance, name); }
 
 inline HWND FindWindow(LPCSTR className, LPCSTR windowName) { return FindWindowA(className, windowName); }
 inline LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -5,10 +5,13 @@
 #include <string>
 
 #include "../hostapi/HostSession.h"
+#include "TempTree.h"
 #include "foundation/HostErrorText.h"
+#include "foundation/HostPaths.h"
 #include "foundation/TextEncoding.h"
 #include "platform/hostapi/HostFrame.h"
 #include "platform/hostapi/HostCalls.h"
+#include "platform/win/PathMap.h"
 #include "platform/win/Utf.h"
 #include "platform/win/WinUiAnswers.h"
 
@@ -166,6 +169,31 @@ TEST_F(HostText, ErrorTextOfTheHandledException) {
     ShowHostError();
   END_HANDLER
   EXPECT_EQ(before + 1, QvUiJournal().size()) << "codes below 0x10000000 show nothing";
+}
+
+TEST_F(HostText, WordTextFromTheWordFinder) {
+  const CStringW path(QvLinuxToWindowsPath(qvtest::DataPath("pdf/groff_ms_gropdf.pdf")).c_str());
+  ASPathName pathName = CreateTextPathName(path);
+  ASSERT_NE(nullptr, pathName);
+  PDDoc doc = PDDocOpen(pathName, ASGetDefaultFileSys(), nullptr, true);
+  ASFileSysReleasePath(ASGetDefaultFileSys(), pathName);
+  PDWordFinder finder = PDDocCreateWordFinderUCS(doc, WF_LATEST_VERSION, WXE_XY_SORT, nullptr);
+  PDWord first = nullptr;
+  ASInt32 count = 0;
+  PDWordFinderAcquireWordList(finder, 0, &first, nullptr, nullptr, &count);
+  CStringW all;
+  for (ASInt32 i = 0; i < count; ++i) {
+    CStringW word(u"stale");
+    GetWordText(PDWordFinderGetNthWord(finder, i), 64, word);
+    all += word;
+    all += u' ';
+  }
+  PDWordFinderReleaseWordList(finder, 0);
+  PDWordFinderDestroy(finder);
+  PDDocClose(doc);
+  EXPECT_GT(count, 10);
+  EXPECT_NE(-1, all.Find(u"Pump")) << std::string(CString(all));
+  EXPECT_NE(-1, all.Find(u"Station"));
 }
 
 TEST(Utf8Counting, CharactersAndBytes) {

@@ -38,6 +38,15 @@ TEST(ContentRoundTrip, BadContentFailsThatPageOnly) {
     SCOPED_TRACE(data);
     EXPECT_THROW(ContentParser::Parse(data, QPDFObjectHandle::newDictionary()), ContentParseError);
   }
+  // Nesting that would exhaust the stack when freed or written is refused or flattened.
+  EXPECT_THROW(ContentParser::Parse(std::string(100000, '[') + " TJ", QPDFObjectHandle::newDictionary()), ContentParseError);
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "/P BMC ";
+  deep += "0 0 1 1 re f";
+  for (int i = 0; i < 100000; ++i) deep += " EMC";
+  auto flat = ContentParser::Parse(deep, QPDFObjectHandle::newDictionary());
+  EXPECT_EQ(flat->Count(), 1);
+  EXPECT_FALSE(ContentWriter::Write(*flat, QPDFObjectHandle::newDictionary()).bytes.empty());
   // Unbalanced Q and EMC and unknown operators are tolerated as readers do.
   auto c = ContentParser::Parse("Q EMC 1 0 0 RG 0 0 10 10 re S foo bar", QPDFObjectHandle::newDictionary());
   ASSERT_EQ(c->Count(), 1);

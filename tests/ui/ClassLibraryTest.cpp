@@ -172,3 +172,21 @@ TEST_F(ClassLibraryTest, ResourceCompilerNamesTheLineOfAMistake) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ClassLibraryTest, IconsAreRecordedByResourceIdInImageLists) {
+  CWinApp app;
+  CImageList images;
+  ASSERT_TRUE(images.Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 1));
+  EXPECT_EQ(images.Add(app.LoadIcon(125)), 0);
+  EXPECT_EQ(images.Add(app.LoadIcon(126)), 1);
+  EXPECT_EQ(images.GetImageCount(), 2);
+  EXPECT_EQ(QvIconResourceId(app.LoadIcon(126)), 126u);
+  int cx = 0;
+  int cy = 0;
+  EXPECT_TRUE(images.GetIconSize(&cx, &cy));
+  EXPECT_EQ(cx, 16);
+}
+
+}  // namespace

@@ -151,3 +151,81 @@ TEST_F(ControlModelsTest, TemporaryObjectsHaveTheControlsClass) {
 }
 
 }  // namespace
+
+namespace {
+
+// A control class that handles its own click (as a link-like static does) keeps it from the parent.
+class CClickableStatic : public CStatic {
+ public:
+  int clicks = 0;
+
+ protected:
+  afx_msg void OnClicked() { ++clicks; }
+  DECLARE_MESSAGE_MAP()
+};
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CClickableStatic, CStatic)
+  ON_CONTROL_REFLECT(STN_CLICKED, OnClicked)
+END_MESSAGE_MAP()
+
+namespace {
+
+TEST_F(ControlModelsTest, ReflectedNotificationsReachTheControlObject) {
+  class Parent : public CWnd {
+   public:
+    int commands = 0;
+    BOOL OnCmdMsg(UINT, int, void*, void*) override {
+      ++commands;
+      return TRUE;
+    }
+  } owner;
+  owner.SubclassWindow(parent);
+  HWND link = Make("Static", SS_NOTIFY, 19);
+  HWND plain = Make("Static", SS_NOTIFY, 20);
+  CClickableStatic clickable;
+  clickable.SubclassWindow(link);
+  EXPECT_TRUE(QvUiClick(parent, 19));
+  EXPECT_TRUE(QvUiClick(parent, 20));
+  EXPECT_EQ(clickable.clicks, 1);
+  EXPECT_EQ(owner.commands, 1);  // only the plain static's click
+  static_cast<void>(plain);
+  clickable.UnsubclassWindow();
+  owner.UnsubclassWindow();
+}
+
+}  // namespace
+
+namespace {
+
+class CTicking : public CWnd {
+ public:
+  std::vector<UINT_PTR> ticks;
+
+ protected:
+  afx_msg void OnTimer(UINT_PTR nIDEvent) { ticks.push_back(nIDEvent); }
+  DECLARE_MESSAGE_MAP()
+};
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CTicking, CWnd)
+  ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+namespace {
+
+TEST_F(ControlModelsTest, TimersTickOnlyWhenFiredAndStopWhenKilled) {
+  CTicking window;
+  window.SubclassWindow(Make("Static", 0, 21));
+  EXPECT_EQ(window.SetTimer(7, 500, nullptr), 7u);
+  EXPECT_FALSE(QvFireTimer(window.m_hWnd, 8));
+  EXPECT_TRUE(QvFireTimer(window.m_hWnd, 7));
+  EXPECT_TRUE(window.KillTimer(7));
+  EXPECT_FALSE(QvFireTimer(window.m_hWnd, 7));
+  EXPECT_EQ(window.ticks, std::vector<UINT_PTR>{7});
+  window.UnsubclassWindow();
+}
+
+}  // namespace

@@ -158,6 +158,21 @@ TEST_F(DialogTest, NestedDialogAndFileDialogRunInsideAHandler) {
   EXPECT_EQ(QvUiJournal().front().title, "Nested \"quoted\" — café");
 }
 
+TEST_F(DialogTest, ControlsCarryTheTemplatesFont) {
+  CTestDialog dlg;
+  LOGFONTA lf{};
+  QvUiSetDialogDriver(IDD_TEST, [&](HWND h) {
+    HFONT font = reinterpret_cast<HFONT>(SendMessageA(GetDlgItem(h, IDC_NAME), WM_GETFONT, 0, 0));
+    EXPECT_TRUE(QvGetFontRecord(font, &lf));
+    CFont* object = CWnd::FromHandle(h)->GetFont();
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->m_hObject, font);
+  });
+  dlg.DoModal();
+  EXPECT_STREQ(lf.lfFaceName, "Tahoma");
+  EXPECT_EQ(lf.lfHeight, -11);  // 8 points at 96 dots per inch, as a character height
+}
+
 TEST_F(DialogTest, MissingTemplateFailsWithMinusOne) {
   CDialog dlg(4711);
   EXPECT_EQ(dlg.DoModal(), -1);

@@ -80,7 +80,7 @@ TEST_F(HostMenusTest, ExtensionSubmenuItemsRunTheirProceduresWhenEnabled) {
   EXPECT_STREQ(title, "&First.");  // cut to the buffer
 
   std::string text = host::ui::MenuTreeText();
-  EXPECT_NE(text.find("Plug-&Ins [Extensions]\n  &Top [X:Top]\n  Tools [X:Tools]\n    &First... [X:First]\n"),
+  EXPECT_NE(text.find("Plug-&Ins [Extensions]\n  &Top [X:Top]\n  Tools [X:Tools] (submenu X:ToolsMenu)\n    &First... [X:First]\n"),
             std::string::npos)
       << text;
 

@@ -14,6 +14,16 @@
 
 namespace {
 
+class CTestPluginApp : public CWinApp {
+ public:
+  BOOL InitInstance() override {
+    SetRegistryKey("QvTest");
+    return TRUE;
+  }
+};
+
+CTestPluginApp theApp;
+
 ExtensionID g_extension = nullptr;
 
 void RunCommand(void*) {
@@ -55,6 +65,8 @@ ASBool Setup(ASUns32, void* data) {
 }
 
 }  // namespace
+
+QV_IMPLEMENT_MODULE_ENTRIES()
 
 extern "C" __attribute__((visibility("default"))) bool PlugInMain(ASUns32, ASUns32* handshakeVersion,
                                                                    PISetupSDKProcType* setupProc, void*) {

@@ -7,43 +7,14 @@
 
 namespace {
 
-struct FontTable {
-  std::mutex mutex;
-  std::map<HFONT, LOGFONTA> fonts;
-  std::map<HFONT, std::unique_ptr<CFont>> temporary;
-  uintptr_t next = 0x6F000010;
-};
+std::mutex g_mutex;
 
-FontTable& Fonts() {
-  static auto* table = new FontTable;
-  return *table;
+std::map<HFONT, std::unique_ptr<CFont>>& Temporary() {
+  static auto* temporary = new std::map<HFONT, std::unique_ptr<CFont>>;
+  return *temporary;
 }
 
 }  // namespace
-
-HFONT QvCreateFontHandle(const LOGFONTA& lf) {
-  FontTable& t = Fonts();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  HFONT h = reinterpret_cast<HFONT>(t.next);
-  t.next += 8;
-  t.fonts[h] = lf;
-  return h;
-}
-
-bool QvGetFontRecord(HFONT hFont, LOGFONTA* lf) {
-  FontTable& t = Fonts();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  auto it = t.fonts.find(hFont);
-  if (it == t.fonts.end()) return false;
-  if (lf != nullptr) *lf = it->second;
-  return true;
-}
-
-void QvDeleteFontHandle(HFONT hFont) {
-  FontTable& t = Fonts();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  t.fonts.erase(hFont);
-}
 
 CFont::~CFont() { DeleteObject(); }
 
@@ -109,9 +80,8 @@ BOOL CFont::DeleteObject() {
 
 CFont* CFont::FromHandle(HFONT hFont) {
   if (hFont == nullptr) return nullptr;
-  FontTable& t = Fonts();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  auto& slot = t.temporary[hFont];
+  std::lock_guard<std::mutex> lock(g_mutex);
+  auto& slot = Temporary()[hFont];
   if (!slot) {
     slot.reset(new CFont);
     slot->m_hObject = hFont;

@@ -1,4 +1,5 @@
-// Fonts as recorded values: a font handle stands for its logical-font record; nothing is rendered.
+// Fonts as recorded values over the Windows layer's font handles (QvCreateFontHandle): a handle stands
+// for its logical-font record; nothing is rendered.
 #pragma once
 
 #include "platform/mfc/CObject.h"
@@ -28,8 +29,3 @@ class QV_MFC_API CFont : public CObject {
   // A temporary object for a handle (null for a null handle).
   static CFont* FromHandle(HFONT hFont);
 };
-
-// The font handle table: a new handle for a record, the record of a handle, and deletion.
-QV_MFC_API HFONT QvCreateFontHandle(const LOGFONTA& lf);
-QV_MFC_API bool QvGetFontRecord(HFONT hFont, LOGFONTA* lf);
-QV_MFC_API void QvDeleteFontHandle(HFONT hFont);

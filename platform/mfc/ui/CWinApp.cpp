@@ -80,6 +80,14 @@ void CWinApp::HtmlHelp(DWORD_PTR dwData, UINT nCmd) { RecordHelp("HtmlHelp", *th
 
 void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd) { RecordHelp("WinHelp", *this, dwData, nCmd); }
 
+HICON CWinApp::LoadIcon(UINT nIDResource) const { return ::LoadIconA(m_hInstance, MAKEINTRESOURCEA(nIDResource)); }
+
+HICON CWinApp::LoadStandardIcon(LPCSTR lpszIconName) const { return ::LoadIconA(nullptr, lpszIconName); }
+
+HCURSOR CWinApp::LoadCursor(UINT nIDResource) const { return ::LoadCursorA(m_hInstance, MAKEINTRESOURCEA(nIDResource)); }
+
+HCURSOR CWinApp::LoadStandardCursor(LPCSTR lpszCursorName) const { return ::LoadCursorA(nullptr, lpszCursorName); }
+
 HKEY CWinApp::GetAppRegistryKey() {
   if (m_pszRegistryKey == nullptr || m_pszProfileName == nullptr) return nullptr;
   std::string path = std::string("Software\\") + m_pszRegistryKey + "\\" + m_pszProfileName;

@@ -10,6 +10,7 @@
 #include "platform/mfc/CStringT.h"
 #include "platform/mfc/ui/CCmdTarget.h"
 #include "platform/win/WinTypes.h"
+#include "platform/win/WinWindow.h"
 
 class CWnd;
 
@@ -62,6 +63,12 @@ class QV_MFC_API CWinApp : public CWinThread {
   virtual void HtmlHelp(DWORD_PTR dwData, UINT nCmd = HH_HELP_CONTEXT);
   virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
 
+  // Icons and cursors of the module's resources and the standard ones, as recorded handles.
+  HICON LoadIcon(UINT nIDResource) const;
+  HICON LoadStandardIcon(LPCSTR lpszIconName) const;
+  HCURSOR LoadCursor(UINT nIDResource) const;
+  HCURSOR LoadStandardCursor(LPCSTR lpszCursorName) const;
+
   UINT GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault);
   BOOL WriteProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue);
   CStringA GetProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszDefault = nullptr);
@@ -82,6 +89,14 @@ QV_MFC_API BOOL AfxInitRichEdit2();
 QV_MFC_API BOOL AfxModuleStartup(HINSTANCE instance, LPCSTR modulePath = nullptr);
 // The module exit: ExitInstance's code (0 without an application object).
 QV_MFC_API int AfxModuleExit();
+
+// Defines, in a library built on the class library, the two entries the host program calls after loading
+// it and before unloading it (the names of platform/hostapi/PlugInRecords.h).
+#define QV_IMPLEMENT_MODULE_ENTRIES()                                                              \
+  extern "C" __attribute__((visibility("default"))) int QvModuleStartup(void* module, const char* path) { \
+    return AfxModuleStartup(static_cast<HINSTANCE>(module), path);                                \
+  }                                                                                                \
+  extern "C" __attribute__((visibility("default"))) int QvModuleExit() { return AfxModuleExit(); }
 
 // The help requests made so far, oldest first; and forgetting them.
 QV_MFC_API std::vector<QvHelpCall> QvHelpCalls();

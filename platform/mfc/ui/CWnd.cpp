@@ -19,7 +19,6 @@ struct HandleMaps {
   std::recursive_mutex mutex;
   std::map<HWND, CWnd*> permanent;
   std::map<HWND, std::unique_ptr<CWnd>> temporary;
-  std::map<std::pair<HWND, UINT_PTR>, UINT> timers;
   CWnd* mainWnd = nullptr;
 };
 
@@ -242,15 +241,43 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
   return TRUE;
 }
 
-BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   UINT nID = LOWORD(wParam);
   int nCode = HIWORD(wParam);
+  CWnd* child = lParam != 0 ? FromHandlePermanent(reinterpret_cast<HWND>(lParam)) : nullptr;
+  if (child != nullptr && child != this && child->OnChildNotify(WM_COMMAND, wParam, lParam, nullptr)) return TRUE;
   return OnCmdMsg(nID, nCode, nullptr, nullptr);
+}
+
+BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  UINT code = 0;
+  if (message == WM_COMMAND) {
+    code = HIWORD(wParam);
+  } else if (message == WM_NOTIFY && lParam != 0) {
+    code = static_cast<WORD>(reinterpret_cast<NMHDR*>(lParam)->code);
+  } else {
+    return FALSE;
+  }
+  const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), message + WM_REFLECT_BASE, code, 0);
+  if (e == nullptr) return FALSE;
+  if (e->nSig == AfxSigCmd_v) {
+    (this->*e->pfn)();
+    return TRUE;
+  }
+  if (e->nSig == AfxSigNotify_v) {
+    LRESULT local = 0;
+    (this->*AfxFromPmsg<void (CCmdTarget::*)(NMHDR*, LRESULT*)>(e->pfn))(reinterpret_cast<NMHDR*>(lParam),
+                                                                     pResult != nullptr ? pResult : &local);
+    return TRUE;
+  }
+  return FALSE;
 }
 
 BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult) {
   NMHDR* hdr = reinterpret_cast<NMHDR*>(lParam);
   if (hdr == nullptr) return FALSE;
+  CWnd* child = FromHandlePermanent(hdr->hwndFrom);
+  if (child != nullptr && child != this && child->OnChildNotify(WM_NOTIFY, 0, lParam, pResult)) return TRUE;
   UINT code = static_cast<WORD>(hdr->code);
   UINT id = static_cast<UINT>(hdr->idFrom);
   const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), WM_NOTIFY, code, id);
@@ -488,29 +515,11 @@ CFont* CWnd::GetFont() const { return CFont::FromHandle(reinterpret_cast<HFONT>(
 
 BOOL CWnd::EnableToolTips(BOOL) { return TRUE; }
 
-UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void (*)(HWND, UINT, UINT_PTR, DWORD)) {
-  if (m_hWnd == nullptr) return 0;
-  HandleMaps& m = Maps();
-  std::lock_guard<std::recursive_mutex> lock(m.mutex);
-  m.timers[{m_hWnd, nIDEvent}] = nElapse;
-  return nIDEvent;
+UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void (*lpfnTimer)(HWND, UINT, UINT_PTR, DWORD)) {
+  return ::SetTimer(m_hWnd, nIDEvent, nElapse, lpfnTimer);
 }
 
-BOOL CWnd::KillTimer(UINT_PTR nIDEvent) {
-  HandleMaps& m = Maps();
-  std::lock_guard<std::recursive_mutex> lock(m.mutex);
-  return m.timers.erase({m_hWnd, nIDEvent}) != 0 ? TRUE : FALSE;
-}
-
-bool QvFireTimer(HWND hWnd, UINT_PTR nIDEvent) {
-  {
-    HandleMaps& m = Maps();
-    std::lock_guard<std::recursive_mutex> lock(m.mutex);
-    if (m.timers.count({hWnd, nIDEvent}) == 0) return false;
-  }
-  ::SendMessageA(hWnd, WM_TIMER, nIDEvent, 0);
-  return true;
-}
+BOOL CWnd::KillTimer(UINT_PTR nIDEvent) { return ::KillTimer(m_hWnd, nIDEvent); }
 
 int CWnd::MessageBox(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType) {
   return ::MessageBoxA(m_hWnd, lpszText, lpszCaption != nullptr ? lpszCaption : AfxGetAppName(), nType);

@@ -54,6 +54,9 @@ class QV_MFC_API CWnd : public CCmdTarget {
   virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
   virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
   virtual BOOL PreTranslateMessage(MSG* pMsg);
+  // A control's own handling of a notification it sent its parent (ON_CONTROL_REFLECT,
+  // ON_NOTIFY_REFLECT); TRUE when it handled it.
+  virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
   virtual void PostNcDestroy();
   LRESULT Default();
 
@@ -162,6 +165,3 @@ QV_MFC_API CWnd* QvNewWindowObjectFor(HWND hWnd);
 QV_MFC_API LRESULT AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 QV_MFC_API CWnd* AfxGetMainWnd();
 QV_MFC_API void AfxSetMainWnd(CWnd* pWnd);
-
-// Timers set through CWnd::SetTimer (recorded; tests fire them with QvFireTimer).
-QV_MFC_API bool QvFireTimer(HWND hWnd, UINT_PTR nIDEvent);

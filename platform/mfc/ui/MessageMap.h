@@ -103,6 +103,16 @@ enum AfxSig : UINT_PTR {
    static_cast<WORD>(idLast), AfxSigNotify_b,                                                     \
    QV_AFX_PMSG(BOOL (CCmdTarget::*)(UINT, NMHDR*, LRESULT*), &ThisClass::memberFxn)},
 
+// Notifications a control handles itself (reflected back from its parent): the parent's handlers do not
+// see them then.
+#define WM_REFLECT_BASE 0xBC00
+#define ON_CONTROL_REFLECT(wNotifyCode, memberFxn)                                               \
+  {WM_COMMAND + WM_REFLECT_BASE, static_cast<WORD>(wNotifyCode), 0, 0, AfxSigCmd_v,             \
+   static_cast<AFX_PMSG>(&ThisClass::memberFxn)},
+#define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn)                                                      \
+  {WM_NOTIFY + WM_REFLECT_BASE, static_cast<WORD>(static_cast<int>(wNotifyCode)), 0, 0, AfxSigNotify_v, \
+   QV_AFX_PMSG(void (CCmdTarget::*)(NMHDR*, LRESULT*), &ThisClass::memberFxn)},
+
 // Window messages.
 #define ON_MESSAGE(message, memberFxn) \
   {message, 0, 0, 0, AfxSig_lwl, QV_AFX_PMSG(LRESULT (CWnd::*)(WPARAM, LPARAM), &ThisClass::memberFxn)},

@@ -1,0 +1,41 @@
+#include "plugin/DlgAbout.h"
+
+#include "plugin/ProcessingLog.h"
+#include "resources/resource.h"
+
+BEGIN_MESSAGE_MAP(CDlgAbout, CDialog)
+END_MESSAGE_MAP()
+
+CDlgAbout::CDlgAbout(CWnd* pParent) : CDialog(IDD_ABOUT, pParent) {}
+
+CDlgAbout::~CDlgAbout() = default;
+
+void CDlgAbout::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Text(pDX, IDC_ABOUT_STATUS, m_status);
+  DDX_Text(pDX, IDC_ABOUT_VERSION, m_version);
+}
+
+BOOL CDlgAbout::OnInitDialog() {
+  CDialog::OnInitDialog();
+  m_version.Format("Version %d.%d, Build date: %s, 64-bit", 2, 5, kPluginBuildDate);
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+BEGIN_MESSAGE_MAP(CDlgAdvancedOptions, CDialog)
+END_MESSAGE_MAP()
+
+CDlgAdvancedOptions::CDlgAdvancedOptions(CWnd* pParent) : CDialog(IDD_ADVANCED_OPTIONS, pParent) {}
+
+CDlgAdvancedOptions::~CDlgAdvancedOptions() = default;
+
+void CDlgAdvancedOptions::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Check(pDX, IDC_OPTION_CHECK, m_executeInSteps);
+}
+
+BOOL CDlgAdvancedOptions::OnInitDialog() {
+  CDialog::OnInitDialog();
+  return TRUE;
+}

@@ -1,0 +1,62 @@
+// Tests of the plug-in shell against the host linked into the test: the real handshake and
+// initialisation, a fresh menu bar and user interface for every test, and the host program as a process.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/core/EventLoop.h"
+#include "host/core/Extension.h"
+#include "host/core/HostFacts.h"
+#include "host/core/TableRegistry.h"
+#include "host/ui/Menus.h"
+#include "platform/win/WinUiAnswers.h"
+#include "platform/win/WinWindow.h"
+#include "plugin/PlugInHandshake.h"
+
+class PluginHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::TableRegistry::Instance().ResetConfiguration();
+    host::ResetFacts();
+    host::ui::ResetMenus();
+    host::ResetEventLoop();
+    QvUiReset();
+    QvResetMessageQueue();
+  }
+  void TearDown() override {
+    if (m_extension.Initialised()) m_extension.Unload();
+    host::ResetFacts();
+    host::ui::ResetMenus();
+    host::ResetEventLoop();
+    QvUiReset();
+    QvResetMessageQueue();
+  }
+
+  // Handshake and initialisation (PluginInit runs: menus, settings file, log).
+  void Load() {
+    std::string failure;
+    ASSERT_TRUE(m_extension.Handshake(&PlugInMain, failure) && m_extension.Initialise(failure)) << failure;
+  }
+  void Unload() { m_extension.Unload(); }
+
+  static std::vector<QvUiRecord> Records(const std::string& kind) {
+    std::vector<QvUiRecord> out;
+    for (const QvUiRecord& r : QvUiJournal())
+      if (r.kind == kind) out.push_back(r);
+    return out;
+  }
+
+  host::Extension m_extension;
+};
+
+// One run of the host program built beside the tests: its exit code and everything it printed.
+struct HostRun {
+  int exitCode = -1;
+  std::string output;
+};
+HostRun RunPdfHost(const std::vector<std::string>& args);
+// True when pdfhost and the plug-in are built beside the tests.
+bool PdfHostBuilt();
