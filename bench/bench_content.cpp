@@ -59,20 +59,23 @@ void Collect(const std::string& path, std::vector<PageData>& pages) {
   for (const auto& n : names) AddFile(n, pages);
 }
 
+// The tokenizer alone, called as the parser calls it (one context string, a cheap test for ID).
 size_t Tokenize(const std::string& data) {
   auto input = std::make_shared<BufferInputSource>("content", data);
+  const std::string context = "content";
   QPDFTokenizer tok;
   tok.allowEOF();
   size_t n = 0;
   for (;;) {
-    QPDFTokenizer::Token t = tok.readToken(input, "content", true);
+    QPDFTokenizer::Token t = tok.readToken(input, context, true);
     if (t.getType() == QPDFTokenizer::tt_eof || t.getType() == QPDFTokenizer::tt_bad) break;
     ++n;
-    if (t.getType() == QPDFTokenizer::tt_word && t.getValue() == "ID") {
+    if (t.getType() == QPDFTokenizer::tt_word && t.getValue().size() == 2 && t.getValue()[0] == 'I' &&
+        t.getValue()[1] == 'D') {
       char ch;
       input->read(&ch, 1);
       tok.expectInlineImage(input);
-      tok.readToken(input, "content", true);
+      tok.readToken(input, context, true);
     }
   }
   return n;

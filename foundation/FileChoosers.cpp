@@ -126,8 +126,9 @@ bool ChooseFolder(const char* title, CString& folder) {
   params.size = sizeof params;
   params.windowTitle = StringToASText(title != nullptr ? title : "");
   params.initialFileSys = ASGetDefaultFileSys();
-  params.initialPathName =
-      ASFileSysCreatePathName(params.initialFileSys, ASAtomFromString("Cstring"), folder.GetString(), nullptr);
+  if (!folder.IsEmpty())
+    params.initialPathName =
+        ASFileSysCreatePathName(params.initialFileSys, ASAtomFromString("Cstring"), folder.GetString(), nullptr);
   ASFileSys fileSys = nullptr;
   ASPathName chosen = nullptr;
   ASBool ok = false;

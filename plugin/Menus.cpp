@@ -2,6 +2,7 @@
 
 #include "platform/mfc/Mfc.h"
 #include "plugin/DlgAbout.h"
+#include "plugin/PasswordProtectCommand.h"
 #include "plugin/PlugInHandshake.h"
 #include "plugin/QuorvantaApp.h"
 
@@ -20,6 +21,8 @@ struct MenuEntry {
 };
 
 const MenuEntry kMenuTable[] = {
+    {Parent::Tools, "&Password Protect Multiple Documents...", "ZNDK:QuorvantaPasswordProtect",
+     &DoPasswordProtectCommand, &AlwaysEnabled},
     {Parent::Tools, "-", "ZNDK:QuorvantaSepHelpDest", nullptr, nullptr},
     {Parent::Tools, "&Help...", "ZNDK:QuorvantaHelp2", &DoHelpCommand, &AlwaysEnabled},
 };

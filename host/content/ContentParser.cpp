@@ -3,13 +3,17 @@
 #include <qpdf/BufferInputSource.hh>
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/QPDFTokenizer.hh>
+#include <qpdf/QUtil.hh>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace host {
 namespace content {
@@ -26,6 +30,9 @@ constexpr int OperatorCode(std::string_view op) {
   }
   return -1;
 }
+
+// An operator's code as a constant expression, for case labels and comparisons.
+#define OP(x) std::integral_constant<int, OperatorCode(x)>::value
 
 // Operators are at most three characters: packed into an integer, they are found by a binary
 // search of a table sorted at compile time, with no hashing of strings per operator.
@@ -61,6 +68,28 @@ int LookupOperator(const std::string& op) {
   auto it = std::lower_bound(kSortedOperators.begin(), kSortedOperators.end(), key,
                              [](const OperatorKey& k, uint32_t v) { return k.key < v; });
   return it != kSortedOperators.end() && it->key == key ? it->code : -1;
+}
+
+// What of the state that runs are shown with an operator may change.
+enum RunStateChange { kChangesNone = 0, kChangesText = 1, kChangesGraphics = 2, kChangesBoth = 3 };
+
+constexpr int ChangesRunState(int code) {
+  switch (code) {
+    // Building or painting paths, placing text, marking or drawing other elements.
+    case OP("q"): case OP("cm"): case OP("m"): case OP("l"): case OP("c"): case OP("v"): case OP("y"):
+    case OP("re"): case OP("h"): case OP("S"): case OP("s"): case OP("f"): case OP("F"): case OP("f*"):
+    case OP("B"): case OP("B*"): case OP("b"): case OP("b*"): case OP("n"): case OP("W"): case OP("W*"):
+    case OP("BT"): case OP("ET"): case OP("Td"): case OP("Tm"): case OP("T*"): case OP("Tj"): case OP("TJ"):
+    case OP("'"): case OP("Do"): case OP("sh"): case OP("BMC"): case OP("BDC"): case OP("EMC"): case OP("MP"):
+    case OP("DP"): case OP("PS"):
+      return kChangesNone;
+    // The text state alone.
+    case OP("Tc"): case OP("Tw"): case OP("Tz"): case OP("TL"): case OP("Tf"): case OP("Tr"): case OP("Ts"):
+    case OP("TD"): case OP("\""):
+      return kChangesText;
+    default:
+      return kChangesBoth;
+  }
 }
 
 // The value of a number token, as strtod gives it in the classic locale. Most content numbers
@@ -112,10 +141,65 @@ double ParseNumber(const std::string& text) {
 struct Operand {
   enum Type { kNumber, kName, kString, kArray, kDict, kOther };
   Type type = kOther;
+  QPDFTokenizer::token_type_e token = QPDFTokenizer::tt_bad;  // of a simple operand
   double number = 0;
-  std::string text;              // name, string bytes, or the PDF text of an array/dictionary
-  std::vector<Operand> items;    // array items
+  // Name, string bytes or word, the PDF text of an array or dictionary, and inside dictionaries
+  // also the text of a number.
+  std::string text;
+  std::vector<Operand> items;  // array items; keys and values of a dictionary
 };
+
+// A dictionary operand as an object, built from its tokens as QPDF's parser builds it from its
+// text. False for what that parser would warn about (words, references, missing values,
+// repeated keys), which callers leave to the parser itself.
+bool ToObject(const Operand& o, QPDFObjectHandle& out) {
+  switch (o.type) {
+    case Operand::kArray: {
+      std::vector<QPDFObjectHandle> items(o.items.size());
+      for (size_t i = 0; i < items.size(); ++i) {
+        if (!ToObject(o.items[i], items[i])) return false;
+      }
+      out = QPDFObjectHandle::newArray(items);
+      return true;
+    }
+    case Operand::kDict: {
+      if (o.items.size() % 2 != 0) return false;
+      std::map<std::string, QPDFObjectHandle> items;
+      for (size_t i = 0; i < o.items.size(); i += 2) {
+        if (o.items[i].type != Operand::kName) return false;
+        QPDFObjectHandle value;
+        if (!ToObject(o.items[i + 1], value)) return false;
+        if (!items.emplace("/" + o.items[i].text, value).second) return false;
+      }
+      out = QPDFObjectHandle::newDictionary(items);
+      return true;
+    }
+    default:
+      break;
+  }
+  switch (o.token) {
+    case QPDFTokenizer::tt_integer:
+      out = QPDFObjectHandle::newInteger(QUtil::string_to_ll(o.text.c_str()));
+      return true;
+    case QPDFTokenizer::tt_real:
+      out = QPDFObjectHandle::newReal(o.text);
+      return true;
+    case QPDFTokenizer::tt_name:
+      out = QPDFObjectHandle::newName("/" + o.text);
+      return true;
+    case QPDFTokenizer::tt_string:
+      out = QPDFObjectHandle::newString(o.text);
+      return true;
+    case QPDFTokenizer::tt_bool:
+      out = QPDFObjectHandle::newBool(o.text == "true");
+      return true;
+    case QPDFTokenizer::tt_null:
+      out = QPDFObjectHandle::newNull();
+      return true;
+    default:
+      return false;
+  }
+}
 
 struct State {
   Matrix ctm;
@@ -144,99 +228,78 @@ class Parser {
     int openDicts = 0;  // dictionaries on the stack
     for (;;) {
       QPDFTokenizer::Token t = tok.readToken(input, context, true);
-      auto type = t.getType();
-      if (type == QPDFTokenizer::tt_eof) break;
-      if (type == QPDFTokenizer::tt_bad) throw ContentParseError("bad token in content: " + t.getErrorMessage());
-      if (type == QPDFTokenizer::tt_space || type == QPDFTokenizer::tt_comment) continue;
-      if (type == QPDFTokenizer::tt_word && stack.empty()) {
-        if (t.getValue() == "BI") {
-          ReadInlineImage(tok, input);
-        } else {
-          Operator(t.getValue(), operands);
-        }
-        operands.clear();
-        continue;
-      }
-      if (type == QPDFTokenizer::tt_array_open || type == QPDFTokenizer::tt_dict_open) {
-        // Nested operands are freed recursively: bound the depth that a file can ask for.
-        if (stack.size() >= 64) throw ContentParseError("arrays or dictionaries nested too deeply in content");
-        stack.emplace_back();
-        Operand& open = stack.back();
-        open.type = type == QPDFTokenizer::tt_array_open ? Operand::kArray : Operand::kDict;
-        open.text = t.getRawValue();
-        if (open.type == Operand::kDict) ++openDicts;
-        continue;
-      }
-      // Simple operands are built where they are kept: in the array being read, or the operands.
-      Operand* parent = stack.empty() ? nullptr : &stack.back();
-      std::vector<Operand>* into = &operands;
-      Operand closed;
-      Operand* op = &closed;
+      const auto type = t.getType();
       switch (type) {
-        case QPDFTokenizer::tt_array_close:
-        case QPDFTokenizer::tt_dict_close: {
-          Operand::Type want = type == QPDFTokenizer::tt_array_close ? Operand::kArray : Operand::kDict;
-          if (stack.empty() || stack.back().type != want) throw ContentParseError("unbalanced array or dictionary in content");
-          closed = std::move(stack.back());
-          stack.pop_back();
-          if (closed.type == Operand::kDict) --openDicts;
-          if (closed.type == Operand::kDict || openDicts > 0) {
-            closed.text += ' ';
-            closed.text += t.getRawValue();
-          }
-          parent = stack.empty() ? nullptr : &stack.back();
+        case QPDFTokenizer::tt_eof:
           break;
-        }
+        case QPDFTokenizer::tt_bad:
+          throw ContentParseError("bad token in content: " + t.getErrorMessage());
+        case QPDFTokenizer::tt_word:
+          if (stack.empty()) {
+            const std::string& word = t.getValue();
+            if (word.size() == 2 && word[0] == 'B' && word[1] == 'I') {
+              ReadInlineImage(tok, input);
+            } else {
+              Operator(word, operands);
+            }
+            ClearOperands(operands);
+            continue;
+          }
+          // Words inside arrays (true/false in some producers' output) are kept as text.
+          AddSimple(t, operands, stack, openDicts);
+          continue;
         case QPDFTokenizer::tt_integer:
         case QPDFTokenizer::tt_real:
         case QPDFTokenizer::tt_name:
         case QPDFTokenizer::tt_string:
         case QPDFTokenizer::tt_bool:
         case QPDFTokenizer::tt_null:
-        case QPDFTokenizer::tt_word:  // only inside arrays: true/false in some producers' output, kept as text
-          if (parent && parent->type != Operand::kArray) {
-            op = &closed;  // a dictionary keeps its PDF text only
-          } else {
-            if (parent) into = &parent->items;
-            into->emplace_back();
-            op = &into->back();
-            into = nullptr;
+          AddSimple(t, operands, stack, openDicts);
+          continue;
+        case QPDFTokenizer::tt_array_open:
+        case QPDFTokenizer::tt_dict_open: {
+          // Nested operands are freed recursively: bound the depth that a file can ask for.
+          if (stack.size() >= 64) throw ContentParseError("arrays or dictionaries nested too deeply in content");
+          Operand& open = stack.emplace_back();
+          if (!m_spareItems.empty()) {
+            open.items = std::move(m_spareItems.back());
+            m_spareItems.pop_back();
           }
-          if (type == QPDFTokenizer::tt_integer || type == QPDFTokenizer::tt_real) {
-            op->type = Operand::kNumber;
-            op->number = ParseNumber(t.getValue());
-          } else if (type == QPDFTokenizer::tt_name) {
-            op->type = Operand::kName;
-            op->text.assign(t.getValue(), 1, std::string::npos);
-          } else if (type == QPDFTokenizer::tt_string) {
-            op->type = Operand::kString;
-            op->text = t.getValue();
-          } else {
-            op->type = Operand::kOther;
-            op->text = t.getValue();
+          open.type = type == QPDFTokenizer::tt_array_open ? Operand::kArray : Operand::kDict;
+          open.text = t.getRawValue();
+          if (open.type == Operand::kDict) ++openDicts;
+          continue;
+        }
+        case QPDFTokenizer::tt_array_close:
+        case QPDFTokenizer::tt_dict_close: {
+          Operand::Type want = type == QPDFTokenizer::tt_array_close ? Operand::kArray : Operand::kDict;
+          if (stack.empty() || stack.back().type != want) throw ContentParseError("unbalanced array or dictionary in content");
+          if (want == Operand::kDict) --openDicts;
+          // PDF text is kept for dictionaries (inline properties) only; arrays need their items.
+          if (want == Operand::kDict || openDicts > 0) {
+            stack.back().text += ' ';
+            stack.back().text += t.getRawValue();
           }
-          break;
-        default:
+          if (stack.size() == 1) {
+            operands.push_back(std::move(stack.back()));
+            stack.pop_back();
+            if (operands.size() > 10000) throw ContentParseError("too many operands in content");
+          } else {
+            Operand closed = std::move(stack.back());
+            stack.pop_back();
+            Operand& parent = stack.back();
+            if (openDicts > 0) {
+              parent.text += ' ';
+              parent.text += closed.text;
+            }
+            parent.items.push_back(std::move(closed));
+          }
+          continue;
+        }
+        default:  // spaces, comments and the rest
           continue;
       }
-      if (openDicts > 0) {
-        // PDF text is kept for dictionaries (inline properties) only; arrays need their items.
-        parent->text += ' ';
-        if (op->type == Operand::kArray || op->type == Operand::kDict) {
-          parent->text += op->text;
-        } else {
-          parent->text += t.getRawValue();
-        }
-      }
-      if (into) {
-        // A closed compound operand, or a simple one inside a dictionary.
-        if (parent && parent->type == Operand::kArray) {
-          parent->items.push_back(std::move(closed));
-        } else if (!parent) {
-          operands.push_back(std::move(closed));
-        }
-      }
-      if (operands.size() > 10000) throw ContentParseError("too many operands in content");
+      break;  // the end of the content
     }
     if (!stack.empty()) throw ContentParseError("unterminated array or dictionary in content");
     EndText();
@@ -244,16 +307,73 @@ class Parser {
   }
 
  private:
-  static std::string RawText(const Operand& op, const QPDFTokenizer::Token& t) {
-    if (op.type == Operand::kArray || op.type == Operand::kDict) return op.text;
-    return t.getRawValue();
+  // Clears the operands after their operator, keeping the storage of arrays (TJ arrays above
+  // all) for the next ones.
+  void ClearOperands(std::vector<Operand>& operands) {
+    for (Operand& o : operands) {
+      if (o.items.capacity() == 0 || m_spareItems.size() >= 4) continue;
+      o.items.clear();
+      m_spareItems.push_back(std::move(o.items));
+    }
+    operands.clear();
+  }
+
+  // A number, name, string or other simple operand: kept in the operands or in the array or
+  // dictionary being read, and as PDF text by the dictionaries being read.
+  static void AddSimple(const QPDFTokenizer::Token& t, std::vector<Operand>& operands, std::vector<Operand>& stack,
+                        int openDicts) {
+    Operand* op = nullptr;
+    if (stack.empty()) {
+      op = &operands.emplace_back();
+    } else {
+      Operand& parent = stack.back();
+      if (openDicts > 0) {
+        parent.text += ' ';
+        parent.text += t.getRawValue();
+      }
+      op = &parent.items.emplace_back();
+    }
+    op->token = t.getType();
+    switch (op->token) {
+      case QPDFTokenizer::tt_integer:
+      case QPDFTokenizer::tt_real:
+        op->type = Operand::kNumber;
+        op->number = ParseNumber(t.getValue());
+        if (openDicts > 0) op->text = t.getValue();
+        break;
+      case QPDFTokenizer::tt_name:
+        op->type = Operand::kName;
+        op->text.assign(t.getValue(), 1, std::string::npos);
+        break;
+      case QPDFTokenizer::tt_string:
+        op->type = Operand::kString;
+        op->text = t.getValue();
+        break;
+      default:
+        op->type = Operand::kOther;
+        op->text = t.getValue();
+        break;
+    }
+    if (operands.size() > 10000) throw ContentParseError("too many operands in content");
   }
 
   QPDFObjectHandle Resource(const char* category, const std::string& name) {
-    if (!m_resources.isDictionary()) return QPDFObjectHandle::newNull();
-    QPDFObjectHandle cat = m_resources.getKey(category);
-    if (!cat.isDictionary()) return QPDFObjectHandle::newNull();
-    return cat.getKey("/" + name);
+    // The category dictionaries are looked up once per content: fonts, colour spaces and
+    // graphics states are named again and again.
+    Category* cat = nullptr;
+    for (Category& c : m_categories) {
+      if (c.name == category) cat = &c;
+    }
+    if (!cat) {
+      cat = &m_categories.emplace_back();
+      cat->name = category;
+      if (m_resources.isDictionary()) {
+        QPDFObjectHandle dict = m_resources.getKey(category);
+        if (dict.isDictionary()) cat->dict = dict;
+      }
+    }
+    if (!cat->dict.isInitialized()) return QPDFObjectHandle::newNull();
+    return cat->dict.getKey("/" + name);
   }
 
   static double N(const std::vector<Operand>& ops, size_t i) {
@@ -365,21 +485,26 @@ class Parser {
     m_inText = false;
   }
 
-  void ShowText(const std::string& bytes) {
+  // Shows a string, taking its bytes.
+  void ShowText(std::string& bytes) {
     if (!m_inText) return;
     if (!m_text || m_text->matrix != m_state.ctm || m_text->clip != m_state.clip || m_textOwner != m_current) {
       m_text = Place(std::make_shared<TextElement>());
       m_textOwner = m_current;
     }
-    TextRun run;
-    run.bytes = bytes;
-    run.text = m_state.text;
-    run.graphics = m_state.graphics;
+    if (m_protoStale & kChangesText) m_proto.text = m_state.text;
+    if (m_protoStale & kChangesGraphics) m_proto.graphics = m_state.graphics;
+    m_protoStale = kChangesNone;
+    // Built in place from the prototype: one copy of the states per run.
+    std::vector<TextRun>& runs = m_text->runs;
+    if (runs.size() == runs.capacity()) runs.reserve(std::max(runs.size() + m_pendingRuns, 2 * runs.size()));
+    runs.push_back(m_proto);
+    TextRun& run = runs.back();
+    run.bytes = std::move(bytes);
     run.textMatrix = m_tm;
     m_tm = run.EndMatrix();
     if (run.text.renderMode >= 4) m_textClip.push_back(run);
-    m_text->runs.push_back(std::move(run));
-    if (m_text->runs.size() == 1) m_text->graphics = m_state.graphics;
+    // The element took the graphics state of its first run from Place.
   }
 
   void MoveText(double tx, double ty) {
@@ -387,18 +512,22 @@ class Parser {
     m_tm = m_tlm;
   }
 
-  void ShowArray(const Operand& array) {
+  void ShowArray(Operand& array) {
     const double fs = m_state.text.fontSize;
     const double th = m_state.text.horizScale / 100.0;
     bool vertical = m_state.text.font && m_state.text.font->Vertical();
-    for (const Operand& item : array.items) {
+    m_pendingRuns = static_cast<size_t>(
+        std::count_if(array.items.begin(), array.items.end(), [](const Operand& o) { return o.type == Operand::kString; }));
+    for (Operand& item : array.items) {
       if (item.type == Operand::kString) {
         ShowText(item.text);
+        --m_pendingRuns;
       } else if (item.type == Operand::kNumber) {
         double adjust = -item.number / 1000.0 * fs;
         m_tm = (vertical ? Matrix::Translate(0, adjust) : Matrix::Translate(adjust * th, 0)).Then(m_tm);
       }
     }
+    m_pendingRuns = 1;
   }
 
   void BeginMarked(const std::string& tag, const Operand* props) {
@@ -428,7 +557,9 @@ class Parser {
     if (props->type == Operand::kDict) {
       e.inlineProperties = true;
       try {
-        e.properties = QPDFObjectHandle::parse(props->text, "marked content properties");
+        // Tagged content has a dictionary per marked sequence: build it from the tokens already
+        // read, and only parse its text again when it is unusual.
+        if (!ToObject(*props, e.properties)) e.properties = QPDFObjectHandle::parse(props->text, "marked content properties");
       } catch (std::exception&) {
         throw ContentParseError("bad marked-content properties");
       }
@@ -509,215 +640,296 @@ class Parser {
     Place(img);
   }
 
-  void Operator(const std::string& op, const std::vector<Operand>& ops) {
+  // The operands are the operator's to take from: they are cleared after it.
+  void Operator(const std::string& op, std::vector<Operand>& ops) {
     const int code = LookupOperator(op);
     if (code < 0) return;
+    m_protoStale |= ChangesRunState(code);
     State& s = m_state;
     GraphicState& g = s.graphics;
     TextState& ts = s.text;
-    if (OP_IS("q")) {
-      m_stack.push_back(s);
-    } else if (OP_IS("Q")) {
-      if (!m_stack.empty()) {
-        s = m_stack.back();
-        m_stack.pop_back();
-      }
-    } else if (OP_IS("cm")) {
-      if (Numbers(ops, 6)) {
-        auto v = Last(ops, 6);
-        s.ctm = Matrix{v[0], v[1], v[2], v[3], v[4], v[5]}.Then(s.ctm);
-      }
-    } else if (OP_IS("w")) {
-      if (Numbers(ops, 1)) {
-        g.lineWidth = Last(ops, 1)[0];
-        g.set |= kSetLineWidth;
-      }
-    } else if (OP_IS("J")) {
-      if (Numbers(ops, 1)) {
-        g.lineCap = static_cast<int>(Last(ops, 1)[0]);
-        g.set |= kSetLineCap;
-      }
-    } else if (OP_IS("j")) {
-      if (Numbers(ops, 1)) {
-        g.lineJoin = static_cast<int>(Last(ops, 1)[0]);
-        g.set |= kSetLineJoin;
-      }
-    } else if (OP_IS("M")) {
-      if (Numbers(ops, 1)) {
-        g.miterLimit = Last(ops, 1)[0];
-        g.set |= kSetMiterLimit;
-      }
-    } else if (OP_IS("d")) {
-      if (ops.size() >= 2 && ops[ops.size() - 2].type == Operand::kArray && ops.back().type == Operand::kNumber) {
-        g.dash.clear();
-        for (const Operand& o : ops[ops.size() - 2].items) {
-          if (o.type == Operand::kNumber) g.dash.push_back(o.number);
+    switch (code) {
+      case OP("q"):
+        // Saved states stay in their slots after Q, so that the next q copies into strings and
+        // vectors that already exist.
+        if (m_depth < m_stack.size()) {
+          m_stack[m_depth] = s;
+        } else {
+          m_stack.push_back(s);
         }
-        g.dashPhase = ops.back().number;
-        g.set |= kSetDash;
-      }
-    } else if (OP_IS("i")) {
-      if (Numbers(ops, 1)) {
-        g.flatness = Last(ops, 1)[0];
-        g.set |= kSetFlatness;
-      }
-    } else if (OP_IS("ri")) {
-      if (!ops.empty() && ops.back().type == Operand::kName) {
-        g.intent = ops.back().text;
-        g.set |= kSetIntent;
-      }
-    } else if (OP_IS("gs")) {
-      if (!ops.empty() && ops.back().type == Operand::kName) {
-        g.ApplyExtGState(ResourceRef{ops.back().text, Resource("/ExtGState", ops.back().text)});
-      }
-    } else if (OP_IS("CS") || OP_IS("cs")) {
-      if (!ops.empty() && ops.back().type == Operand::kName) {
-        SetColorSpace(OP_IS("CS") ? g.stroke : g.fill, ops.back().text);
-        g.set |= OP_IS("CS") ? kSetStroke : kSetFill;
-      }
-    } else if (OP_IS("SC") || OP_IS("SCN")) {
-      SetColor(g.stroke, ops);
-      g.set |= kSetStroke;
-    } else if (OP_IS("sc") || OP_IS("scn")) {
-      SetColor(g.fill, ops);
-      g.set |= kSetFill;
-    } else if (OP_IS("G") || OP_IS("g")) {
-      if (Numbers(ops, 1)) {
-        DeviceColor(OP_IS("G") ? g.stroke : g.fill, "DeviceGray", ops, 1);
-        g.set |= OP_IS("G") ? kSetStroke : kSetFill;
-      }
-    } else if (OP_IS("RG") || OP_IS("rg")) {
-      if (Numbers(ops, 3)) {
-        DeviceColor(OP_IS("RG") ? g.stroke : g.fill, "DeviceRGB", ops, 3);
-        g.set |= OP_IS("RG") ? kSetStroke : kSetFill;
-      }
-    } else if (OP_IS("K") || OP_IS("k")) {
-      if (Numbers(ops, 4)) {
-        DeviceColor(OP_IS("K") ? g.stroke : g.fill, "DeviceCMYK", ops, 4);
-        g.set |= OP_IS("K") ? kSetStroke : kSetFill;
-      }
-    } else if (OP_IS("m")) {
-      if (Numbers(ops, 2)) AddSegment(kSegMoveTo, Last(ops, 2));
-    } else if (OP_IS("l")) {
-      if (Numbers(ops, 2)) AddSegment(kSegLineTo, Last(ops, 2));
-    } else if (OP_IS("c")) {
-      if (Numbers(ops, 6)) AddSegment(kSegCurveTo, Last(ops, 6));
-    } else if (OP_IS("v")) {
-      if (Numbers(ops, 4)) AddSegment(kSegCurveToV, Last(ops, 4));
-    } else if (OP_IS("y")) {
-      if (Numbers(ops, 4)) AddSegment(kSegCurveToY, Last(ops, 4));
-    } else if (OP_IS("re")) {
-      if (Numbers(ops, 4)) AddSegment(kSegRect, Last(ops, 4));
-    } else if (OP_IS("h")) {
-      AddSegment(kSegClose, {});
-    } else if (OP_IS("S")) {
-      PaintPath(kPaintStroke, false);
-    } else if (OP_IS("s")) {
-      PaintPath(kPaintStroke, true);
-    } else if (OP_IS("f") || OP_IS("F")) {
-      PaintPath(kPaintFill, false);
-    } else if (OP_IS("f*")) {
-      PaintPath(kPaintEoFill, false);
-    } else if (OP_IS("B")) {
-      PaintPath(kPaintFill | kPaintStroke, false);
-    } else if (OP_IS("B*")) {
-      PaintPath(kPaintEoFill | kPaintStroke, false);
-    } else if (OP_IS("b")) {
-      PaintPath(kPaintFill | kPaintStroke, true);
-    } else if (OP_IS("b*")) {
-      PaintPath(kPaintEoFill | kPaintStroke, true);
-    } else if (OP_IS("n")) {
-      PaintPath(0, false);
-    } else if (OP_IS("W")) {
-      m_pendingClip = kClipNonZero;
-    } else if (OP_IS("W*")) {
-      m_pendingClip = kClipEvenOdd;
-    } else if (OP_IS("BT")) {
-      EndText();
-      m_inText = true;
-      m_tm = Matrix();
-      m_tlm = Matrix();
-    } else if (OP_IS("ET")) {
-      EndText();
-    } else if (OP_IS("Tc")) {
-      if (Numbers(ops, 1)) ts.charSpacing = Last(ops, 1)[0];
-    } else if (OP_IS("Tw")) {
-      if (Numbers(ops, 1)) ts.wordSpacing = Last(ops, 1)[0];
-    } else if (OP_IS("Tz")) {
-      if (Numbers(ops, 1)) ts.horizScale = Last(ops, 1)[0];
-    } else if (OP_IS("TL")) {
-      if (Numbers(ops, 1)) ts.leading = Last(ops, 1)[0];
-    } else if (OP_IS("Ts")) {
-      if (Numbers(ops, 1)) ts.rise = Last(ops, 1)[0];
-    } else if (OP_IS("Tr")) {
-      if (Numbers(ops, 1)) ts.renderMode = static_cast<int>(Last(ops, 1)[0]);
-    } else if (OP_IS("Tf")) {
-      if (ops.size() >= 2 && ops[ops.size() - 2].type == Operand::kName && ops.back().type == Operand::kNumber) {
-        const std::string& name = ops[ops.size() - 2].text;
-        QPDFObjectHandle dict = Resource("/Font", name);
-        ts.fontRes = ResourceRef{name, dict};
-        ts.font = Font::Cached(dict, m_fonts->fonts);
-        ts.fontSize = ops.back().number;
-      }
-    } else if (OP_IS("Td")) {
-      if (Numbers(ops, 2)) MoveText(N(ops, ops.size() - 2), N(ops, ops.size() - 1));
-    } else if (OP_IS("TD")) {
-      if (Numbers(ops, 2)) {
-        ts.leading = -N(ops, ops.size() - 1);
-        MoveText(N(ops, ops.size() - 2), N(ops, ops.size() - 1));
-      }
-    } else if (OP_IS("Tm")) {
-      if (Numbers(ops, 6)) {
-        auto v = Last(ops, 6);
-        m_tlm = Matrix{v[0], v[1], v[2], v[3], v[4], v[5]};
-        m_tm = m_tlm;
-      }
-    } else if (OP_IS("T*")) {
-      MoveText(0, -ts.leading);
-    } else if (OP_IS("Tj")) {
-      if (!ops.empty() && ops.back().type == Operand::kString) ShowText(ops.back().text);
-    } else if (OP_IS("TJ")) {
-      if (!ops.empty() && ops.back().type == Operand::kArray) ShowArray(ops.back());
-    } else if (OP_IS("'")) {
-      MoveText(0, -ts.leading);
-      if (!ops.empty() && ops.back().type == Operand::kString) ShowText(ops.back().text);
-    } else if (OP_IS("\"")) {
-      if (ops.size() >= 3 && ops.back().type == Operand::kString) {
-        ts.wordSpacing = N(ops, ops.size() - 3);
-        ts.charSpacing = N(ops, ops.size() - 2);
+        ++m_depth;
+        break;
+      case OP("Q"):
+        if (m_depth > 0) {
+          --m_depth;
+          std::swap(s, m_stack[m_depth]);
+        }
+        break;
+      case OP("cm"):
+        if (Numbers(ops, 6)) s.ctm = LastMatrix(ops).Then(s.ctm);
+        break;
+      case OP("w"):
+        if (Numbers(ops, 1)) {
+          g.lineWidth = Last(ops, 1, 0);
+          g.set |= kSetLineWidth;
+        }
+        break;
+      case OP("J"):
+        if (Numbers(ops, 1)) {
+          g.lineCap = static_cast<int>(Last(ops, 1, 0));
+          g.set |= kSetLineCap;
+        }
+        break;
+      case OP("j"):
+        if (Numbers(ops, 1)) {
+          g.lineJoin = static_cast<int>(Last(ops, 1, 0));
+          g.set |= kSetLineJoin;
+        }
+        break;
+      case OP("M"):
+        if (Numbers(ops, 1)) {
+          g.miterLimit = Last(ops, 1, 0);
+          g.set |= kSetMiterLimit;
+        }
+        break;
+      case OP("d"):
+        if (ops.size() >= 2 && ops[ops.size() - 2].type == Operand::kArray && ops.back().type == Operand::kNumber) {
+          g.dash.clear();
+          for (const Operand& o : ops[ops.size() - 2].items) {
+            if (o.type == Operand::kNumber) g.dash.push_back(o.number);
+          }
+          g.dashPhase = ops.back().number;
+          g.set |= kSetDash;
+        }
+        break;
+      case OP("i"):
+        if (Numbers(ops, 1)) {
+          g.flatness = Last(ops, 1, 0);
+          g.set |= kSetFlatness;
+        }
+        break;
+      case OP("ri"):
+        if (!ops.empty() && ops.back().type == Operand::kName) {
+          g.intent = ops.back().text;
+          g.set |= kSetIntent;
+        }
+        break;
+      case OP("gs"):
+        if (!ops.empty() && ops.back().type == Operand::kName) {
+          g.ApplyExtGState(ResourceRef{ops.back().text, Resource("/ExtGState", ops.back().text)});
+        }
+        break;
+      case OP("CS"):
+      case OP("cs"):
+        if (!ops.empty() && ops.back().type == Operand::kName) {
+          bool stroke = code == OP("CS");
+          SetColorSpace(stroke ? g.stroke : g.fill, ops.back().text);
+          g.set |= stroke ? kSetStroke : kSetFill;
+        }
+        break;
+      case OP("SC"):
+      case OP("SCN"):
+        SetColor(g.stroke, ops);
+        g.set |= kSetStroke;
+        break;
+      case OP("sc"):
+      case OP("scn"):
+        SetColor(g.fill, ops);
+        g.set |= kSetFill;
+        break;
+      case OP("G"):
+      case OP("g"):
+        if (Numbers(ops, 1)) {
+          bool stroke = code == OP("G");
+          DeviceColor(stroke ? g.stroke : g.fill, "DeviceGray", ops, 1);
+          g.set |= stroke ? kSetStroke : kSetFill;
+        }
+        break;
+      case OP("RG"):
+      case OP("rg"):
+        if (Numbers(ops, 3)) {
+          bool stroke = code == OP("RG");
+          DeviceColor(stroke ? g.stroke : g.fill, "DeviceRGB", ops, 3);
+          g.set |= stroke ? kSetStroke : kSetFill;
+        }
+        break;
+      case OP("K"):
+      case OP("k"):
+        if (Numbers(ops, 4)) {
+          bool stroke = code == OP("K");
+          DeviceColor(stroke ? g.stroke : g.fill, "DeviceCMYK", ops, 4);
+          g.set |= stroke ? kSetStroke : kSetFill;
+        }
+        break;
+      case OP("m"):
+        if (Numbers(ops, 2)) AddSegment(kSegMoveTo, ops, 2);
+        break;
+      case OP("l"):
+        if (Numbers(ops, 2)) AddSegment(kSegLineTo, ops, 2);
+        break;
+      case OP("c"):
+        if (Numbers(ops, 6)) AddSegment(kSegCurveTo, ops, 6);
+        break;
+      case OP("v"):
+        if (Numbers(ops, 4)) AddSegment(kSegCurveToV, ops, 4);
+        break;
+      case OP("y"):
+        if (Numbers(ops, 4)) AddSegment(kSegCurveToY, ops, 4);
+        break;
+      case OP("re"):
+        if (Numbers(ops, 4)) AddSegment(kSegRect, ops, 4);
+        break;
+      case OP("h"):
+        AddSegment(kSegClose, ops, 0);
+        break;
+      case OP("S"):
+        PaintPath(kPaintStroke, false);
+        break;
+      case OP("s"):
+        PaintPath(kPaintStroke, true);
+        break;
+      case OP("f"):
+      case OP("F"):
+        PaintPath(kPaintFill, false);
+        break;
+      case OP("f*"):
+        PaintPath(kPaintEoFill, false);
+        break;
+      case OP("B"):
+        PaintPath(kPaintFill | kPaintStroke, false);
+        break;
+      case OP("B*"):
+        PaintPath(kPaintEoFill | kPaintStroke, false);
+        break;
+      case OP("b"):
+        PaintPath(kPaintFill | kPaintStroke, true);
+        break;
+      case OP("b*"):
+        PaintPath(kPaintEoFill | kPaintStroke, true);
+        break;
+      case OP("n"):
+        PaintPath(0, false);
+        break;
+      case OP("W"):
+        m_pendingClip = kClipNonZero;
+        break;
+      case OP("W*"):
+        m_pendingClip = kClipEvenOdd;
+        break;
+      case OP("BT"):
+        EndText();
+        m_inText = true;
+        m_tm = Matrix();
+        m_tlm = Matrix();
+        break;
+      case OP("ET"):
+        EndText();
+        break;
+      case OP("Tc"):
+        if (Numbers(ops, 1)) ts.charSpacing = Last(ops, 1, 0);
+        break;
+      case OP("Tw"):
+        if (Numbers(ops, 1)) ts.wordSpacing = Last(ops, 1, 0);
+        break;
+      case OP("Tz"):
+        if (Numbers(ops, 1)) ts.horizScale = Last(ops, 1, 0);
+        break;
+      case OP("TL"):
+        if (Numbers(ops, 1)) ts.leading = Last(ops, 1, 0);
+        break;
+      case OP("Ts"):
+        if (Numbers(ops, 1)) ts.rise = Last(ops, 1, 0);
+        break;
+      case OP("Tr"):
+        if (Numbers(ops, 1)) ts.renderMode = static_cast<int>(Last(ops, 1, 0));
+        break;
+      case OP("Tf"):
+        if (ops.size() >= 2 && ops[ops.size() - 2].type == Operand::kName && ops.back().type == Operand::kNumber) {
+          const std::string& name = ops[ops.size() - 2].text;
+          QPDFObjectHandle dict = Resource("/Font", name);
+          ts.fontRes = ResourceRef{name, dict};
+          ts.font = Font::Cached(dict, m_fonts->fonts);
+          ts.fontSize = ops.back().number;
+        }
+        break;
+      case OP("Td"):
+        if (Numbers(ops, 2)) MoveText(N(ops, ops.size() - 2), N(ops, ops.size() - 1));
+        break;
+      case OP("TD"):
+        if (Numbers(ops, 2)) {
+          ts.leading = -N(ops, ops.size() - 1);
+          MoveText(N(ops, ops.size() - 2), N(ops, ops.size() - 1));
+        }
+        break;
+      case OP("Tm"):
+        if (Numbers(ops, 6)) {
+          m_tlm = LastMatrix(ops);
+          m_tm = m_tlm;
+        }
+        break;
+      case OP("T*"):
         MoveText(0, -ts.leading);
-        ShowText(ops.back().text);
+        break;
+      case OP("Tj"):
+        if (!ops.empty() && ops.back().type == Operand::kString) ShowText(ops.back().text);
+        break;
+      case OP("TJ"):
+        if (!ops.empty() && ops.back().type == Operand::kArray) ShowArray(ops.back());
+        break;
+      case OP("'"):
+        MoveText(0, -ts.leading);
+        if (!ops.empty() && ops.back().type == Operand::kString) ShowText(ops.back().text);
+        break;
+      case OP("\""):
+        if (ops.size() >= 3 && ops.back().type == Operand::kString) {
+          ts.wordSpacing = N(ops, ops.size() - 3);
+          ts.charSpacing = N(ops, ops.size() - 2);
+          MoveText(0, -ts.leading);
+          ShowText(ops.back().text);
+        }
+        break;
+      case OP("Do"):
+        if (!ops.empty() && ops.back().type == Operand::kName) DoXObject(ops.back().text);
+        break;
+      case OP("sh"):
+        if (!ops.empty() && ops.back().type == Operand::kName) {
+          Place(std::make_shared<ShadingElement>())->shading =
+              ResourceRef{ops.back().text, Resource("/Shading", ops.back().text)};
+        }
+        break;
+      case OP("BMC"):
+        if (!ops.empty() && ops.back().type == Operand::kName) BeginMarked(ops.back().text, nullptr);
+        break;
+      case OP("BDC"):
+        if (ops.size() >= 2 && ops[ops.size() - 2].type == Operand::kName) BeginMarked(ops[ops.size() - 2].text, &ops.back());
+        break;
+      case OP("EMC"):
+        EndMarked();
+        break;
+      case OP("MP"):
+      case OP("DP"): {
+        bool dp = code == OP("DP");
+        size_t need = dp ? 2 : 1;
+        if (ops.size() >= need && ops[ops.size() - need].type == Operand::kName) {
+          auto mp = std::make_shared<MarkedPointElement>();
+          mp->tag = ops[ops.size() - need].text;
+          if (dp) SetProperties(*mp, &ops.back());
+          m_text.reset();
+          Place(mp);
+        }
+        break;
       }
-    } else if (OP_IS("Do")) {
-      if (!ops.empty() && ops.back().type == Operand::kName) DoXObject(ops.back().text);
-    } else if (OP_IS("sh")) {
-      if (!ops.empty() && ops.back().type == Operand::kName) {
-        Place(std::make_shared<ShadingElement>())->shading =
-            ResourceRef{ops.back().text, Resource("/Shading", ops.back().text)};
-      }
-    } else if (OP_IS("BMC")) {
-      if (!ops.empty() && ops.back().type == Operand::kName) BeginMarked(ops.back().text, nullptr);
-    } else if (OP_IS("BDC")) {
-      if (ops.size() >= 2 && ops[ops.size() - 2].type == Operand::kName) BeginMarked(ops[ops.size() - 2].text, &ops.back());
-    } else if (OP_IS("EMC")) {
-      EndMarked();
-    } else if (OP_IS("MP") || OP_IS("DP")) {
-      size_t need = OP_IS("MP") ? 1 : 2;
-      if (ops.size() >= need && ops[ops.size() - need].type == Operand::kName) {
-        auto mp = std::make_shared<MarkedPointElement>();
-        mp->tag = ops[ops.size() - need].text;
-        if (OP_IS("DP")) SetProperties(*mp, &ops.back());
-        m_text.reset();
-        Place(mp);
-      }
-    } else if (OP_IS("PS")) {
-      if (!ops.empty()) {
-        auto ps = std::make_shared<PostScriptElement>();
-        ps->operandText = ops.back().type == Operand::kString ? ops.back().text : std::string();
-        Place(ps);
-      }
+      case OP("PS"):
+        if (!ops.empty()) {
+          auto ps = std::make_shared<PostScriptElement>();
+          ps->operandText = ops.back().type == Operand::kString ? ops.back().text : std::string();
+          Place(ps);
+        }
+        break;
+      default:
+        // Anything else (BX/EX, d0/d1, unknown operators) paints nothing and is dropped.
+        break;
     }
-    // Anything else (BX/EX, d0/d1, unknown operators) paints nothing and is dropped.
   }
 
   QPDFObjectHandle m_resources;
@@ -727,14 +939,27 @@ class Parser {
   std::vector<Content*> m_marked;
   int m_ignoredMarked = 0;
   State m_state;
-  std::vector<State> m_stack;
+  std::vector<State> m_stack;  // saved states: the first m_depth are in use
+  size_t m_depth = 0;
   std::vector<PathSegment> m_path;
   int m_pendingClip = kClipNone;
   bool m_inText = false;
   Matrix m_tm, m_tlm;
   std::shared_ptr<TextElement> m_text;
+  size_t m_pendingRuns = 1;  // runs that the operator being read shows, for reserving them at once
   Content* m_textOwner = nullptr;
   std::vector<TextRun> m_textClip;
+  // The text and graphics state of the runs being shown, taken from m_state again only after an
+  // operator that may have changed it.
+  TextRun m_proto;
+  int m_protoStale = kChangesBoth;
+  std::vector<std::vector<Operand>> m_spareItems;  // emptied item vectors of arrays read before
+  // Resource category dictionaries (/Font, /ColorSpace...) as looked up in m_resources.
+  struct Category {
+    std::string_view name;
+    QPDFObjectHandle dict;  // uninitialized when the resources have no such dictionary
+  };
+  std::vector<Category> m_categories;
 };
 
 std::string StreamBytes(QPDFObjectHandle stream) {

@@ -120,7 +120,7 @@ void Font::LoadBuiltinEncoding(QPDFObjectHandle desc) const {
     if (!file.isStream() || NameOf(file.getDict().getKey("/Subtype")) != "Type1C") return;
   }
   std::array<std::string, 256> builtin;
-  if (BuiltinEncoding(StreamData(file), builtin)) m_glyphs = builtin;
+  if (BuiltinEncoding(StreamData(file), builtin)) *m_glyphs = builtin;
 }
 
 void Font::LoadSimple() {
@@ -172,21 +172,29 @@ void Font::LoadSimple() {
   QPDFObjectHandle widths = isDict ? dict.getKey("/Widths") : QPDFObjectHandle::newNull();
   if (widths.isArray()) {
     long long first = isDict && dict.getKey("/FirstChar").isInteger() ? dict.getKey("/FirstChar").getIntValue() : 0;
-    int n = widths.getArrayNItems();
-    for (int i = 0; i < n; ++i) {
-      long long code = first + i;
+    const std::vector<QPDFObjectHandle> items = widths.getArrayAsVector();
+    for (size_t i = 0; i < items.size(); ++i) {
+      long long code = first + static_cast<long long>(i);
       if (code < 0 || code > 255) continue;
-      QPDFObjectHandle w = widths.getArrayItem(i);
+      QPDFObjectHandle w = items[i];
       if (w.isNumber()) {
         m_widths.at(static_cast<size_t>(code)) = w.getNumericValue();
         m_hasWidth.at(static_cast<size_t>(code)) = true;
       }
     }
   } else if (m_std) {
+    const StandardWidths* shared = nullptr;
+    if (!m_differences.isArray() && !m_builtinEncoding) shared = SharedStandardWidths();
+    if (shared) {
+      m_widths = shared->widths;
+      m_hasWidth = shared->hasWidth;
+      return;
+    }
     EnsureGlyphs();
     for (size_t code = 0; code < 256; ++code) {
-      if (m_glyphs[code].empty()) continue;
-      int w = m_std->Width(m_glyphs[code].c_str());
+      const std::string& glyph = (*m_glyphs)[code];
+      if (glyph.empty()) continue;
+      int w = m_std->Width(glyph.c_str());
       if (w >= 0) {
         m_widths[code] = w;
         m_hasWidth[code] = true;
@@ -195,15 +203,47 @@ void Font::LoadSimple() {
   }
 }
 
+const Font::StandardWidths* Font::SharedStandardWidths() const {
+  // Without Differences, the glyph names of a standard font come from one encoding table alone
+  // (as BuildGlyphs picks it), so that the widths are the same for every such font: computed
+  // once for the process rather than for every font of every document read.
+  const char* const* table = m_baseEncoding;
+  if (!table && m_subtype != "Type3") {
+    const char* name = "StandardEncoding";
+    if (std::string(m_std->name) == "Symbol") name = "SymbolEncoding";
+    if (std::string(m_std->name) == "ZapfDingbats") name = "ZapfDingbatsEncoding";
+    table = FindNamedEncoding(name);
+  }
+  static std::mutex mutex;
+  static std::map<std::pair<const Standard14Font*, const char* const*>, std::unique_ptr<StandardWidths>> cache;
+  std::lock_guard<std::mutex> lock(mutex);
+  std::unique_ptr<StandardWidths>& entry = cache[{m_std, table}];
+  if (!entry) {
+    entry = std::make_unique<StandardWidths>();
+    for (size_t code = 0; table && code < 256; ++code) {
+      if (!table[code] || !table[code][0]) continue;
+      int w = m_std->Width(table[code]);
+      if (w >= 0) {
+        entry->widths[code] = w;
+        entry->hasWidth[code] = true;
+      }
+    }
+  }
+  return entry.get();
+}
+
 void Font::BuildGlyphs() const {
   if (m_composite) return;
+  // Kept apart from the font: most fonts read for layout never need their glyph names.
+  m_glyphs = std::make_unique<std::array<std::string, 256>>();
+  std::array<std::string, 256>& glyphs = *m_glyphs;
   if (m_baseEncoding) {
-    for (int i = 0; i < 256; ++i) m_glyphs.at(static_cast<size_t>(i)) = m_baseEncoding[i] ? m_baseEncoding[i] : "";
+    for (int i = 0; i < 256; ++i) glyphs.at(static_cast<size_t>(i)) = m_baseEncoding[i] ? m_baseEncoding[i] : "";
   } else {
     bool fromProgram = false;
     if (m_builtinEncoding) {
       LoadBuiltinEncoding(m_descriptor);
-      for (const std::string& g : m_glyphs) fromProgram = fromProgram || !g.empty();
+      for (const std::string& g : glyphs) fromProgram = fromProgram || !g.empty();
     }
     if (!fromProgram) {
       const char* name = "StandardEncoding";
@@ -211,7 +251,7 @@ void Font::BuildGlyphs() const {
       if (m_std && std::string(m_std->name) == "ZapfDingbats") name = "ZapfDingbatsEncoding";
       if (m_subtype != "Type3" && !(m_subtype == "TrueType" && m_symbolic && !m_std)) {
         const char* const* table = FindNamedEncoding(name);
-        for (int i = 0; i < 256; ++i) m_glyphs.at(static_cast<size_t>(i)) = table[i] ? table[i] : "";
+        for (int i = 0; i < 256; ++i) glyphs.at(static_cast<size_t>(i)) = table[i] ? table[i] : "";
       }
     }
   }
@@ -222,7 +262,7 @@ void Font::BuildGlyphs() const {
       if (item.isInteger()) {
         code = item.getIntValue();
       } else if (item.isName() && code >= 0 && code < 256) {
-        m_glyphs.at(static_cast<size_t>(code)) = NameOf(item);
+        glyphs.at(static_cast<size_t>(code)) = NameOf(item);
         ++code;
       }
     }
@@ -322,12 +362,7 @@ int Font::Next(const std::string& bytes, size_t pos, CharInfo& out) const {
     out.code = code;
     out.cid = code;
     out.length = 1;
-    double w = m_hasWidth[code] ? m_widths[code] : m_missingWidth;
-    if (m_type3) {
-      out.width = w * m_fontMatrix.a;
-    } else {
-      out.width = w / 1000.0;
-    }
+    out.width = SimpleWidth(code);
     out.wordSpace = code == 32;
     return 1;
   }
@@ -370,7 +405,7 @@ std::vector<CharInfo> Font::Decode(const std::string& bytes) const {
 std::string Font::GlyphName(uint32_t code) const {
   if (m_composite || code > 255) return std::string();
   EnsureGlyphs();
-  return m_glyphs[code];
+  return (*m_glyphs)[code];
 }
 
 std::u32string Font::Unicode(const CharInfo& c) const {
@@ -387,7 +422,7 @@ std::u32string Font::Unicode(const CharInfo& c) const {
   if (m_toUnicode && m_toUnicode->Unicode(c.code, c.length, out)) return out;
   if (!m_composite) {
     EnsureGlyphs();
-    const std::string& g = m_glyphs[c.code & 0xFF];
+    const std::string& g = (*m_glyphs)[c.code & 0xFF];
     if (!g.empty()) out = GlyphNameToUnicode(g);
     return out;
   }

@@ -42,6 +42,11 @@ class Font {
 
   // The next character of a string at pos; returns the number of bytes read (0 at the end).
   int Next(const std::string& bytes, size_t pos, CharInfo& out) const;
+  // For a simple font, the width that Next gives a one-byte code, without decoding a string.
+  double SimpleWidth(uint8_t code) const {
+    double w = m_hasWidth[code] ? m_widths[code] : m_missingWidth;
+    return m_type3 ? w * m_fontMatrix.a : w / 1000.0;
+  }
   // Characters of a string.
   std::vector<CharInfo> Decode(const std::string& bytes) const;
   // Unicode of one character (UTF-32; empty when unknown).
@@ -75,6 +80,11 @@ class Font {
   void LoadDescriptor(QPDFObjectHandle desc);
   void LoadBuiltinEncoding(QPDFObjectHandle desc) const;
   void BuildGlyphs() const;
+  struct StandardWidths {
+    std::array<double, 256> widths{};
+    std::array<bool, 256> hasWidth{};
+  };
+  const StandardWidths* SharedStandardWidths() const;
   void EnsureGlyphs() const { std::call_once(m_glyphsOnce, [this] { BuildGlyphs(); }); }
 
   QPDFObjectHandle m_dict;
@@ -95,7 +105,7 @@ class Font {
   // Simple fonts. Glyph names and the ToUnicode map are read when first needed: laying out
   // content needs only the widths.
   mutable std::once_flag m_glyphsOnce;
-  mutable std::array<std::string, 256> m_glyphs;
+  mutable std::unique_ptr<std::array<std::string, 256>> m_glyphs;  // made by BuildGlyphs
   const char* const* m_baseEncoding = nullptr;
   bool m_builtinEncoding = false;  // take the base encoding from the embedded font program
   QPDFObjectHandle m_descriptor;

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -25,8 +26,8 @@ struct ResourceRef {
   bool Valid() const { return !name.empty(); }
 };
 
-// Colour components, kept inline: states are copied for every element and run, and a heap
-// allocation per copy would dominate reading content. PDF allows at most 32 components.
+// Colour components. States are copied for every element and run, so the usual one to four
+// components are kept inline, and only more (up to the 32 that PDF allows) take an allocation.
 class ColorValues {
  public:
   static constexpr size_t kMax = 32;
@@ -34,32 +35,61 @@ class ColorValues {
   ColorValues(std::initializer_list<double> values) {
     for (double v : values) push_back(v);
   }
+  ColorValues(const ColorValues& o) { *this = o; }
   // noexcept, so that vectors of runs and states move rather than copy when they grow.
-  ColorValues(const ColorValues& o) noexcept : m_n(o.m_n) { std::copy(o.m_v, o.m_v + o.m_n, m_v); }
-  ColorValues& operator=(const ColorValues& o) noexcept {
+  ColorValues(ColorValues&& o) noexcept { *this = std::move(o); }
+  ~ColorValues() { delete[] m_heap; }
+  ColorValues& operator=(const ColorValues& o) {
+    if (this == &o) return *this;
+    if (o.m_n > kInline && !m_heap) m_heap = new double[kMax];
     m_n = o.m_n;
-    std::copy(o.m_v, o.m_v + o.m_n, m_v);
+    std::copy(o.begin(), o.end(), Data());
+    return *this;
+  }
+  ColorValues& operator=(ColorValues&& o) noexcept {
+    if (this == &o) return *this;
+    if (o.m_heap) {
+      delete[] m_heap;
+      m_heap = o.m_heap;
+      o.m_heap = nullptr;
+    } else {
+      std::copy(o.m_inline, o.m_inline + o.m_n, Data());
+    }
+    m_n = o.m_n;
+    o.m_n = 0;
     return *this;
   }
   size_t size() const { return m_n; }
   bool empty() const { return m_n == 0; }
   void clear() { m_n = 0; }
   void push_back(double v) {
-    if (m_n < kMax) m_v[m_n++] = v;
+    if (m_n >= kMax) return;
+    if (m_n == kInline && !m_heap) {
+      m_heap = new double[kMax];
+      std::copy(m_inline, m_inline + kInline, m_heap);
+    }
+    Data()[m_n++] = v;
   }
   void assign(size_t n, double v) {
-    m_n = static_cast<uint8_t>(std::min(n, kMax));
-    std::fill(m_v, m_v + m_n, v);
+    n = std::min(n, kMax);
+    if (n > kInline && !m_heap) m_heap = new double[kMax];
+    m_n = static_cast<uint8_t>(n);
+    std::fill(Data(), Data() + m_n, v);
   }
-  double& operator[](size_t i) { return m_v[i]; }
-  double operator[](size_t i) const { return m_v[i]; }
-  const double* begin() const { return m_v; }
-  const double* end() const { return m_v + m_n; }
+  double& operator[](size_t i) { return Data()[i]; }
+  double operator[](size_t i) const { return Data()[i]; }
+  const double* begin() const { return Data(); }
+  const double* end() const { return Data() + m_n; }
   bool operator==(const ColorValues& o) const { return m_n == o.m_n && std::equal(begin(), end(), o.begin()); }
   bool operator!=(const ColorValues& o) const { return !(*this == o); }
 
  private:
-  double m_v[kMax];
+  static constexpr size_t kInline = 4;
+  // Once allocated, the values live in m_heap (room for kMax) until the object goes.
+  double* Data() { return m_heap ? m_heap : m_inline; }
+  const double* Data() const { return m_heap ? m_heap : m_inline; }
+  double m_inline[kInline];
+  double* m_heap = nullptr;
   uint8_t m_n = 0;
 };
 

@@ -1,12 +1,34 @@
 #include "host/content/Standard14.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
 
 namespace host {
 namespace content {
 
 int Standard14Font::Width(const char* glyph) const {
+  // Fonts without widths look up all their codes, each time a document is read: a hash index
+  // per font, built once, is several times quicker than searching the sorted table.
+  using Index = std::unordered_map<std::string_view, int>;
+  static const std::array<Index, 14>* const indexes = [] {
+    auto* all = new std::array<Index, 14>;
+    for (size_t f = 0; f < all->size(); ++f) {
+      const Standard14Font& font = kStandard14Fonts[f];
+      (*all)[f].reserve(font.widthCount);
+      for (size_t i = 0; i < font.widthCount; ++i) (*all)[f].emplace(font.widths[i].glyph, font.widths[i].width);
+    }
+    return all;
+  }();
+  std::less<const Standard14Font*> before;
+  if (!before(this, kStandard14Fonts) && before(this, kStandard14Fonts + 14)) {
+    const Index& index = (*indexes)[static_cast<size_t>(this - kStandard14Fonts)];
+    auto it = index.find(glyph);
+    return it != index.end() ? it->second : -1;
+  }
   const GlyphWidth* end = widths + widthCount;
   const GlyphWidth* it = std::lower_bound(widths, end, glyph, [](const GlyphWidth& w, const char* g) {
     return std::strcmp(w.glyph, g) < 0;

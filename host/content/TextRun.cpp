@@ -61,6 +61,15 @@ Matrix TextRun::EndMatrix() const {
   if (!text.font) return textMatrix;
   const double th = text.horizScale / 100.0;
   double tx = 0, ty = 0;
+  if (!text.font->Composite() && !text.font->Vertical()) {
+    // Every run read from content comes here: simple fonts take one byte per character.
+    for (char ch : bytes) {
+      const uint8_t code = static_cast<uint8_t>(ch);
+      double spacing = text.charSpacing + (code == 32 ? text.wordSpacing : 0.0);
+      tx += (text.font->SimpleWidth(code) * text.fontSize + spacing) * th;
+    }
+    return Matrix::Translate(tx, ty).Then(textMatrix);
+  }
   size_t pos = 0;
   CharInfo c;
   while (int n = text.font->Next(bytes, pos, c)) {

@@ -19,6 +19,7 @@ bool ParseVersion(const std::string& text, ASUns32& version) {
 const char* UsageText() {
   return "usage: pdfhost [--plugin PATH] [--without-table NAME]... [--table-version NAME=VERSION]...\n"
          "               [--host-version MAJOR.MINOR] [--no-batch-edition] [/n] [/h] [--help]\n"
+         "               [--menus] [--menu NAME] [--answers FILE]\n"
          "\n"
          "Loads the plug-in, runs its handshake and initialisation, tells it the host has initialised,\n"
          "runs the event loop until the work is done or a quit is requested, then unloads the plug-in.\n"
@@ -32,10 +33,15 @@ const char* UsageText() {
          "  --host-version MAJOR.MINOR the application version the host reports (default 11.0)\n"
          "  --no-batch-edition         the host is an edition without batch sequences\n"
          "  /n, /h                     accepted for the host's own command line; no effect here\n"
+         "  --menus                    prints the menu tree once the plug-in is initialised, then quits\n"
+         "  --menu NAME                runs the menu item NAME once the plug-in is initialised, then quits\n"
+         "  --answers FILE             answers the dialogs, message boxes, alerts and file choosers of the\n"
+         "                             run from FILE (format: README); without an answer each is cancelled\n"
          "\n"
          "Exit codes: 0 the run ended normally; 1 bad command line; 2 the plug-in could not be loaded;\n"
          "3 the plug-in refused the handshake (for instance a table it needs is missing); 4 an\n"
-         "initialisation callback failed; 5 a host exception or error escaped the plug-in.\n";
+         "initialisation callback failed; 5 a host exception or error escaped the plug-in; 6 the menu\n"
+         "item of --menu does not exist or is disabled.\n";
 }
 
 bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& error) {
@@ -62,6 +68,12 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
     };
     if (arg == "--help" || arg == "-h" || arg == "/?") {
       line.help = true;
+    } else if (arg == "--menus") {
+      line.printMenus = true;
+    } else if (arg == "--menu") {
+      if (!value(line.menuItem)) return false;
+    } else if (arg == "--answers") {
+      if (!value(line.answersFile)) return false;
     } else if (arg == "--plugin") {
       if (!value(line.plugin)) return false;
     } else if (arg == "--without-table") {

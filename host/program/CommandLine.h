@@ -17,6 +17,9 @@ struct CommandLine {
   std::vector<TableVersionOption> tableVersions;
   int majorVersion = -1, minorVersion = -1;  // -1: the host's own
   bool noBatchEdition = false;
+  bool printMenus = false;  // --menus: print the menu tree and quit
+  std::string menuItem;     // --menu NAME: run one menu item and quit
+  std::string answersFile;  // --answers FILE: the answers of the run's dialogs, alerts and choosers
   bool help = false;
 };
 
@@ -32,4 +35,5 @@ enum PdfHostExit {
   kExitHandshakeFailed = 3,  // the plug-in refused the handshake (a table it needs is missing, ...)
   kExitInitFailed = 4,       // an initialisation callback failed
   kExitHostException = 5,    // a host exception or other error escaped the plug-in
+  kExitNoMenuItem = 6,       // the menu item of --menu does not exist or is disabled
 };

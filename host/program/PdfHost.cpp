@@ -16,6 +16,10 @@
 #include "host/core/Notifications.h"
 #include "host/core/TableRegistry.h"
 #include "host/program/CommandLine.h"
+#include "host/ui/AnswersFile.h"
+#include "host/ui/MainWindow.h"
+#include "host/ui/Menus.h"
+#include "host/ui/UiSession.h"
 #include "platform/win/PathMap.h"
 
 namespace {
@@ -64,7 +68,26 @@ bool Configure(const CommandLine& line, std::string& error) {
   return true;
 }
 
-int Run(const std::string& pluginPath) {
+// What the command line asks for once the plug-in is initialised: the menu tree, one menu item (then
+// quit), or the event loop until the work is done or a quit is requested.
+int RunRequest(const CommandLine& line) {
+  if (line.printMenus) {
+    std::fputs(host::ui::MenuTreeText().c_str(), stdout);
+    return kExitOk;
+  }
+  if (!line.menuItem.empty()) {
+    std::string error;
+    if (!host::ui::ExecuteMenuItemByName(line.menuItem, &error)) {
+      std::fprintf(stderr, "pdfhost: %s\n", error.c_str());
+      return kExitNoMenuItem;
+    }
+    host::ui::PumpMessages();  // what the command left waiting
+    return kExitOk;
+  }
+  return host::RunEventLoop();
+}
+
+int Run(const std::string& pluginPath, const CommandLine& line) {
   void* module = dlopen(pluginPath.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!module) {
     std::fprintf(stderr, "pdfhost: cannot load the plug-in %s: %s\n", pluginPath.c_str(), dlerror());
@@ -83,6 +106,9 @@ int Run(const std::string& pluginPath) {
   int exitCode = kExitOk;
   bool started = false;
   host::Extension extension;
+  // The main window exists before the plug-in starts: its entry receives the handle.
+  host::ui::StartUi();
+  extension.windowData[0] = reinterpret_cast<unsigned long long>(host::ui::MainWindow());
   try {
     if (startup && !startup(module, ModulePath(pluginPath).c_str())) {
       std::fprintf(stderr, "pdfhost: failed to load the plug-in %s: its module start-up failed\n", pluginPath.c_str());
@@ -101,7 +127,7 @@ int Run(const std::string& pluginPath) {
         host::FireAppDidInitialize();
         std::printf("pdfhost: plug-in %s loaded and initialised\n", extension.Name().c_str());
         std::fflush(stdout);
-        exitCode = host::RunEventLoop();
+        exitCode = RunRequest(line);
       }
     }
     extension.Unload();
@@ -114,6 +140,10 @@ int Run(const std::string& pluginPath) {
     exitCode = kExitHostException;
   }
   if (started && moduleExit) moduleExit();
+  host::ui::StopUi();
+  if (QvUiUnusedAnswers() > 0) {
+    std::fprintf(stderr, "pdfhost: %zu answers of the answers file were not used\n", QvUiUnusedAnswers());
+  }
   dlclose(module);
   return exitCode;
 }
@@ -136,5 +166,11 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   std::string plugin = line.plugin.empty() ? ExecutableFolder() + "/Quorvanta.api" : line.plugin;
-  return Run(plugin);
+  if (!line.answersFile.empty() && !host::ui::LoadAnswersFile(line.answersFile, &error)) {
+    std::fprintf(stderr, "pdfhost: %s\n", error.c_str());
+    return kExitUsage;
+  }
+  // Every dialog, box and chooser of the run is printed with the answer it got.
+  host::ui::EchoJournal(stdout);
+  return Run(plugin, line);
 }

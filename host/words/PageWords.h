@@ -25,8 +25,8 @@ struct WordOptions {
 };
 
 struct PageWords {
-  std::deque<_t_PDWord> words;               // content order; addresses stay put
-  std::deque<_t_PDStyle> styles;
+  std::vector<_t_PDWord> words;              // content order, one array: first word + n is word n
+  std::deque<_t_PDStyle> styles;             // addresses stay put while words are added
   std::vector<PDWord> contentOrder;
   std::vector<PDWord> positionOrder;
 

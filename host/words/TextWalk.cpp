@@ -13,7 +13,6 @@ namespace words {
 
 namespace {
 
-using content::Font;
 using content::FontCache;
 using content::Matrix;
 using content::ResourceRef;
@@ -160,7 +159,7 @@ class Walker {
           if (numbers(1)) state.text.rise = num(1);
           break;
         case ('T' << 8 | 'r'):
-          if (numbers(1)) state.text.renderMode = static_cast<int>(num(1));
+          if (numbers(1) && num(1) >= 0 && num(1) <= 7) state.text.renderMode = static_cast<int>(num(1));
           break;
         case ('T' << 8 | 'f'):
           if (n >= 2 && operands[n - 2].type == ContentLexer::kName && operands[n - 1].type == ContentLexer::kNumber) {

@@ -23,7 +23,7 @@ double Dot(const Point& a, const Point& b) { return a.x * b.x + a.y * b.y; }
 Point Lerp(const Point& a, const Point& b, double t) { return Point{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 Point Unit(double x, double y) {
   double len = std::hypot(x, y);
-  if (!(len > 1e-12)) return Point{1, 0};
+  if (!(len > 1e-12) || !std::isfinite(len)) return Point{1, 0};
   return Point{x / len, y / len};
 }
 
@@ -50,7 +50,8 @@ const char* LigatureLetters(char32_t cp) {
 uint16_t CharType(char32_t cp) {
   UChar32 c = static_cast<UChar32>(cp);
   uint16_t type = 0;
-  if (u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) return WXE_CHAR_IGNORABLE;
+  // Only one-unit characters: a reader skipping an ignorable one steps over one unit of the text.
+  if (cp <= 0xFFFF && u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) return WXE_CHAR_IGNORABLE;
   if (u_isalpha(c)) type |= WXE_CHAR_LETTER;
   if (u_isdigit(c)) type |= WXE_CHAR_DIGIT;
   if (u_ispunct(c)) type |= WXE_CHAR_PUNCT;
@@ -78,13 +79,14 @@ ASFixedQuad ToFixedQuad(const Quad& q) {
 }
 
 _t_PDStyle* WordBuilder::StyleFor(const content::TextRun& run, double size) {
-  auto key = std::make_pair(run.text.font.get(), std::llround(size * 1000.0));
+  QPDFObjectHandle dict = run.text.fontRes.object;
+  auto key = std::make_tuple(run.text.font.get(), dict.isIndirect() ? dict.getObjGen() : QPDFObjGen(), std::llround(std::min(size, 1e9) * 1000.0));
   auto it = m_styles.find(key);
   if (it != m_styles.end()) return it->second;
   m_out.styles.emplace_back();
   _t_PDStyle* s = &m_out.styles.back();
   s->font = run.text.font;
-  s->fontDict = run.text.fontRes.object;
+  s->fontDict = dict;
   s->size = size;
   s->doc = m_doc;
   m_styles.emplace(key, s);
@@ -326,6 +328,10 @@ void WordBuilder::EndWord(bool continued) {
   if (invisible) attr |= WXE_INVISIBLE;
   if (continued) attr |= WXE_CONTINUED;
   w.attr = attr;
+  // Matrices that overflow give no position: such words sort as if at the origin.
+  for (double* v : {&w.start, &w.end, &w.base, &w.low, &w.high, &w.fontSize}) {
+    if (!std::isfinite(*v)) *v = 0;
+  }
   // One quad over the word, in its own frame.
   auto at = [&](double s, double v) { return Point{s * w.dir.x + v * w.up.x, s * w.dir.y + v * w.up.y}; };
   Quad q;

@@ -10,6 +10,7 @@
 #include <array>
 #include <bitset>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -59,7 +60,7 @@ class WordBuilder {
   int m_currentBytes = 0;
   int m_pageChars = 0;
   int m_currentFirstChar = 0;
-  std::map<std::pair<const content::Font*, long long>, _t_PDStyle*> m_styles;
+  std::map<std::tuple<const content::Font*, QPDFObjGen, long long>, _t_PDStyle*> m_styles;
   std::unordered_map<const content::Font*, FontText> m_text;
 };
 

@@ -7,6 +7,7 @@
 #include "host/words/WordCache.h"
 
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -144,6 +145,16 @@ TEST(WordLayout, RotatedTextKeepsCornersAlongItsDirection) {
   EXPECT_TRUE(words[1].attr & kLast);
 }
 
+TEST(WordLayout, VerticalTextReadsDownwardsWithItsTopToTheRight) {
+  qvtest::TempTree tree;
+  // Glyphs 1000 units wide hang from their position vector (500, 880) and advance 1000 downwards.
+  TestDoc d(tree, {PageSpec{"BT /F6 20 Tf 300 700 Td <000100020003> Tj ET"}});
+  auto words = WordsOf(d.doc, 0);
+  ASSERT_EQ(Texts(words), (std::vector<std::string>{"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"}));
+  EXPECT_TRUE(words[0].attr & WXE_ROTATED);
+  ExpectQuad(words[0].quad, 310, 682.4, 310, 622.4, 290, 682.4, 290, 622.4);
+}
+
 TEST(WordLayout, LinesOfRotatedTextAreOrderedAcrossTheirDirection) {
   qvtest::TempTree tree;
   // Two lines reading upwards; the one further left is the first (its top faces left).
@@ -258,6 +269,78 @@ TEST(WordLayout, ContentOrderAndPositionOrderBothAvailable) {
     EXPECT_EQ(seen, c.expect) << c.flags;
     hostimpl::PDWordFinderDestroy(wf);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WordLayout, MalformedContentAndSelfDrawingFormsAreReadSafely) {
+  qvtest::TempTree tree;
+  PageSpec cycle{"BT /F1 12 Tf 72 700 Td (Start) Tj ET /Fm1 Do"};
+  cycle.form = "BT /F1 12 Tf 0 0 Td (Loop) Tj ET /Fm1 Do";
+  const std::vector<PageSpec> pages = {
+      PageSpec{"BT /F1 12 Tf 72 700 Td (Good) Tj [(nested [1 2] (x)) -20 [(deeper)]] TJ /Nope 9 Tf (Unknown) Tj ET"},
+      PageSpec{"BI /W 2 /H 2 /BPC 8 /CS /G ID \x01\x02 EI x\x03 EI BT /F1 12 Tf 72 700 Td (After) Tj ET"},
+      PageSpec{"/P << /MCID 0 /Nested << /A [1 2 >> >> BDC BT /F1 12 Tf 72 700 Td (Marked) Tj ET EMC"},
+      PageSpec{"BT /F1 1e400 Tf 72 700 Td (Huge) Tj ET BT /F1 12 Tf 72 600 Td (Open"},
+      PageSpec{"] >> ) } { Tj TJ Td Tm cm Q Q Q BT ET ET"},
+      cycle,
+  };
+  TestDoc d(tree, pages);
+  // A font the resources lack reads with the content model's fallback metrics, as its runs do.
+  std::vector<std::vector<std::string>> expect = {
+      {"Goodnested", "[1", "2]", "(x)Unknown"}, {"After"}, {"Marked"}, {}, {}, {"Start"}};
+  for (int page = 0; page < static_cast<int>(pages.size()); ++page) {
+    std::vector<std::string> texts = Texts(WordsOf(d.doc, page));
+    if (page == 3) {
+      EXPECT_LE(texts.size(), 2u);  // whatever a reader makes of them, nothing breaks
+    } else if (page == 5) {
+      ASSERT_FALSE(texts.empty());
+      EXPECT_EQ(texts.front(), "Start");  // the form draws itself: read to a depth limit
+    } else {
+      EXPECT_EQ(texts, expect[static_cast<size_t>(page)]) << page;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WordLayout, RandomContentNeverBreaksTheReader) {
+  // Operators and operands shuffled at random (fixed seed), with stray bytes among them.
+  static const char* const kTokens[] = {"BT", "ET", "q", "Q", "/F1", "/F4", "/F5", "/F6", "12", "-3.5", "0", "1e3", "99999999999999999999999999999999999999", ".000000001", "Tf", "Td",
+                                        "TD", "Tm", "T*", "Tj", "TJ", "'", "\"", "Tc", "Tw", "Tz", "Ts", "Tr", "cm", "/Fm1",
+                                        "Do", "(ab c)", "<00410042>", "[(x) -200 (y)]", "[", "]", "<<", ">>", "BI", "ID",
+                                        "EI", "(", ")", "\\", "%", "\n"};
+  std::mt19937 random(12);
+  std::vector<PageSpec> pages;
+  for (int p = 0; p < 40; ++p) {
+    std::string content;
+    for (int t = 0; t < 300; ++t) {
+      if (random() % 25 == 0) {
+        content += static_cast<char>(random() % 256);
+      } else {
+        content += kTokens[random() % (sizeof kTokens / sizeof kTokens[0])];
+      }
+      content += ' ';
+    }
+    PageSpec spec(content);
+    spec.form = "BT /F1 10 Tf (f) Tj ET /Fm1 Do";
+    pages.push_back(spec);
+  }
+  qvtest::TempTree tree;
+  TestDoc d(tree, pages);
+  size_t total = 0;
+  for (int p = 0; p < 40; ++p) {
+    for (const auto& w : WordsOf(d.doc, p, p % 2 == 1)) {
+      EXPECT_FALSE(w.text.empty());
+      EXPECT_GE(hostimpl::PDWordGetNumQuads(w.handle), 1);
+      ++total;
+    }
+  }
+  EXPECT_GT(total, 0u);
 }
 
 }  // namespace

@@ -12,13 +12,15 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace wordstest {
 
 // Fonts every fixture page has: F1 Helvetica, F2 Times-Roman, F3 Helvetica-Bold (all WinAnsi), F4
-// Helvetica with code 1 as the fi ligature glyph; and, when given, the form Fm1.
+// Helvetica with code 1 as the fi ligature glyph, F5 and F6 (below); and, when given, the form Fm1.
 struct PageSpec {
+  PageSpec(std::string c, int r = 0) : content(std::move(c)), rotate(r) {}
   std::string content;
   int rotate = 0;
   std::string form;  // content of Fm1
@@ -35,6 +37,25 @@ inline void WritePdf(const std::string& path, const std::vector<PageSpec>& pages
   fonts.replaceKey("/F3", font("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>"));
   fonts.replaceKey("/F4", font("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /BaseEncoding "
                                "/WinAnsiEncoding /Differences [1 /fi] >> >>"));
+  // F5: Helvetica whose ToUnicode map reads A as U+1D400 (outside the BMP) and B as "ffi".
+  QPDFObjectHandle toUnicode = q.makeIndirectObject(QPDFObjectHandle::newStream(
+      &q, "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /T def 1 begincodespacerange "
+          "<00> <FF> endcodespacerange 3 beginbfchar <41> <D835DC00> <42> <006600660069> <78> <0078> endbfchar "
+          "1 beginbfrange <79> <7A> <0079> endbfrange endcmap end end"));
+  QPDFObjectHandle f5 = QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  f5.replaceKey("/ToUnicode", toUnicode);
+  fonts.replaceKey("/F5", q.makeIndirectObject(f5));
+  // F6: a vertical composite font (Identity-V); CIDs 1, 2, 3 read as U+65E5 U+672C U+8A9E.
+  QPDFObjectHandle cidMap = q.makeIndirectObject(QPDFObjectHandle::newStream(
+      &q, "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /V def 1 begincodespacerange "
+          "<0000> <FFFF> endcodespacerange 3 beginbfchar <0001> <65E5> <0002> <672C> <0003> <8A9E> endbfchar "
+          "endcmap end end"));
+  QPDFObjectHandle f6 = QPDFObjectHandle::parse(
+      "<< /Type /Font /Subtype /Type0 /BaseFont /TestVertical /Encoding /Identity-V /DescendantFonts [<< /Type /Font "
+      "/Subtype /CIDFontType2 /BaseFont /TestVertical /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
+      "/Supplement 0 >> /DW 1000 >>] >>");
+  f6.replaceKey("/ToUnicode", cidMap);
+  fonts.replaceKey("/F6", q.makeIndirectObject(f6));
   for (const PageSpec& spec : pages) {
     QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
     QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();

@@ -14,8 +14,23 @@ bool PdfHostBuilt() {
   return access((bin + "pdfhost").c_str(), X_OK) == 0 && access((bin + "Quorvanta.api").c_str(), R_OK) == 0;
 }
 
-HostRun RunPdfHost(const std::vector<std::string>& args) {
+HostRun RunPdfHost(const std::vector<std::string>& args) { return RunPdfHostWith(args, {}); }
+
+HostRun RunPdfHostWith(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
   HostRun run;
+  std::vector<std::string> envCopies;
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string entry = *e;
+    std::string name = entry.substr(0, entry.find('='));
+    bool replaced = false;
+    for (const std::string& mine : environment)
+      if (mine.substr(0, mine.find('=')) == name) replaced = true;
+    if (!replaced) envCopies.push_back(entry);
+  }
+  for (const std::string& mine : environment) envCopies.push_back(mine);
+  std::vector<char*> envp;
+  for (std::string& e : envCopies) envp.push_back(e.data());
+  envp.push_back(nullptr);
   std::string program = std::string(QV_BINARY_DIR) + "/bin/pdfhost";
   qvtest::TempTree temp;
   std::string outPath = temp.Linux("out.txt");
@@ -29,7 +44,7 @@ HostRun RunPdfHost(const std::vector<std::string>& args) {
   for (std::string& a : copies) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
     int status = 0;
     waitpid(pid, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -8,6 +8,7 @@
 #include "PluginHost.h"
 #include "TempTree.h"
 #include "foundation/CabFile.h"
+#include "host/core/Atoms.h"
 #include "host/ui/UiSession.h"
 #include "platform/hostapi/HostCalls.h"
 #include "plugin/Menus.h"
@@ -108,23 +109,37 @@ TEST_F(PluginShellTest, HelpPathReplacesTheApiExtensionOfTheUpperCasedModulePath
 TEST_F(PluginShellTest, MenusAppearUnderExtensionsAboutAndHelp) {
   Load();
   std::string tree = host::ui::MenuTreeText();
-  const std::string tools =
-      "  Quorvanta Tools [ZNDK:QuorvantaTools]\n"
-      "    - [ZNDK:QuorvantaSepHelpDest]\n"
-      "    &Help... [ZNDK:QuorvantaHelp2]\n";
-  EXPECT_NE(tree.find(tools), std::string::npos) << tree;
-  EXPECT_NE(tree.find("  Quorvanta... [ZNDK:AboutQuorvanta]\n"), std::string::npos) << tree;
-  EXPECT_NE(tree.find("  Quorvanta... [ZNDK:QuorvantaHelp]\n"), std::string::npos) << tree;
-  EXPECT_LT(tree.find("[ZNDK:AboutQuorvanta]"), tree.find("[ZNDK:QuorvantaHelp]"));
-  // Every item has a procedure that does something: none is there for a command not yet built.
-  for (const char* name : {"ZNDK:Quorvanta", "ZNDK:QuorvantaPasswordProtect", "ZNDK:QuorvantaEditMetadata",
-                           "ZNDK:QuorvantaExportMetadata", "ZNDK:QuorvantaAutoRename"})
-    EXPECT_EQ(host::ui::FindMenuItem(name), nullptr) << name;
-  AVMenuItem help = host::ui::FindMenuItem("ZNDK:QuorvantaHelp2");
-  ASSERT_NE(help, nullptr);
-  EXPECT_NE(help->execute, nullptr);
-  EXPECT_NE(help->computeEnabled, nullptr);
-  EXPECT_EQ(help->owner, m_extension.Id());
+  // The submenu hangs under "Extensions"; its items in table order; the about and help items under the
+  // host's own submenus.
+  AVMenuItem toolsItem = host::ui::FindMenuItem("ZNDK:QuorvantaTools");
+  ASSERT_NE(toolsItem, nullptr) << tree;
+  EXPECT_EQ(toolsItem->title, "Quorvanta Tools");
+  EXPECT_EQ(host::AtomText(toolsItem->parent->name), "Extensions");
+  ASSERT_NE(toolsItem->submenu, nullptr);
+  EXPECT_EQ(toolsItem->submenu->title, "Quorvanta Tools");
+  EXPECT_EQ(host::AtomText(toolsItem->submenu->name), "ZNDK:QuorvantaToolsMenu");
+  EXPECT_EQ(toolsItem->parent->items.back(), toolsItem);
+  // The tools items end with the separator and the help item; every other item runs a command.
+  const auto& tools = toolsItem->submenu->items;
+  ASSERT_GE(tools.size(), 2u);
+  EXPECT_EQ(tools[tools.size() - 2]->title, "-");
+  EXPECT_EQ(host::AtomText(tools[tools.size() - 2]->name), "ZNDK:QuorvantaSepHelpDest");
+  EXPECT_EQ(tools.back()->title, "&Help...");
+  EXPECT_EQ(host::AtomText(tools.back()->name), "ZNDK:QuorvantaHelp2");
+  for (const auto* item : tools) {
+    if (item->title == "-") continue;
+    EXPECT_NE(item->execute, nullptr) << item->title;
+    EXPECT_NE(item->computeEnabled, nullptr) << item->title;
+    EXPECT_EQ(item->owner, m_extension.Id());
+  }
+  for (const char* parent : {"AboutExtensions", "UsingExtensions"}) {
+    const char* name = std::string(parent) == "AboutExtensions" ? "ZNDK:AboutQuorvanta" : "ZNDK:QuorvantaHelp";
+    AVMenuItem item = host::ui::FindMenuItem(name);
+    ASSERT_NE(item, nullptr) << tree;
+    EXPECT_EQ(item->title, "Quorvanta...");
+    EXPECT_EQ(host::AtomText(item->parent->name), parent);
+    EXPECT_NE(item->execute, nullptr);
+  }
   EXPECT_EQ(host::ui::OutstandingAcquisitions(), 0);
 }
 

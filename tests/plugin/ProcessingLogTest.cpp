@@ -1,6 +1,7 @@
 // The processing log as a real file: numbered lines, banners, rotation of an oversized file, clearing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,22 @@ class ProcessingLogTest : public PluginHost {
  protected:
   void SetUp() override {
     PluginHost::SetUp();
+    // Banners and rotation names are local times: the zone is fixed (the layer reads TZ on every call).
+    const char* tz = getenv("TZ");
+    m_savedTz = tz != nullptr ? tz : "";
+    m_hadTz = tz != nullptr;
+    setenv("TZ", "America/New_York", 1);
     Load();
     CloseLog(nullptr);
   }
   void TearDown() override {
     CloseLog(nullptr);
     QvSetClock(nullptr);
+    if (m_hadTz) {
+      setenv("TZ", m_savedTz.c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
     PluginHost::TearDown();
   }
 
@@ -42,6 +53,8 @@ class ProcessingLogTest : public PluginHost {
   }
 
   qvtest::TempTree m_dir;
+  std::string m_savedTz;
+  bool m_hadTz = false;
 };
 
 TEST_F(ProcessingLogTest, WritesAreIgnoredWhileClosed) {
@@ -148,7 +161,7 @@ TEST_F(ProcessingLogTest, AnOversizedLogIsSetAsideBeforeAppending) {
   CloseLog(nullptr);
   EXPECT_FALSE(m_dir.Exists("QuorvantaLog-14-12-2026-9-5-23.log"));
   std::string appended = m_dir.Read("QuorvantaLog.txt");
-  EXPECT_EQ(appended.substr(0, 2000000), std::string(2000000, 'a'));
+  EXPECT_TRUE(appended.substr(0, 2000000) == std::string(2000000, 'a'));
   EXPECT_NE(appended.find("LOG STARTED", 2000000), std::string::npos);
 
   // One byte more: moved aside, and the new log starts empty.
@@ -156,7 +169,7 @@ TEST_F(ProcessingLogTest, AnOversizedLogIsSetAsideBeforeAppending) {
   ASSERT_TRUE(OpenLog(m_dir.Windows("QuorvantaLog.txt").c_str(), true));
   LogWriteLine("fresh");
   CloseLog(nullptr);
-  EXPECT_EQ(m_dir.Read("QuorvantaLog-14-12-2026-9-5-23.log"), std::string(2000001, 'b'));
+  EXPECT_TRUE(m_dir.Read("QuorvantaLog-14-12-2026-9-5-23.log") == std::string(2000001, 'b'));
   std::vector<std::string> lines = Lines(m_dir.Read("QuorvantaLog.txt"));
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[0].rfind("LOG STARTED", 0), 0u);
@@ -166,8 +179,8 @@ TEST_F(ProcessingLogTest, AnOversizedLogIsSetAsideBeforeAppending) {
   m_dir.Write("QuorvantaLog.txt", std::string(2000002, 'c'));
   EXPECT_FALSE(OpenLog(m_dir.Windows("QuorvantaLog.txt").c_str(), true));
   EXPECT_FALSE(IsLogOpen());
-  EXPECT_EQ(m_dir.Read("QuorvantaLog-14-12-2026-9-5-23.log"), std::string(2000001, 'b'));
-  EXPECT_EQ(m_dir.Read("QuorvantaLog.txt"), std::string(2000002, 'c'));
+  EXPECT_TRUE(m_dir.Read("QuorvantaLog-14-12-2026-9-5-23.log") == std::string(2000001, 'b'));
+  EXPECT_TRUE(m_dir.Read("QuorvantaLog.txt") == std::string(2000002, 'c'));
 }
 
 TEST_F(ProcessingLogTest, ANewOpenClosesTheOldLogAndNumberingRunsOn) {

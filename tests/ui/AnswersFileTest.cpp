@@ -91,15 +91,21 @@ TEST_F(AnswersFileTest, MistakesNameTheLineAndQueueNothing) {
 
 namespace {
 
-// The example of the README parses, so that what users copy from it works.
+// The first example of the README parses, so that what users copy from it works.
 TEST_F(AnswersFileTest, ReadmeExampleIsAValidAnswersFile) {
   std::ifstream in(QV_SOURCE_DIR "/README.md");
   std::string line;
   std::string example;
   bool inSection = false;
+  // The section's first indented block.
   while (std::getline(in, line)) {
     if (line.rfind("## ", 0) == 0) inSection = line == "## Answers files";
-    if (inSection && line.rfind("    ", 0) == 0) example += line.substr(4) + "\n";
+    if (!inSection) continue;
+    if (line.rfind("    ", 0) == 0) {
+      example += line.substr(4) + "\n";
+    } else if (!line.empty() && !example.empty()) {
+      break;
+    }
   }
   ASSERT_NE(example.find("dialog 120"), std::string::npos);
   std::string error;

@@ -21,7 +21,7 @@ using Store = StateStore<EditState>;
 
 DWORD StyleOf(HWND h) { return static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)); }
 
-void Store_(HWND h, const std::string& text) { DefWindowProcA(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())); }
+void SetStoredText(HWND h, const std::string& text) { DefWindowProcA(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())); }
 
 int Clamp(int v, int n) { return v < 0 ? n : std::min(v, n); }
 
@@ -59,7 +59,7 @@ LRESULT EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT: {
       EditState& s = Store::Get(h);
       s.undo = WindowText(h);
-      Store_(h, FromNarrow(reinterpret_cast<const char*>(lParam)));
+      SetStoredText(h, FromNarrow(reinterpret_cast<const char*>(lParam)));
       s.selStart = s.selEnd = 0;
       s.modified = false;
       s.canUndo = false;
@@ -75,7 +75,7 @@ LRESULT EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
       EditState& s = Store::Get(h);
       s.undo = WindowText(h);
       s.canUndo = true;
-      Store_(h, text);
+      SetStoredText(h, text);
       s.selStart = s.selEnd = static_cast<int>(text.size());
       s.modified = true;
       Changed(h);
@@ -114,7 +114,7 @@ LRESULT EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         s.canUndo = true;
       }
       text.replace(static_cast<size_t>(a), static_cast<size_t>(b - a), insert);
-      Store_(h, text);
+      SetStoredText(h, text);
       s.selStart = s.selEnd = a + static_cast<int>(insert.size());
       s.modified = true;
       Changed(h);
@@ -141,7 +141,7 @@ LRESULT EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
       EditState& s = Store::Get(h);
       if (!s.canUndo) return FALSE;
       std::string current = WindowText(h);
-      Store_(h, s.undo);
+      SetStoredText(h, s.undo);
       s.undo = current;
       Changed(h);
       return TRUE;

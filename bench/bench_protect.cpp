@@ -1,0 +1,284 @@
+// Password-protects N real PDFs (default 200) through the "Password Protect Multiple Documents..." menu
+// command, in one run of the command as a user makes it (dialogs answered, AES-256, an open and a
+// permissions password, restricted permissions), and the same files through `qpdf --encrypt` run once
+// per file. Prints the per-file medians and the ratio.
+//
+//   bench_protect [--files N] [--rounds R] [file.pdf ...]
+//
+// Defaults: 200 files, 2 rounds, inputs the unencrypted, undamaged PDFs of tests/data/pdf.
+//
+// The command's per-file times are the intervals between its progress updates (one per file), the last
+// one ending when the closing alert appears.
+#include <dirent.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <locale>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/core/EventLoop.h"
+#include "host/core/Extension.h"
+#include "host/core/HostFacts.h"
+#include "host/core/TableRegistry.h"
+#include "host/ui/Menus.h"
+#include "platform/hostapi/HostCalls.h"
+#include "platform/win/PathMap.h"
+#include "platform/win/WinUiAnswers.h"
+#include "platform/win/WinWindow.h"
+#include "plugin/DlgAddFiles.h"
+#include "plugin/PlugInHandshake.h"
+#include "plugin/QuorvantaApp.h"
+#include "resources/SecurityDialogIds.h"
+#include "resources/resource.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const char kOpenPassword[] = "bench-open";
+const char kPermPassword[] = "bench-owner";
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+int Spawn(const std::vector<std::string>& args, bool quiet) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (quiet) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 0, 0);
+  pid_t pid;
+  int code = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return code;
+}
+
+std::vector<std::string> DefaultInputs() {
+  std::vector<std::string> files;
+  const std::string dir = std::string(QV_SOURCE_DIR) + "/tests/data/pdf";
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() != ".pdf" || name.rfind("damaged_", 0) == 0) continue;
+    if (Spawn({"qpdf", "--requires-password", entry.path().string()}, true) != 2) continue;  // encrypted
+    files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// N writable copies, cycling through the inputs.
+std::vector<std::string> MakeCopies(const std::vector<std::string>& inputs, int count, const fs::path& folder) {
+  fs::create_directories(folder);
+  std::vector<std::string> copies;
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    snprintf(name, sizeof name, "doc%04d.pdf", i);
+    const fs::path target = folder / name;
+    fs::copy_file(inputs[static_cast<size_t>(i) % inputs.size()], target, fs::copy_options::overwrite_existing);
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    copies.push_back(target.string());
+  }
+  return copies;
+}
+
+// Progress updates of the command's monitor: one position per file.
+std::vector<Clock::time_point> g_updates;
+WNDPROC g_barProc = nullptr;
+LRESULT CALLBACK TimingBarProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == PBM_SETPOS) g_updates.push_back(Clock::now());
+  return CallWindowProcA(g_barProc, h, message, wParam, lParam);
+}
+
+bool RunCommand(const fs::path& folder, int files, std::vector<double>& perFile, double& totalMs, std::string& closing) {
+  host::TableRegistry::Instance().ResetConfiguration();
+  host::ResetFacts();
+  host::ui::ResetMenus();
+  host::ResetEventLoop();
+  QvUiReset();
+  QvResetMessageQueue();
+  host::Extension extension;
+  std::string failure;
+  if (!extension.Handshake(&PlugInMain, failure) || !extension.Initialise(failure)) {
+    std::cerr << "plug-in: " << failure << "\n";
+    return false;
+  }
+  gPasswordProtectSettings.EncryptionMethod = 3;  // AES-256
+
+  QvUiQueueFolder(folder.string());
+  QvUiQueueDialogAnswer("CDlgAddFiles", [](HWND h) {
+    QvUiClick(h, IDC_ADD_FOLDER);
+    QvUiClick(h, IDOK);
+  });
+  QvUiQueueDialogAnswer(std::to_string(IDD_SECURITY_SETTINGS), [](HWND h) {
+    QvUiSetCheck(h, IDC_REQUIRE_OPEN_PASSWORD, true);
+    QvUiType(h, IDC_OPEN_PASSWORD, kOpenPassword);
+    QvUiType(h, IDC_OPEN_PASSWORD_REPEAT, kOpenPassword);
+    QvUiSetCheck(h, IDC_RESTRICT_PERMISSIONS, true);
+    QvUiType(h, IDC_PERM_PASSWORD, kPermPassword);
+    QvUiType(h, IDC_PERM_PASSWORD_REPEAT, kPermPassword);
+    QvUiSelectText(h, IDC_ALLOW_CHANGES, "Filling Forms and Signing Only");
+    QvUiSelectText(h, IDC_ALLOW_PRINTING, "Low Resolution (150 dpi)");
+    QvUiSetCheck(h, IDC_ALLOW_COPYING, false);
+    QvUiClick(h, IDOK);
+  });
+  QvUiQueueButton(IDOK);
+  QvUiSetDialogDriver(IDD_PROGRESS_MONITOR, [](HWND h) {
+    HWND bar = GetDlgItem(h, IDC_PROGRESS_BAR);
+    g_barProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TimingBarProc)));
+  });
+  Clock::time_point end{};
+  QvUiSetObserver([&](const QvUiRecord& record) {
+    if (record.kind == "alert" || (record.kind == "dialog" && record.text.find("CDlgErrorReport") != std::string::npos)) {
+      end = Clock::now();
+      closing = record.text;
+    }
+  });
+
+  g_updates.clear();
+  AVMenuItem item = host::ui::FindMenuItem("ZNDK:QuorvantaPasswordProtect");
+  if (item == nullptr) {
+    std::cerr << "the menu item is missing\n";
+    return false;
+  }
+  const Clock::time_point start = Clock::now();
+  AVMenuItemExecute(item);
+  totalMs = Ms(start, end);
+  QvUiSetObserver(nullptr);
+  extension.Unload();
+
+  // The monitor sets a position once when it is made; then one update per file, just before it is opened.
+  perFile.clear();
+  const size_t first = g_updates.size() > static_cast<size_t>(files) ? g_updates.size() - static_cast<size_t>(files) : 0;
+  for (size_t i = first; i < g_updates.size(); ++i)
+    perFile.push_back(Ms(g_updates[i], i + 1 < g_updates.size() ? g_updates[i + 1] : end));
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::cout.imbue(std::locale::classic());
+  int count = 200;
+  int rounds = 2;
+  std::vector<std::string> inputs;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--files" && i + 1 < argc) {
+      count = std::max(11, std::atoi(argv[++i]));  // more than 10 files: the command shows its monitor
+    } else if (arg == "--rounds" && i + 1 < argc) {
+      rounds = std::max(1, std::atoi(argv[++i]));
+    } else {
+      inputs.push_back(arg);
+    }
+  }
+  if (inputs.empty()) inputs = DefaultInputs();
+  if (inputs.empty()) {
+    std::cerr << "no input PDFs\n";
+    return 1;
+  }
+
+  char pattern[] = "/tmp/bench_protect-XXXXXX";
+  const char* made = mkdtemp(pattern);
+  if (made == nullptr) return 1;
+  const fs::path work = made;
+  // The plug-in's settings, stored-password key and registry stay inside the work folder.
+  setenv("HOME", (work / "home").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (work / "home/config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (work / "home/data").c_str(), 1);
+  setenv("QV_REGISTRY_DIR", (work / "home/registry").c_str(), 1);
+  setenv("QV_PROTECT_KEY", (work / "home/keys/protect.key").c_str(), 1);
+  if (!QvModuleStartup(nullptr, nullptr)) return 1;
+
+  // Rounds alternate the two sides, so that a change in the machine's load falls on both.
+  std::vector<double> commandMs;
+  std::vector<double> qpdfMs;
+  double commandTotal = 0;
+  double qpdfTotal = 0;
+  std::string closing;
+  std::vector<std::string> forCommand;
+  for (int round = 0; round < rounds; ++round) {
+    const fs::path commandFolder = work / ("command" + std::to_string(round));
+    forCommand = MakeCopies(inputs, count, commandFolder);
+    const std::vector<std::string> forQpdf = MakeCopies(inputs, count, work / ("qpdf-in" + std::to_string(round)));
+    const fs::path qpdfOut = work / ("qpdf-out" + std::to_string(round));
+    fs::create_directories(qpdfOut);
+
+    std::vector<double> roundMs;
+    double roundTotal = 0;
+    if (!RunCommand(commandFolder, count, roundMs, roundTotal, closing)) return 1;
+    commandMs.insert(commandMs.end(), roundMs.begin(), roundMs.end());
+    commandTotal += roundTotal;
+
+    const Clock::time_point qpdfStart = Clock::now();
+    for (const std::string& in : forQpdf) {
+      const std::string out = (qpdfOut / fs::path(in).filename()).string();
+      const Clock::time_point t0 = Clock::now();
+      const int code = Spawn({"qpdf", "--encrypt", kOpenPassword, kPermPassword, "256", "--print=low",
+                              "--modify=form", "--extract=n", "--", in, out},
+                             false);
+      qpdfMs.push_back(Ms(t0, Clock::now()));
+      if (code != 0 && code != 3) {
+        std::cerr << "qpdf failed on " << in << "\n";
+        return 1;
+      }
+    }
+    qpdfTotal += Ms(qpdfStart, Clock::now());
+  }
+
+  // The outputs of the last round really are protected: each needs the open password and opens with it.
+  int checked = 0;
+  for (const std::string& file : forCommand) {
+    if (Spawn({"qpdf", "--requires-password", file}, true) != 0 ||
+        Spawn({"qpdf", "--check", std::string("--password=") + kOpenPassword, file}, true) != 0) {
+      std::cerr << "not protected: " << file << "\n";
+      return 1;
+    }
+    ++checked;
+  }
+
+  const double commandMedian = Median(commandMs);
+  const double qpdfMedian = Median(qpdfMs);
+  std::ostringstream report;
+  report.imbue(std::locale::classic());
+  report.setf(std::ios::fixed);
+  report.precision(2);
+  report << "inputs: " << inputs.size() << " distinct PDFs, " << count << " files per run, " << rounds << " rounds\n"
+         << "command: " << closing << "\n"
+         << "outputs checked with qpdf: " << checked << " need the open password and open with it (AES-256)\n"
+         << "per-file median, menu command:      " << commandMedian << " ms (" << commandMs.size()
+         << " files, whole runs " << commandTotal << " ms)\n"
+         << "per-file median, qpdf --encrypt:    " << qpdfMedian << " ms (" << qpdfMs.size() << " files, whole loops "
+         << qpdfTotal << " ms)\n"
+         << "ratio (qpdf / command): " << (commandMedian > 0 ? qpdfMedian / commandMedian : 0) << "x\n";
+  std::cout << report.str();
+
+  QvModuleExit();
+  std::error_code ignored;
+  fs::remove_all(work, ignored);
+  return 0;
+}

@@ -1,0 +1,167 @@
+// The password-protect road as the README runs it: the answers file of the road, on copies of the sample
+// PDFs (different producers), with the sample settings file that asks for AES-256; through the host's
+// answers-file reader in this process, and through `pdfhost --menu ... --answers FILE`.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PluginHost.h"
+#include "TempTree.h"
+#include "foundation/CabFile.h"
+#include "foundation/SecuritySettings.h"
+#include "host/ui/AnswersFile.h"
+#include "host/ui/UiSession.h"
+#include "plugin/QuorvantaApp.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSamples = std::string(QV_SOURCE_DIR) + "/samples";
+
+int RunQpdf(const std::vector<std::string>& args, std::string* output = nullptr) {
+  qvtest::TempTree temp;
+  const std::string outPath = temp.Linux("out.txt");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  std::vector<std::string> copies = {"qpdf"};
+  copies.insert(copies.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int code = -1;
+  pid_t pid;
+  if (posix_spawnp(&pid, "qpdf", &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  if (output != nullptr) *output = temp.Read("out.txt");
+  return code;
+}
+
+// The answers of the road, as the README shows them.
+std::string AnswersFor(const std::string& folder) {
+  return "# pick the folder, set both passwords and the permissions, confirm\n"
+         "folder " + folder + "\n"
+         "dialog CDlgAddFiles\n"
+         "  click 1092                    # Add Folder...\n"
+         "  click 1\n"
+         "end\n"
+         "dialog 120\n"
+         "  check 1224 on\n"
+         "  type 1018 \"open sesame\"\n"
+         "  type 4040 \"open sesame\"\n"
+         "  check 1225 on\n"
+         "  type 4041 \"Owner-Pa55\"\n"
+         "  type 4042 \"Owner-Pa55\"\n"
+         "  select 4046 \"Filling Forms and Signing Only\"\n"
+         "  select 4047 \"Low Resolution (150 dpi)\"\n"
+         "  check 4048 off               # no copying of content\n"
+         "  click 1\n"
+         "end\n"
+         "alert ok\n";
+}
+
+std::vector<std::string> CopySamples(const qvtest::TempTree& tree) {
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(kSamples)) {
+    if (entry.path().extension() != ".pdf") continue;
+    const std::string target = tree.Linux("documents/" + entry.path().filename().string());
+    fs::create_directories(fs::path(target).parent_path());
+    fs::copy_file(entry.path(), target);
+    files.push_back(target);
+  }
+  return files;
+}
+
+std::string DoneText(size_t count) {
+  char text[96];
+  snprintf(text, sizeof text, "%d out of %d documents have been successfully processed.", static_cast<int>(count),
+           static_cast<int>(count));
+  return text;
+}
+
+void ExpectProtected(const std::string& file) {
+  SCOPED_TRACE(file);
+  EXPECT_EQ(RunQpdf({"--requires-password", file}), 0);
+  EXPECT_NE(RunQpdf({"--check", "--password=wrong", file}), 0);
+  std::string shown;
+  EXPECT_EQ(RunQpdf({"--show-encryption", "--password=open sesame", file}, &shown), 0);
+  for (const char* line : {"R = 6", "Supplied password is user password", "file encryption method: AESv3",
+                           "print low resolution: allowed", "print high resolution: not allowed",
+                           "modify forms: allowed", "modify other: not allowed", "extract for any purpose: not allowed"})
+    EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
+  EXPECT_EQ(RunQpdf({"--show-encryption", "--password=Owner-Pa55", file}, &shown), 0);
+  EXPECT_NE(shown.find("Supplied password is owner password"), std::string::npos) << shown;
+}
+
+class PasswordProtectRoadTest : public PluginHost {};
+
+TEST_F(PasswordProtectRoadTest, SampleSettingsFileAsksForAes256AndHoldsNoPassword) {
+  Load();
+  ASCab cab = LoadCabFromFile(CString(("Z:" + kSamples + "/settings/Quorvanta.cfs").c_str()));
+  ASSERT_NE(cab, nullptr);
+  CSecuritySettings settings;
+  ASCab sub = ASCabGetCab(cab, "PasswordProtectFiles");
+  ASSERT_NE(sub, nullptr);
+  settings.Load(sub);
+  EXPECT_EQ(settings.EncryptionMethod, 3);
+  EXPECT_FALSE(settings.PasswordProtect);
+  EXPECT_TRUE(settings.Password.IsEmpty() && settings.PermPassword.IsEmpty());
+  EXPECT_EQ(settings.FileMapping.GetCount(), 0);
+  ASCabDestroy(cab);
+}
+
+TEST_F(PasswordProtectRoadTest, AnswersFileDrivesTheCommand) {
+  Load();
+  gPasswordProtectSettings.EncryptionMethod = 3;
+  qvtest::TempTree tree;
+  const std::vector<std::string> files = CopySamples(tree);
+  ASSERT_GE(files.size(), 4u);
+  std::string error;
+  ASSERT_TRUE(host::ui::LoadAnswersText(AnswersFor(tree.Linux("documents")), &error)) << error;
+  ASSERT_TRUE(host::ui::ExecuteMenuItemByName("ZNDK:QuorvantaPasswordProtect", &error)) << error;
+  EXPECT_EQ(QvUiUnusedAnswers(), 0u);
+  auto alerts = Records("alert");
+  ASSERT_FALSE(alerts.empty());
+  EXPECT_EQ(alerts.back().text, DoneText(files.size()));
+  for (const std::string& file : files) ExpectProtected(file);
+}
+
+TEST_F(PasswordProtectRoadTest, HostProgramProtectsAFolderOfRealPdfsFromTheAnswersFile) {
+  if (!PdfHostBuilt()) GTEST_SKIP() << "pdfhost is not built";
+  if (RunPdfHost({"--help"}).output.find("--menu") == std::string::npos)
+    GTEST_SKIP() << "this pdfhost runs no menu items (--menu)";
+  qvtest::TempTree tree;
+  const std::vector<std::string> files = CopySamples(tree);
+  ASSERT_GE(files.size(), 4u);
+  fs::create_directories(tree.Linux("config/Zendrik/Quorvanta"));
+  fs::copy_file(kSamples + "/settings/Quorvanta.cfs", tree.Linux("config/Zendrik/Quorvanta/Quorvanta.cfs"));
+  tree.Write("answers.txt", AnswersFor(tree.Linux("documents")));
+  HostRun run = RunPdfHostWith({"--menu", "ZNDK:QuorvantaPasswordProtect", "--answers", tree.Linux("answers.txt")},
+                               {"XDG_CONFIG_HOME=" + tree.Linux("config"), "QV_PROTECT_KEY=" + tree.Linux("key/protect.key")});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find(DoneText(files.size())), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Press OK button to start password-protecting files."), std::string::npos) << run.output;
+  for (const std::string& file : files) ExpectProtected(file);
+  // The confirmed settings reach the settings file at unload, passwords only in protected form.
+  const std::string settings = tree.Read("config/Zendrik/Quorvanta/Quorvanta.cfs");
+  EXPECT_NE(settings.find("PasswordProtectFiles"), std::string::npos);
+  EXPECT_EQ(settings.find("open sesame"), std::string::npos);
+  EXPECT_EQ(settings.find("Owner-Pa55"), std::string::npos);
+}
+
+}  // namespace

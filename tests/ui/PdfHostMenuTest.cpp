@@ -1,0 +1,84 @@
+// The host program runs one menu item of a plug-in with an answers file, prints what the run showed and
+// ends; a dialog without an answer is cancelled and the run still ends.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "TempTree.h"
+
+namespace {
+
+struct HostRun {
+  int exitCode = -1;
+  std::string output;
+};
+
+HostRun PdfHost(const std::string& arguments) {
+  std::string command = std::string("timeout 60 " QV_BINARY_DIR "/bin/pdfhost --plugin " QV_BINARY_DIR
+                                    "/bin/qvtestplugin.so ") + arguments + " 2>&1";
+  HostRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+  int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+TEST(PdfHostMenu, MenusPrintsTheHostsMenusWithThePluginsItem) {
+  HostRun run = PdfHost("--menus");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  for (const char* line : {"&File [File]\n  E&xit [Quit]\n", "&Advanced [Advanced]\n  &Batch Processing... [BatchEdit]\n",
+                           "Plug-&Ins [Extensions]\n  &Test Command... [QvTest:Run]\n",
+                           "  About Plug-&Ins [AboutExtensionsItem] (submenu AboutExtensions)\n",
+                           "  Plug-In &Help [UsingExtensionsItem] (submenu UsingExtensions)\n"}) {
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+  }
+  HostRun standard = PdfHost("--no-batch-edition --menus");
+  EXPECT_EQ(standard.output.find("BatchEdit"), std::string::npos);
+}
+
+TEST(PdfHostMenu, MenuItemRunsWithTheAnswersFile) {
+  qvtest::TempTree tree;
+  tree.Write("answers.txt",
+             "alert ok\n"
+             "dialog CTestDialog\n  check 1001 on\n  type 1002 \"Ann Lee\"\n  type 1003 12\n  click 1\n"
+             "  type 1003 3\n  click 1\nend\n");
+  HostRun run = PdfHost("--menu QvTest:Run --answers " + tree.Linux("answers.txt"));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const char* expected =
+      "[alert] Run the test command? (ok/cancel, caution icon) -> ok\n"
+      "[messagebox] qvtestplugin: Please enter an integer between 1 and 10. (ok, warning icon) -> ok (only button)\n"
+      "[dialog] Test Settings: 100 CTestDialog -> IDOK\n"
+      "[alert] Name Ann Lee, count 3 (ok, note icon) -> ok (only button)\n";
+  EXPECT_NE(run.output.find(expected), std::string::npos) << run.output;
+}
+
+TEST(PdfHostMenu, DialogWithoutAnswerIsCancelledAndTheRunEnds) {
+  qvtest::TempTree tree;
+  tree.Write("answers.txt", "alert ok\n");
+  HostRun run = PdfHost("--menu QvTest:Run --answers " + tree.Linux("answers.txt"));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("[dialog] Test Settings: 100 CTestDialog -> IDCANCEL (no answer: cancelled)\n"
+                            "[alert] The test dialog was cancelled. (ok, note icon) -> ok (only button)\n"),
+            std::string::npos)
+      << run.output;
+}
+
+TEST(PdfHostMenu, UnknownItemsAndBadAnswersFilesFail) {
+  HostRun missing = PdfHost("--menu QvTest:Nothing");
+  EXPECT_EQ(missing.exitCode, 6) << missing.output;
+  EXPECT_NE(missing.output.find("no menu item named \"QvTest:Nothing\""), std::string::npos) << missing.output;
+  qvtest::TempTree tree;
+  tree.Write("bad.txt", "dialog 100\n  click\nend\n");
+  HostRun bad = PdfHost("--menu QvTest:Run --answers " + tree.Linux("bad.txt"));
+  EXPECT_EQ(bad.exitCode, 1) << bad.output;
+  EXPECT_NE(bad.output.find("bad.txt: line 2: click needs a control id"), std::string::npos) << bad.output;
+}
+
+}  // namespace
