@@ -1,31 +1,5 @@
-// Points every per-user location of the layer (settings, data, registry, protection key) at a temporary
-// folder before any test runs, so that no test touches the real user's files.
-#include "TempTree.h"
+// No test of this program touches the real user's files: see UserEnvironment.
+#include "UserEnvironment.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <memory>
-
-namespace {
-
-class WinTestEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    m_home = std::make_unique<qvtest::TempTree>();
-    setenv("HOME", m_home->Path().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", m_home->Linux("config").c_str(), 1);
-    setenv("XDG_DATA_HOME", m_home->Linux("data").c_str(), 1);
-    setenv("QV_REGISTRY_DIR", m_home->Linux("registry").c_str(), 1);
-    setenv("QV_PROTECT_KEY", m_home->Linux("keys/protect.key").c_str(), 1);
-    setenv("QV_OPENER", "/nonexistent/opener", 1);
-  }
-  void TearDown() override { m_home.reset(); }
-
- private:
-  std::unique_ptr<qvtest::TempTree> m_home;
-};
-
-[[maybe_unused]] ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new WinTestEnvironment);
-
-}  // namespace
+[[maybe_unused]] static ::testing::Environment* const g_env =
+    ::testing::AddGlobalTestEnvironment(new qvtest::UserEnvironment);
