@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "foundation/CharClasses.h"
+#include "foundation/Escaping.h"
 #include "foundation/FileNames.h"
 #include "foundation/MachineFacts.h"
 #include "platform/hostapi/HostCalls.h"
@@ -97,23 +98,8 @@ CHtmlReportWriter::~CHtmlReportWriter() {
   }
 }
 
-CStringW CHtmlReportWriter::HtmlEscape(const CStringW& text) {
-  static const char kKept[] = "?,!+-[]. \"'():";
-  CStringW out;
-  const WCHAR* s = text.GetString();
-  const int n = text.GetLength();
-  for (int i = 0; i < n;) {
-    int units = 1;
-    const unsigned int cp = CodePointAtW(s, n, i, units);
-    if (IsAlnumCodePoint(cp) || IsKeptIn(cp, kKept))
-      out.Append(s + i, units);
-    else
-      // A character outside the BMP is one reference: halves of a pair are not characters in HTML.
-      out.AppendFormat(u"&#%u;", units == 2 ? cp : static_cast<unsigned int>(s[i]));
-    i += units;
-  }
-  return out;
-}
+// The report escapes text exactly as the numeric HTML escaper does.
+CStringW CHtmlReportWriter::HtmlEscape(const CStringW& text) { return HtmlNumericEscapeW(text); }
 
 CStringW CHtmlReportWriter::ReportUrlEscape(const CStringW& text) {
   static const char kKept[] = "\\/?,!+-[].\"'():";
