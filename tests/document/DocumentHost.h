@@ -12,23 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include "PluginSession.h"
 #include "TempTree.h"
-#include "host/core/Extension.h"
-#include "host/core/TableRegistry.h"
-#include "plugin/PlugInHandshake.h"
 
-class DocumentHost : public ::testing::Test {
+class DocumentHost : public qvtest::PluginSession {
  protected:
-  static void SetUpTestSuite() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    host::TableRegistry::Instance().ResetConfiguration();
-    static host::Extension extension;
-    std::string failure;
-    ASSERT_TRUE(extension.Handshake(&PlugInMain, failure) && extension.Initialise(failure)) << failure;
-  }
-
   // A fixture of tests/data/document copied into the tree under `name` (its own name by default).
   std::string Copy(const std::string& fixture, const std::string& name = std::string()) {
     const std::string target = name.empty() ? fixture : name;
