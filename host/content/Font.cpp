@@ -102,9 +102,8 @@ void Font::LoadDescriptor(QPDFObjectHandle desc) {
   if (flags.isInteger()) m_symbolic = (flags.getIntValue() & 4) != 0 && (flags.getIntValue() & 32) == 0;
   double ascent = Num(desc.getKey("/Ascent"), 0) / 1000.0;
   double descent = Num(desc.getKey("/Descent"), 0) / 1000.0;
-  QPDFObjectHandle bbox = desc.getKey("/FontBBox");
-  if (ascent == 0 && bbox.isArray() && bbox.getArrayNItems() == 4) ascent = Num(bbox.getArrayItem(3), 0) / 1000.0;
-  if (descent == 0 && bbox.isArray() && bbox.getArrayNItems() == 4) descent = Num(bbox.getArrayItem(1), 0) / 1000.0;
+  // An Ascent or Descent of 0 means none given: the defaults stay (the font box is far taller than
+  // the glyphs, and readers such as poppler do not use it for text boxes).
   if (descent > 0) descent = -descent;
   if (ascent > 0 && ascent < 3) m_ascent = ascent;
   if (descent < 0 && descent > -3) m_descent = descent;
@@ -137,6 +136,11 @@ void Font::LoadSimple() {
   }
   QPDFObjectHandle desc = isDict ? dict.getKey("/FontDescriptor") : QPDFObjectHandle::newNull();
   LoadDescriptor(desc);
+  if (m_std && !m_embedded) {
+    // A standard font drawn from the standard metrics: its descriptor's extents describe another font.
+    m_ascent = m_std->ascent / 1000.0;
+    m_descent = m_std->descent / 1000.0;
+  }
   if (m_subtype == "Type3" && isDict) {
     QPDFObjectHandle fm = dict.getKey("/FontMatrix");
     if (fm.isArray() && fm.getArrayNItems() == 6) {

@@ -111,6 +111,7 @@ ASBool PDPageSetPDEContent(PDPage page, ExtensionID) {
     ContentWriter::WritePage(page->dict, *it->second->content);
     return 0;
   });
+  host::MarkChanged(page->doc);  // what was read from the page before (its words) is stale now
   return true;
 }
 

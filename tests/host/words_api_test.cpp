@@ -187,9 +187,21 @@ TEST(WordCache, NewFindersReuseWordsUntilTheDocumentChanges) {
                                          host::NullCosObj(), static_cast<CosByteMax>(fresh.size()));
   hostimpl::ASStmClose(stm);
   hostimpl::CosDictPut(pageObj, hostimpl::ASAtomFromString("Contents"), stream);
+  {
+    Finder f(d.doc);
+    EXPECT_EQ(wordstest::TextOf(f.First()), "renewed");
+    EXPECT_EQ(host::words::WordCache::Reads(), before + 2);
+  }
+  // So does content written back through the page content calls.
+  page = hostimpl::PDDocAcquirePage(d.doc, 0);
+  PDEContent content = hostimpl::PDPageAcquirePDEContent(page, nullptr);
+  ASSERT_EQ(hostimpl::PDEContentGetNumElems(content), 1);
+  hostimpl::PDEContentRemoveElem(content, 0);
+  EXPECT_TRUE(hostimpl::PDPageSetPDEContent(page, nullptr));
+  hostimpl::PDPageReleasePDEContent(page, nullptr);
+  hostimpl::PDPageRelease(page);
   Finder f(d.doc);
-  EXPECT_EQ(wordstest::TextOf(f.First()), "renewed");
-  EXPECT_EQ(host::words::WordCache::Reads(), before + 2);
+  EXPECT_EQ(f.First(), nullptr);
 }
 
 }  // namespace

@@ -46,6 +46,37 @@ TEST_F(LookupTableTest, EveryEntryReadsBackUnchangedThroughTheDialog) {
   EXPECT_EQ(Entries(table), entries);
 }
 
+TEST_F(LookupTableTest, RandomTablesReadBackUnchanged) {
+  // Fields drawn from the characters that matter to the reader: separators, quotes, blanks inside.
+  const char alphabet[] = "ab,\"\" x;\t'\\";
+  unsigned state = 12345;
+  auto next = [&state](unsigned n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % n;
+  };
+  auto field = [&](bool fileName) {
+    std::string text(1, fileName ? 'f' : 'p');  // never empty, never blank at the ends
+    const unsigned length = next(8);
+    for (unsigned i = 0; i < length; ++i) {
+      char c = alphabet[next(sizeof alphabet - 1)];
+      if (fileName && (c == '"' || c == '\\' || c == '\t')) c = ',';  // not allowed in file names
+      text += c;
+    }
+    return text + (fileName ? ".pdf" : "!");
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::map<std::string, std::string> entries;
+    const unsigned count = 1 + next(4);
+    for (unsigned i = 0; i < count; ++i) entries[field(true)] = field(false);
+    CMapStringToString table;
+    for (const auto& e : entries) table.SetAt(e.first.c_str(), e.second.c_str());
+    const CString text = CDlgEditLookupTable::FormatTable(table);
+    CMapStringToString back;
+    CDlgEditLookupTable::ParseTable(text, back);
+    ASSERT_EQ(Entries(back), entries) << text.GetString();
+  }
+}
+
 TEST_F(LookupTableTest, TypedLinesBecomeEntries) {
   struct Case {
     const char* text;

@@ -14,10 +14,7 @@
 
 #include "PluginHost.h"
 #include "TempTree.h"
-#include "host/ui/Menus.h"
-#include "platform/hostapi/HostCalls.h"
-#include "plugin/DlgAddFiles.h"
-#include "plugin/DlgResults.h"
+#include "host/ui/UiSession.h"
 #include "plugin/PasswordProtectCommand.h"
 #include "plugin/QuorvantaApp.h"
 #include "resources/SecurityDialogIds.h"
@@ -149,9 +146,8 @@ class PasswordProtectCommandTest : public PluginHost {
     });
   }
   void Run() {
-    AVMenuItem item = host::ui::FindMenuItem("ZNDK:QuorvantaPasswordProtect");
-    ASSERT_NE(item, nullptr);
-    AVMenuItemExecute(item);
+    std::string error;
+    ASSERT_TRUE(host::ui::ExecuteMenuItemByName("ZNDK:QuorvantaPasswordProtect", &error)) << error;
   }
   std::vector<std::string> AlertTexts() {
     std::vector<std::string> texts;
@@ -332,7 +328,6 @@ TEST_F(PasswordProtectCommandTest, BadInputsGetTheirProblemRecordsAndStayByteIde
 
 TEST_F(PasswordProtectCommandTest, ProblemRecordsNameTheFileItsNumberAndTheReason) {
   qvtest::TempTree tree;
-  std::string text = tree.Linux("x/note.pdf");
   tree.Write("x/note.pdf", "%!PS-Adobe-3.0\n");
   CStringWArray files;
   files.Add(CStringW(tree.WindowsW("x/missing.pdf").c_str()));
