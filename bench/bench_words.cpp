@@ -2,8 +2,10 @@
 // page::text_list) on page 1 of each file.
 //   bench_words [--runs N] [PATH...]   (folders or PDF files; default: the committed word fixtures)
 // Takes page 1 of up to 100 files (repeating files when there are fewer). Each side reads every
-// page N times from a cold word cache (fonts included) with the document already open; prints the
+// page N times from a cold word cache (the document's fonts read again; standard fonts described by
+// their dictionary alone stay shared, as in real use) with the document already open; prints the
 // median time per page of each side, their ratio and the pages on which the word finder was slower.
+// Build it in a Release folder: poppler is the system's optimised library.
 #include "host/core/HostImpl.h"
 #include "host/core/HostPath.h"
 #include "host/pdf/PdfDocument.h"
