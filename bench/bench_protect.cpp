@@ -40,6 +40,7 @@
 #include "plugin/QuorvantaApp.h"
 #include "resources/SecurityDialogIds.h"
 #include "resources/resource.h"
+#include "tests/plugin/PasswordProtectAnswers.h"
 
 extern char** environ;
 
@@ -129,21 +130,10 @@ bool RunCommand(const fs::path& folder, int files, std::vector<double>& perFile,
   }
   gPasswordProtectSettings.EncryptionMethod = 3;  // AES-256
 
-  QvUiQueueFolder(folder.string());
-  QvUiQueueDialogAnswer("CDlgAddFiles", [](HWND h) {
-    QvUiClick(h, IDC_ADD_FOLDER);
-    QvUiClick(h, IDOK);
-  });
+  AnswerInputFolder(folder.string());
   QvUiQueueDialogAnswer(std::to_string(IDD_SECURITY_SETTINGS), [](HWND h) {
-    QvUiSetCheck(h, IDC_REQUIRE_OPEN_PASSWORD, true);
-    QvUiType(h, IDC_OPEN_PASSWORD, kOpenPassword);
-    QvUiType(h, IDC_OPEN_PASSWORD_REPEAT, kOpenPassword);
-    QvUiSetCheck(h, IDC_RESTRICT_PERMISSIONS, true);
-    QvUiType(h, IDC_PERM_PASSWORD, kPermPassword);
-    QvUiType(h, IDC_PERM_PASSWORD_REPEAT, kPermPassword);
-    QvUiSelectText(h, IDC_ALLOW_CHANGES, "Filling Forms and Signing Only");
-    QvUiSelectText(h, IDC_ALLOW_PRINTING, "Low Resolution (150 dpi)");
-    QvUiSetCheck(h, IDC_ALLOW_COPYING, false);
+    RequireOpenPassword(h, kOpenPassword);
+    RestrictPermissions(h, kPermPassword);
     QvUiClick(h, IDOK);
   });
   QvUiQueueButton(IDOK);

@@ -6,16 +6,14 @@
 // their dictionary alone stay shared, as in real use) with the document already open; prints the
 // median time per page of each side, their ratio and the pages on which the word finder was slower.
 // Build it in a Release folder: poppler is the system's optimised library.
+#include "bench/PdfFileList.h"
 #include "host/core/HostImpl.h"
-#include "host/core/HostPath.h"
 #include "host/pdf/PdfDocument.h"
 #include "host/words/WordCache.h"
+#include "tests/host/words_compare.h"
 
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-page.h>
-
-#include <dirent.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,29 +26,6 @@
 
 namespace {
 
-void Collect(const std::string& path, std::vector<std::string>& files) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return;
-  if (!S_ISDIR(st.st_mode)) {
-    files.push_back(path);
-    return;
-  }
-  DIR* dir = opendir(path.c_str());
-  if (!dir) return;
-  std::vector<std::string> names;
-  while (dirent* e = readdir(dir)) {
-    std::string n = e->d_name;
-    if (n == "." || n == "..") continue;
-    std::string full = path + "/" + n;
-    struct stat s2;
-    if (stat(full.c_str(), &s2) == 0 && S_ISDIR(s2.st_mode)) names.push_back(full);
-    else if (n.size() > 4 && (n.substr(n.size() - 4) == ".pdf" || n.substr(n.size() - 4) == ".PDF")) names.push_back(full);
-  }
-  closedir(dir);
-  std::sort(names.begin(), names.end());
-  for (const auto& n : names) Collect(n, files);
-}
-
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -61,23 +36,12 @@ double Now() {
   return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-ASBool UserPassword(PDDoc doc) { return host::AuthorizeDocument(doc, "user"); }
-
 PDDoc OpenHost(const std::string& path) {
-  char* full = realpath(path.c_str(), nullptr);
-  std::string absolute = full ? full : path;
-  std::free(full);
-  std::u16string windows = u"Z:";
-  for (char c : absolute) windows += c == '/' ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c));
-  ASPathName p = host::NewPath(windows);
-  PDDoc doc = nullptr;
   try {
-    doc = hostimpl::PDDocOpen(p, nullptr, UserPassword, 1);
+    return wordstest::OpenHostDocument(path);
   } catch (...) {
-    doc = nullptr;
+    return nullptr;
   }
-  host::ReleasePath(p);
-  return doc;
 }
 
 }  // namespace
@@ -89,9 +53,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
-    else Collect(a, files);
+    else CollectPdfFiles(a, files);
   }
-  if (files.empty()) Collect(std::string(QV_SOURCE_DIR) + "/tests/data/words", files);
+  if (files.empty()) CollectPdfFiles(std::string(QV_SOURCE_DIR) + "/tests/data/words", files);
   std::vector<std::string> pages;
   for (size_t i = 0; pages.size() < 100 && !files.empty(); ++i) {
     pages.push_back(files[i % files.size()]);

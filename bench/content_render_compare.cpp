@@ -4,42 +4,12 @@
 // Prints one line per page that differs and a summary; exits 1 when any page differs or fails.
 #include "tests/host/content_render_compare.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
+#include "bench/PdfFileList.h"
+
 #include <unistd.h>
 
 #include <algorithm>
 #include <iostream>
-
-namespace {
-
-void Collect(const std::string& path, std::vector<std::string>& files) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return;
-  if (!S_ISDIR(st.st_mode)) {
-    files.push_back(path);
-    return;
-  }
-  DIR* dir = opendir(path.c_str());
-  if (!dir) return;
-  std::vector<std::string> names;
-  while (dirent* e = readdir(dir)) {
-    std::string n = e->d_name;
-    if (n == "." || n == "..") continue;
-    std::string full = path + "/" + n;
-    struct stat s2;
-    if (stat(full.c_str(), &s2) == 0 && S_ISDIR(s2.st_mode)) {
-      names.push_back(full);
-    } else if (n.size() > 4 && (n.substr(n.size() - 4) == ".pdf" || n.substr(n.size() - 4) == ".PDF")) {
-      names.push_back(full);
-    }
-  }
-  closedir(dir);
-  std::sort(names.begin(), names.end());
-  for (const auto& n : names) Collect(n, files);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   int dpi = 60;
@@ -52,7 +22,7 @@ int main(int argc, char** argv) {
     else if (a == "--tolerance" && i + 1 < argc) allowed = std::strtod(argv[++i], nullptr);
     else if (a == "--keep" && i + 1 < argc) keep = argv[++i];
     else if (a == "--password" && i + 1 < argc) password = argv[++i];
-    else Collect(a, files);
+    else CollectPdfFiles(a, files);
   }
   if (files.empty()) {
     std::cerr << "usage: content_render_compare [--dpi N] [--tolerance FRACTION] [--keep DIR] [--password PW] PATH...\n";

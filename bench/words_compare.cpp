@@ -6,41 +6,10 @@
 // median is below 0.97 or that share below 0.98.
 #include "tests/host/words_compare.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
+#include "bench/PdfFileList.h"
 
 #include <iomanip>
 #include <iostream>
-
-namespace {
-
-void Collect(const std::string& path, std::vector<std::string>& files) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return;
-  if (!S_ISDIR(st.st_mode)) {
-    files.push_back(path);
-    return;
-  }
-  DIR* dir = opendir(path.c_str());
-  if (!dir) return;
-  std::vector<std::string> names;
-  while (dirent* e = readdir(dir)) {
-    std::string n = e->d_name;
-    if (n == "." || n == "..") continue;
-    std::string full = path + "/" + n;
-    struct stat s2;
-    if (stat(full.c_str(), &s2) == 0 && S_ISDIR(s2.st_mode)) {
-      names.push_back(full);
-    } else if (n.size() > 4 && (n.substr(n.size() - 4) == ".pdf" || n.substr(n.size() - 4) == ".PDF")) {
-      names.push_back(full);
-    }
-  }
-  closedir(dir);
-  std::sort(names.begin(), names.end());
-  for (const auto& n : names) Collect(n, files);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   std::cout.imbue(std::locale::classic());
@@ -51,7 +20,7 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     if (a == "--tolerance" && i + 1 < argc) tolerance = std::strtod(argv[++i], nullptr);
     else if (a == "--verbose") verbose = true;
-    else Collect(a, files);
+    else CollectPdfFiles(a, files);
   }
   if (files.empty()) {
     std::cerr << "usage: words_compare [--tolerance POINTS] [--verbose] PATH...\n";

@@ -3,6 +3,7 @@
 //
 //   how it got the document                 acquired  owned (closed by Close)  attached (no Close at destruction)
 //   CAcrobatDoc(PDDoc, attached)            no        no                       the flag
+//   CAcrobatDoc(AVDoc) / AttachView(AVDoc)  no        no                       yes
 //   CAcrobatDoc(true) with an active doc    no        no                       yes
 //   CAcrobatDoc(false) / no active doc      -         -                        no
 //   Attach(PDDoc, attached)                 no        not the flag             the flag
@@ -40,6 +41,8 @@ class CAcrobatDoc {
   CAcrobatDoc(PDDoc pdDoc, bool attached);
   // With useActive the host's active document, attached; otherwise an empty object to open or create.
   explicit CAcrobatDoc(bool useActive = false);
+  // The view's document, attached: the view keeps it.
+  explicit CAcrobatDoc(AVDoc avDoc);
   virtual ~CAcrobatDoc();
   CAcrobatDoc(const CAcrobatDoc&) = delete;
   CAcrobatDoc& operator=(const CAcrobatDoc&) = delete;
@@ -55,6 +58,11 @@ class CAcrobatDoc {
   // Opens into `target` the file that a relative device-independent path names from this document's file.
   bool OpenRelativeDocument(const CStringW& relativePath, CAcrobatDoc& target);
   bool Attach(PDDoc pdDoc, bool attached);
+  // Closes, resets the members as a new object has them, then attaches to the view's document; true when
+  // the view has one.
+  bool AttachView(AVDoc avDoc);
+  // A host view on the document, titled "<baseName>.pdf" made unique against the open views' titles.
+  AVDoc OpenView(const CStringW& baseName);
   bool CreateNew();
   bool Acquire();
   void Close();

@@ -43,10 +43,6 @@ void CAcrobatDoc::InitMembers() {
   m_pMessageCallbackData = nullptr;
 }
 
-// The host of this platform offers no document views (its tables have no view calls), so there is never an
-// active one; callers that ask get the empty answer a host without open windows gives.
-PDDoc GetActivePDDoc() { return nullptr; }
-
 bool CAcrobatDoc::OpenW(const CStringW& path) {
   Close();
   m_bOwned = false;

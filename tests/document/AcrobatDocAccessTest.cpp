@@ -65,7 +65,7 @@ TEST_F(AcrobatDocAccess, PagesVersionAndFileOfAnOpenedDocument) {
   doc.GetFileTitle(title, true);
   EXPECT_EQ(title, u"report.final.pdf");
   EXPECT_EQ(GetPDDocFilePath(doc.m_pdDoc), N("report.final.pdf"));
-  EXPECT_EQ(doc.GetFileSize(), static_cast<LONGLONG>(ReadFile(L("report.final.pdf")).size()));
+  EXPECT_EQ(doc.GetFileSize(), static_cast<LONGLONG>(qvtest::ReadBytes(L("report.final.pdf")).size()));
 
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 2));
@@ -128,11 +128,11 @@ TEST_F(AcrobatDocAccess, ModifiedFlagAndCopies) {
   copy = doc.CopyToFileW(W("b.pdf"));
   ASSERT_NE(copy, nullptr);
   ASFileSysReleasePath(ASGetDefaultFileSys(), copy);
-  EXPECT_TRUE(doctest::QpdfCheck(L("b.pdf")));
+  EXPECT_TRUE(qvtest::QpdfCheck(L("b.pdf")));
   copy = doc.CopyToFile(N("c.pdf"));
   ASSERT_NE(copy, nullptr);
   ASFileSysReleasePath(ASGetDefaultFileSys(), copy);
-  EXPECT_TRUE(doctest::QpdfCheck(L("c.pdf")));
+  EXPECT_TRUE(qvtest::QpdfCheck(L("c.pdf")));
   // The document stays bound to its own file.
   EXPECT_EQ(doc.GetFilePathText(), W("a.pdf"));
 
@@ -144,7 +144,7 @@ TEST_F(AcrobatDocAccess, ModifiedFlagAndCopies) {
   ASfree(display);
   std::string linux;
   ASSERT_TRUE(QvWindowsToLinuxPath(tempPath.Std(), linux));
-  EXPECT_TRUE(doctest::QpdfCheck(linux));
+  EXPECT_TRUE(qvtest::QpdfCheck(linux));
   unlink(linux.c_str());
   ASFileSysReleasePath(ASGetDefaultFileSys(), temp);
 }

@@ -29,10 +29,10 @@ class AcrobatDocSave : public DocumentHost {
     return count;
   }
 
-  static std::string Header(const std::string& linuxPath) { return ReadFile(linuxPath).substr(0, 8); }
+  static std::string Header(const std::string& linuxPath) { return qvtest::ReadBytes(linuxPath).substr(0, 8); }
 
   static bool Linearized(const std::string& linuxPath) {
-    return doctest::Run({"qpdf", "--check-linearization", linuxPath}).output.find("no linearization errors") !=
+    return qvtest::RunProgram({"qpdf", "--check-linearization", linuxPath}).output.find("no linearization errors") !=
            std::string::npos;
   }
 
@@ -46,10 +46,10 @@ class AcrobatDocSave : public DocumentHost {
 TEST_F(AcrobatDocSave, BlockSaveKeepsTheVersionAndPlainSaveWritesTheFile) {
   CAcrobatDoc doc;
   ASSERT_TRUE(doc.OpenW(W("in.pdf")));
-  const std::string input = ReadFile(L("in.pdf"));
+  const std::string input = qvtest::ReadBytes(L("in.pdf"));
 
   EXPECT_TRUE(doc.SaveWithParamsW(W("params.pdf"), false));
-  EXPECT_TRUE(doctest::QpdfCheck(L("params.pdf")));
+  EXPECT_TRUE(qvtest::QpdfCheck(L("params.pdf")));
   EXPECT_EQ(Header(L("params.pdf")), "%PDF-1.3");
   EXPECT_TRUE(Linearized(L("params.pdf")));  // the default flags 0x25
 
@@ -61,15 +61,15 @@ TEST_F(AcrobatDocSave, BlockSaveKeepsTheVersionAndPlainSaveWritesTheFile) {
   // The flags are read when saving: without the linearize bit the file is not linearized.
   doc.m_nSaveFlags = PDSaveFull | PDSaveCollectGarbage;
   EXPECT_TRUE(doc.SaveAsW(W("plain.pdf")));
-  EXPECT_TRUE(doctest::QpdfCheck(L("plain.pdf")));
+  EXPECT_TRUE(qvtest::QpdfCheck(L("plain.pdf")));
   EXPECT_FALSE(Linearized(L("plain.pdf")));
   EXPECT_TRUE(doc.SaveWithParams(N("params-narrow.pdf")));
   EXPECT_FALSE(Linearized(L("params-narrow.pdf")));
   EXPECT_TRUE(doc.SaveAs(N("plain-narrow.pdf")));
-  EXPECT_TRUE(doctest::QpdfCheck(L("plain-narrow.pdf")));
+  EXPECT_TRUE(qvtest::QpdfCheck(L("plain-narrow.pdf")));
 
   EXPECT_EQ(doc.m_arrMessages.GetSize(), 0);
-  EXPECT_EQ(ReadFile(L("in.pdf")), input);  // saved elsewhere: the input is untouched
+  EXPECT_EQ(qvtest::ReadBytes(L("in.pdf")), input);  // saved elsewhere: the input is untouched
   EXPECT_EQ(TempFilesLeft(), 0);
 }
 
@@ -78,7 +78,7 @@ TEST_F(AcrobatDocSave, SavingOverTheOwnFileReplacesIt) {
   ASSERT_TRUE(doc.OpenW(W("in.pdf")));
   doc.m_nSaveFlags = PDSaveFull | PDSaveCollectGarbage;
   EXPECT_TRUE(doc.SaveWithParamsW(W("in.pdf"), true));
-  EXPECT_TRUE(doctest::QpdfCheck(L("in.pdf")));
+  EXPECT_TRUE(qvtest::QpdfCheck(L("in.pdf")));
   EXPECT_EQ(doc.GetNumPages(), 3);
 }
 
@@ -86,16 +86,16 @@ TEST_F(AcrobatDocSave, MissingFoldersAreMadeBeforeADirectSave) {
   CAcrobatDoc doc;
   ASSERT_TRUE(doc.OpenW(W("in.pdf")));
   EXPECT_TRUE(doc.SaveWithParamsW(W("new/deeper/out.pdf"), false));
-  EXPECT_TRUE(doctest::QpdfCheck(L("new/deeper/out.pdf")));
+  EXPECT_TRUE(qvtest::QpdfCheck(L("new/deeper/out.pdf")));
   EXPECT_TRUE(doc.SaveAsW(W("other/out.pdf")));
-  EXPECT_TRUE(doctest::QpdfCheck(L("other/out.pdf")));
+  EXPECT_TRUE(qvtest::QpdfCheck(L("other/out.pdf")));
 }
 
 TEST_F(AcrobatDocSave, AFolderThatCannotBeMadeFailsAndLeavesTheInput) {
   m_tree.Write("blocker", "a file where a folder would have to be");
   CAcrobatDoc doc;
   ASSERT_TRUE(doc.OpenW(W("in.pdf")));
-  const std::string input = ReadFile(L("in.pdf"));
+  const std::string input = qvtest::ReadBytes(L("in.pdf"));
 
   EXPECT_FALSE(doc.SaveWithParamsW(W("blocker/out.pdf"), false));
   EXPECT_FALSE(doc.SaveWithVersionW(W("blocker/sub/out.pdf"), 1, 7));
@@ -104,8 +104,8 @@ TEST_F(AcrobatDocSave, AFolderThatCannotBeMadeFailsAndLeavesTheInput) {
   ASSERT_EQ(doc.m_arrMessages.GetSize(), 1);
   EXPECT_EQ(doc.m_arrMessages.GetAt(0), u"SaveAs() failed during PDDocSave call.");
 
-  EXPECT_EQ(ReadFile(L("in.pdf")), input);
-  EXPECT_EQ(ReadFile(L("blocker")), "a file where a folder would have to be");
+  EXPECT_EQ(qvtest::ReadBytes(L("in.pdf")), input);
+  EXPECT_EQ(qvtest::ReadBytes(L("blocker")), "a file where a folder would have to be");
   // The document is still open and can be saved properly afterwards.
   EXPECT_EQ(doc.GetNumPages(), 3);
   EXPECT_TRUE(doc.SaveAsW(W("fine.pdf")));
@@ -131,12 +131,12 @@ TEST_F(AcrobatDocSave, PathsOf260CharactersGoThroughATemporaryFile) {
   const std::string direct = PathOfLength(259, "direct.pdf");
   ASSERT_EQ(W(direct).GetLength(), 259);
   EXPECT_TRUE(doc.SaveWithParamsW(W(direct), false));
-  EXPECT_TRUE(doctest::QpdfCheck(L(direct)));
+  EXPECT_TRUE(qvtest::QpdfCheck(L(direct)));
 
   // 260 characters into a missing folder: the temporary file is saved, its copy to the target fails.
   const std::string missing = PathOfLength(260, "nowhere.pdf", 'm');
   ASSERT_EQ(W(missing).GetLength(), 260);
-  const std::string input = ReadFile(L("in.pdf"));
+  const std::string input = qvtest::ReadBytes(L("in.pdf"));
   EXPECT_FALSE(doc.SaveWithParamsW(W(missing), false));
   EXPECT_FALSE(doc.SaveAsW(W(missing)));
   ASSERT_EQ(doc.m_arrMessages.GetSize(), 1);
@@ -154,12 +154,12 @@ TEST_F(AcrobatDocSave, PathsOf260CharactersGoThroughATemporaryFile) {
     const std::string target = PathOfLength(length, "long.pdf", 'q');
     m_tree.Write(target.substr(0, target.find('/')) + "/.keep", "");
     EXPECT_TRUE(doc.SaveWithParamsW(W(target), false));
-    EXPECT_TRUE(doctest::QpdfCheck(L(target)));
+    EXPECT_TRUE(qvtest::QpdfCheck(L(target)));
     EXPECT_TRUE(doc.SaveAsW(W(target)));
-    EXPECT_TRUE(doctest::QpdfCheck(L(target)));
+    EXPECT_TRUE(qvtest::QpdfCheck(L(target)));
     EXPECT_EQ(TempFilesLeft(), 0);
   }
-  EXPECT_EQ(ReadFile(L("in.pdf")), input);
+  EXPECT_EQ(qvtest::ReadBytes(L("in.pdf")), input);
 }
 
 TEST_F(AcrobatDocSave, TemporaryFilesAndPathNames) {
@@ -182,7 +182,7 @@ TEST_F(AcrobatDocSave, TemporaryFilesAndPathNames) {
   ASPathName target = ASFileSysCreatePathName(fileSys, ASAtomFromString("Cstring"), N("named.pdf").GetString(), nullptr);
   EXPECT_TRUE(doc.SaveToPathName(target));
   ASFileSysReleasePath(fileSys, target);
-  EXPECT_TRUE(doctest::QpdfCheck(L("named.pdf")));
+  EXPECT_TRUE(qvtest::QpdfCheck(L("named.pdf")));
 }
 
 }  // namespace

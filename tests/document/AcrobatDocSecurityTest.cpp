@@ -37,13 +37,13 @@ class AcrobatDocSecurity : public DocumentHost {
   }
 
   static std::string ShowEncryption(const std::string& path, const std::string& password) {
-    return doctest::Run({"qpdf", "--show-encryption", "--password=" + password, path}).output;
+    return qvtest::RunProgram({"qpdf", "--show-encryption", "--password=" + password, path}).output;
   }
   static std::string EncryptJson(const std::string& path, const std::string& password) {
-    return doctest::Run({"qpdf", "--json", "--json-key=encrypt", "--password=" + password, path}).output;
+    return qvtest::RunProgram({"qpdf", "--json", "--json-key=encrypt", "--password=" + password, path}).output;
   }
   static bool RequiresPassword(const std::string& path) {
-    return doctest::Run({"qpdf", "--requires-password", path}).code == 0;
+    return qvtest::RunProgram({"qpdf", "--requires-password", path}).exitCode == 0;
   }
 };
 
@@ -92,7 +92,7 @@ TEST_F(AcrobatDocSecurity, EachMethodIsSavedWithItsKeyLengthAndPermissions) {
     EXPECT_NE(ShowEncryption(L(out), "user").find("Supplied password is user password"), std::string::npos);
 
     EXPECT_TRUE(RequiresPassword(L(out)));
-    EXPECT_TRUE(doctest::QpdfCheck(L(out), "user"));
+    EXPECT_TRUE(qvtest::QpdfCheck(L(out), "user"));
     CAcrobatDoc reopened;
     EXPECT_FALSE(reopened.OpenW(W(out)));  // no password procedure: the file does not open
   }
@@ -110,7 +110,7 @@ TEST_F(AcrobatDocSecurity, FileNameLookupGivesTheOpenPassword) {
     ASSERT_TRUE(doc.ApplySecurity(settings));
     ASSERT_TRUE(doc.SaveAsW(W("mapped.pdf")));
   }
-  EXPECT_TRUE(doctest::QpdfCheck(L("mapped.pdf"), "mapped"));
+  EXPECT_TRUE(qvtest::QpdfCheck(L("mapped.pdf"), "mapped"));
   EXPECT_NE(ShowEncryption(L("mapped.pdf"), "mapped").find("Supplied password is user password"), std::string::npos);
   EXPECT_NE(ShowEncryption(L("mapped.pdf"), "user").find("Incorrect password"), std::string::npos);
   EXPECT_NE(ShowEncryption(L("mapped.pdf"), "owner").find("Supplied password is owner password"), std::string::npos);

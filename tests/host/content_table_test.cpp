@@ -34,7 +34,7 @@ PDEText FirstText(PDEContent content) {
 }
 
 std::string Pdftotext(const std::string& path) {
-  pdftest::RunResult r = pdftest::Run({"pdftotext", "-layout", path, "-"});
+  qvtest::ProgramRun r = qvtest::RunProgram({"pdftotext", "-layout", path, "-"});
   return r.output;
 }
 

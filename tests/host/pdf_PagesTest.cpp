@@ -105,7 +105,7 @@ TEST(PdfPages, InsertFromAnotherDocumentKeepsAnnotations) {
     PDDocSave(target.doc, PDSaveFull | PDSaveCollectGarbage, out.name, nullptr, nullptr, nullptr);
   }
   ASSERT_TRUE(QpdfCheck(tree.Linux("merged.pdf")));
-  RunResult pages = pdftest::Run({"qpdf", "--show-npages", tree.Linux("merged.pdf")});
+  qvtest::ProgramRun pages = qvtest::RunProgram({"qpdf", "--show-npages", tree.Linux("merged.pdf")});
   EXPECT_EQ(pages.output, "8\n");
 }
 
@@ -170,6 +170,6 @@ TEST(PdfPages, InsertedPagesOutliveTheirSourceDocument) {
   PDDocSave(target, PDSaveFull | PDSaveCollectGarbage, out.name, nullptr, nullptr, nullptr);
   PDDocClose(target);
   ASSERT_TRUE(QpdfCheck(tree.Linux("from-closed.pdf")));
-  RunResult text = pdftest::Run({"pdftotext", tree.Linux("from-closed.pdf"), "-"});
+  qvtest::ProgramRun text = qvtest::RunProgram({"pdftotext", tree.Linux("from-closed.pdf"), "-"});
   EXPECT_NE(text.output.find("RPT000103"), std::string::npos);
 }

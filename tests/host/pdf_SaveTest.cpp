@@ -106,8 +106,8 @@ TEST(PdfSave, SaveAsRebindsAndCopiesDoNot) {
   params.major = 1;
   params.minor = 7;
   PDDocSaveWithParams(d.doc, &params);
-  RunResult check = pdftest::Run({"qpdf", "--check-linearization", tree.Linux("lin.pdf")});
-  EXPECT_EQ(check.code, 0) << check.output;
+  qvtest::ProgramRun check = qvtest::RunProgram({"qpdf", "--check-linearization", tree.Linux("lin.pdf")});
+  EXPECT_EQ(check.exitCode, 0) << check.output;
   EXPECT_EQ(tree.Read("lin.pdf").substr(0, 8), "%PDF-1.7");
 
   // The document's file follows the binding.

@@ -133,8 +133,12 @@ TEST(PdfSecurity, EachMethodIsWrittenWithTheChosenPermissions) {
       // The version reported is the one written: AES-256 needs PDF 1.7, AES-128 1.6.
       ASInt16 major = 0, minor = 0;
       PDDocGetVersion(d.doc, &major, &minor);
-      if (m.method == stdEncryptMethodAESV3) EXPECT_EQ(minor, 7);
-      if (m.method == stdEncryptMethodAESV2) EXPECT_GE(minor, 6);
+      if (m.method == stdEncryptMethodAESV3) {
+        EXPECT_EQ(minor, 7);
+      }
+      if (m.method == stdEncryptMethodAESV2) {
+        EXPECT_GE(minor, 6);
+      }
     }
     std::string out = tree.Linux("secured.pdf");
     EXPECT_TRUE(RequiresPassword(out));

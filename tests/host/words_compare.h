@@ -2,7 +2,8 @@
 // `pdftotext -bbox-layout` and those of the word finder are paired by text (NFKC-normalised, so
 // that ligature characters compare with their letters) and by nearest box; a page's word-set
 // agreement is 2 * paired / (ours + poppler's), and a paired word's box agrees when every edge is
-// within a tolerance. Shared by the tests and bench/words_compare.
+// within a tolerance. Shared by the tests and bench/words_compare (bench/bench_words opens files
+// with OpenHostDocument).
 #pragma once
 
 #include "host/core/HostImpl.h"
@@ -148,9 +149,9 @@ inline std::vector<std::vector<PageWord>> PopplerWords(const std::string& path, 
 
 inline ASBool AuthorizeWithUserPassword(PDDoc doc) { return host::AuthorizeDocument(doc, "user"); }
 
-// The word finder's words of every page, boxes mapped into poppler's page space (rotation applied,
-// origin at the top left of the crop box). Throws HostException when the file does not open.
-inline std::vector<std::vector<PageWord>> HostWords(const std::string& path) {
+// A PDF opened through the host by its Linux path (as drive Z:), with "user" as the password where
+// one is needed. Throws HostException when the file does not open.
+inline PDDoc OpenHostDocument(const std::string& path) {
   char* full = realpath(path.c_str(), nullptr);
   std::string absolute = full ? full : path;
   std::free(full);
@@ -165,6 +166,13 @@ inline std::vector<std::vector<PageWord>> HostWords(const std::string& path) {
     throw;
   }
   host::ReleasePath(p);
+  return doc;
+}
+
+// The word finder's words of every page, boxes mapped into poppler's page space (rotation applied,
+// origin at the top left of the crop box). Throws HostException when the file does not open.
+inline std::vector<std::vector<PageWord>> HostWords(const std::string& path) {
+  PDDoc doc = OpenHostDocument(path);
   std::vector<std::vector<PageWord>> pages;
   PDWordFinder wf = hostimpl::PDDocCreateWordFinderUCS(doc, WF_LATEST_VERSION, WXE_XY_SORT, nullptr);
   ASText text = hostimpl::ASTextNew();

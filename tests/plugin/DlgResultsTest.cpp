@@ -1,6 +1,7 @@
 // The results dialog lists problem records; the report dialog saves its text.
 #include <gtest/gtest.h>
 
+#include "ListViewRows.h"
 #include "PluginHost.h"
 #include "TempTree.h"
 #include "plugin/DlgResults.h"
@@ -9,35 +10,6 @@
 namespace {
 
 class DlgResultsTest : public PluginHost {};
-
-struct Row {
-  std::string text[3];
-  int image = -1;
-};
-
-std::vector<Row> ListRows(HWND list) {
-  std::vector<Row> rows;
-  int n = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-  for (int i = 0; i < n; ++i) {
-    Row row;
-    for (int col = 0; col < 3; ++col) {
-      char buffer[512] = {};
-      LVITEMA item{};
-      item.iSubItem = col;
-      item.pszText = buffer;
-      item.cchTextMax = sizeof buffer;
-      SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-      row.text[col] = buffer;
-    }
-    LVITEMA item{};
-    item.mask = LVIF_IMAGE;
-    item.iItem = i;
-    SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    row.image = item.iImage;
-    rows.push_back(row);
-  }
-  return rows;
-}
 
 std::string ColumnTitle(HWND list, int col) {
   char buffer[128] = {};
@@ -54,7 +26,7 @@ TEST_F(DlgResultsTest, ListsEveryRecordWithItsIconNameAndNumber) {
   dlg.m_problems.Add(CProblemDescription("Cannot apply security settings. Please check document access permissions.",
                                          "Z:\\in\\a.pdf", 3, true));
   dlg.m_problems.Add(CProblemDescription("Saved without changes.", "Z:\\in\\b.pdf", 0, false));
-  std::vector<Row> rows;
+  std::vector<ListRow> rows;
   std::string titles, prompt;
   LOGFONTA font{};
   QvUiSetDialogDriver("CDlgErrorReport", [&](HWND h) {

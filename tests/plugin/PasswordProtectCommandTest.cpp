@@ -1,17 +1,13 @@
 // The password-protect menu command on real files: the dialogs answered as a user would, every output
 // checked with qpdf, and bad inputs left byte-identical with their problem records.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "ListViewRows.h"
+#include "PasswordProtectAnswers.h"
 #include "PluginHost.h"
 #include "TempTree.h"
 #include "host/ui/UiSession.h"
@@ -20,79 +16,9 @@
 #include "resources/SecurityDialogIds.h"
 #include "resources/resource.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ToolRun {
-  int exitCode = -1;
-  std::string output;
-};
-
-ToolRun RunTool(const std::vector<std::string>& args) {
-  ToolRun run;
-  qvtest::TempTree temp;
-  const std::string outPath = temp.Linux("out.txt");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  std::vector<std::string> copies = args;
-  std::vector<char*> argv;
-  for (std::string& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  run.output = temp.Read("out.txt");
-  return run;
-}
-
-std::string ReadBytes(const std::string& path) {
-  FILE* f = fopen(path.c_str(), "rb");
-  std::string s;
-  if (f == nullptr) return s;
-  char buffer[65536];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) s.append(buffer, n);
-  fclose(f);
-  return s;
-}
-
-struct Row {
-  std::string text[3];
-  int image = -1;
-};
-
-std::vector<Row> ListRows(HWND list) {
-  std::vector<Row> rows;
-  const int n = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-  for (int i = 0; i < n; ++i) {
-    Row row;
-    for (int col = 0; col < 3; ++col) {
-      char buffer[512] = {};
-      LVITEMA item{};
-      item.iSubItem = col;
-      item.pszText = buffer;
-      item.cchTextMax = sizeof buffer;
-      SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-      row.text[col] = buffer;
-    }
-    LVITEMA item{};
-    item.mask = LVIF_IMAGE;
-    item.iItem = i;
-    SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    row.image = item.iImage;
-    rows.push_back(row);
-  }
-  return rows;
-}
 
 // Real PDFs of different producers (cairo, gropdf, Ghostscript, LibreOffice, pdfTeX, ReportLab).
 const char* const kProducers[] = {"cairo_truetype_links.pdf", "groff_ms_gropdf.pdf", "gs_type1_custom_encoding.pdf",
@@ -118,30 +44,14 @@ class PasswordProtectCommandTest : public PluginHost {
     return target;
   }
 
-  // Answers for one run: the folder picked in the input dialog, the settings dialog, the confirmation.
-  void AnswerInputFolder(const std::string& folder) {
-    QvUiQueueFolder(folder);
-    QvUiQueueDialogAnswer("CDlgAddFiles", [](HWND h) {
-      QvUiClick(h, IDC_ADD_FOLDER);
-      QvUiClick(h, IDOK);
-    });
-  }
+  // The settings dialog's answer for one run (the input folder's is AnswerInputFolder).
   void AnswerSettings(const std::string& open, const std::string& perm, bool useTable = false) {
     QvUiQueueDialogAnswer(std::to_string(IDD_SECURITY_SETTINGS), [=](HWND h) {
       if (!open.empty()) {
-        QvUiSetCheck(h, IDC_REQUIRE_OPEN_PASSWORD, true);
-        QvUiType(h, IDC_OPEN_PASSWORD, open);
-        QvUiType(h, IDC_OPEN_PASSWORD_REPEAT, open);
+        RequireOpenPassword(h, open);
         QvUiSetCheck(h, IDC_USE_LOOKUP_TABLE, useTable);
       }
-      if (!perm.empty()) {
-        QvUiSetCheck(h, IDC_RESTRICT_PERMISSIONS, true);
-        QvUiType(h, IDC_PERM_PASSWORD, perm);
-        QvUiType(h, IDC_PERM_PASSWORD_REPEAT, perm);
-        QvUiSelectText(h, IDC_ALLOW_CHANGES, "Filling Forms and Signing Only");
-        QvUiSelectText(h, IDC_ALLOW_PRINTING, "Low Resolution (150 dpi)");
-        QvUiSetCheck(h, IDC_ALLOW_COPYING, false);
-      }
+      if (!perm.empty()) RestrictPermissions(h, perm);
       QvUiClick(h, IDOK);
     });
   }
@@ -156,7 +66,7 @@ class PasswordProtectCommandTest : public PluginHost {
   }
 
   static int Pages(const std::string& file, const std::string& password) {
-    ToolRun run = RunTool({"qpdf", "--show-npages", "--password=" + password, file});
+    qvtest::ProgramRun run = qvtest::RunProgram({"qpdf", "--show-npages", "--password=" + password, file});
     return run.exitCode == 0 ? std::stoi(run.output) : -1;
   }
 
@@ -186,17 +96,17 @@ TEST_F(PasswordProtectCommandTest, EveryFileOfTheFolderOpensOnlyWithTheChosenPas
   EXPECT_EQ(QvUiUnusedAnswers(), 0u);
   for (size_t i = 0; i < files.size(); ++i) {
     SCOPED_TRACE(files[i]);
-    EXPECT_EQ(RunTool({"qpdf", "--requires-password", files[i]}).exitCode, 0);
+    EXPECT_EQ(qvtest::RunProgram({"qpdf", "--requires-password", files[i]}).exitCode, 0);
     EXPECT_EQ(Pages(files[i], "wrong"), -1);
     EXPECT_EQ(Pages(files[i], "Open-Pass 1"), pages[i]);
-    ToolRun shown = RunTool({"qpdf", "--show-encryption", "--password=Open-Pass 1", files[i]});
+    qvtest::ProgramRun shown = qvtest::RunProgram({"qpdf", "--show-encryption", "--password=Open-Pass 1", files[i]});
     EXPECT_NE(shown.output.find("R = 6\n"), std::string::npos) << shown.output;
     for (const char* line : {"Supplied password is user password", "file encryption method: AESv3",
                              "print low resolution: allowed", "print high resolution: not allowed",
                              "modify forms: allowed", "modify other: not allowed", "modify annotations: not allowed",
                              "extract for any purpose: not allowed"})
       EXPECT_NE(shown.output.find(line), std::string::npos) << line << "\n" << shown.output;
-    ToolRun owner = RunTool({"qpdf", "--show-encryption", "--password=Owner#Pass", files[i]});
+    qvtest::ProgramRun owner = qvtest::RunProgram({"qpdf", "--show-encryption", "--password=Owner#Pass", files[i]});
     EXPECT_NE(owner.output.find("Supplied password is owner password"), std::string::npos) << owner.output;
   }
   // The confirmed choices became the process-wide settings.
@@ -216,9 +126,7 @@ TEST_F(PasswordProtectCommandTest, ListedFilesGetTheirOwnOpenPassword) {
     QvUiClick(h, IDOK);
   });
   QvUiQueueDialogAnswer(std::to_string(IDD_SECURITY_SETTINGS), [](HWND h) {
-    QvUiSetCheck(h, IDC_REQUIRE_OPEN_PASSWORD, true);
-    QvUiType(h, IDC_OPEN_PASSWORD, "global");
-    QvUiType(h, IDC_OPEN_PASSWORD_REPEAT, "global");
+    RequireOpenPassword(h, "global");
     QvUiSetCheck(h, IDC_USE_LOOKUP_TABLE, true);
     QvUiClick(h, IDC_EDIT_LOOKUP_TABLE);
     QvUiClick(h, IDOK);
@@ -252,8 +160,8 @@ TEST_F(PasswordProtectCommandTest, TableSwitchedOffWithTheOpenPasswordGivesNoOpe
   QvUiQueueButton(IDOK);
   Run();
   EXPECT_EQ(AlertTexts().back(), "1 out of 1 documents have been successfully processed.");
-  EXPECT_EQ(RunTool({"qpdf", "--requires-password", listed}).exitCode, 3);  // encrypted, opens without one
-  ToolRun shown = RunTool({"qpdf", "--show-encryption", listed});
+  EXPECT_EQ(qvtest::RunProgram({"qpdf", "--requires-password", listed}).exitCode, 3);  // encrypted, opens without one
+  qvtest::ProgramRun shown = qvtest::RunProgram({"qpdf", "--show-encryption", listed});
   EXPECT_NE(shown.output.find("print low resolution: not allowed"), std::string::npos) << shown.output;
 }
 
@@ -282,12 +190,12 @@ TEST_F(PasswordProtectCommandTest, BadInputsGetTheirProblemRecordsAndStayByteIde
   chmod(bad[4].path.c_str(), 0444);
   chmod(m_tree.Linux("in/locked").c_str(), 0555);
   std::vector<std::string> before;
-  for (const Bad& b : bad) before.push_back(ReadBytes(b.path));
+  for (const Bad& b : bad) before.push_back(qvtest::ReadBytes(b.path));
 
   AnswerInputFolder(m_tree.Linux("in"));
   AnswerSettings("user", "owner");
   QvUiQueueButton(IDOK);
-  std::vector<Row> rows;
+  std::vector<ListRow> rows;
   std::string prompt;
   QvUiQueueDialogAnswer("CDlgErrorReport", [&](HWND h) {
     prompt = QvUiText(h, IDC_PROBLEM_PROMPT);
@@ -305,10 +213,10 @@ TEST_F(PasswordProtectCommandTest, BadInputsGetTheirProblemRecordsAndStayByteIde
   std::vector<bool> numbers(bad.size() + 2, false);
   for (size_t i = 0; i < bad.size(); ++i) {
     SCOPED_TRACE(bad[i].path);
-    EXPECT_EQ(ReadBytes(bad[i].path), before[i]);
+    EXPECT_EQ(qvtest::ReadBytes(bad[i].path), before[i]);
     const std::string windowsName = "\\" + fs::path(bad[i].path).filename().string();
-    const Row* row = nullptr;
-    for (const Row& r : rows)
+    const ListRow* row = nullptr;
+    for (const ListRow& r : rows)
       if (r.text[1].size() > windowsName.size() &&
           r.text[1].compare(r.text[1].size() - windowsName.size(), windowsName.size(), windowsName) == 0)
         row = &r;
@@ -349,12 +257,12 @@ TEST_F(PasswordProtectCommandTest, ProblemRecordsNameTheFileItsNumberAndTheReaso
   files.Add(CStringW(m_tree.WindowsW("plain.pdf").c_str()));
   problems.RemoveAll();
   EXPECT_EQ(PasswordProtectFiles(files, problems, nullptr), 1);
-  EXPECT_EQ(RunTool({"qpdf", "--requires-password", plain}).exitCode, 2);  // not encrypted
+  EXPECT_EQ(qvtest::RunProgram({"qpdf", "--requires-password", plain}).exitCode, 2);  // not encrypted
 }
 
 TEST_F(PasswordProtectCommandTest, EachRefusalEndsTheCommandWithoutTouchingAFile) {
   const std::string file = CopyPdf("rl_outlines_labels.pdf", "in/a.pdf");
-  const std::string original = ReadBytes(file);
+  const std::string original = qvtest::ReadBytes(file);
   gPasswordProtectSettings.Password = "before";
   gPasswordProtectSettings.PasswordProtect = true;
 
@@ -372,7 +280,7 @@ TEST_F(PasswordProtectCommandTest, EachRefusalEndsTheCommandWithoutTouchingAFile
   QvUiQueueButton(IDCANCEL);
   Run();
   EXPECT_STREQ(gPasswordProtectSettings.Password.GetString(), "after");
-  EXPECT_EQ(ReadBytes(file), original);
+  EXPECT_EQ(qvtest::ReadBytes(file), original);
   EXPECT_EQ(AlertTexts(), std::vector<std::string>{kConfirm});
   EXPECT_TRUE(Records("dialog").size() >= 4u);
 }

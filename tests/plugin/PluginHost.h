@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ProgramRun.h"
 #include "host/core/EventLoop.h"
 #include "host/core/Extension.h"
 #include "host/core/HostFacts.h"
@@ -53,10 +54,7 @@ class PluginHost : public ::testing::Test {
 };
 
 // One run of the host program built beside the tests: its exit code and everything it printed.
-struct HostRun {
-  int exitCode = -1;
-  std::string output;
-};
+using HostRun = qvtest::ProgramRun;
 HostRun RunPdfHost(const std::vector<std::string>& args);
 // The same with environment variables set for the program ("NAME=value").
 HostRun RunPdfHostWith(const std::vector<std::string>& args, const std::vector<std::string>& environment);

@@ -47,16 +47,6 @@ class PluginShellTest : public PluginHost {
     return s;
   }
   static bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
-  static std::string ReadAll(const std::string& path) {
-    FILE* f = fopen(path.c_str(), "rb");
-    std::string s;
-    if (f == nullptr) return s;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) s.append(buffer, n);
-    fclose(f);
-    return s;
-  }
 
   // A settings file made by the test: the keys it puts in, through the plug-in's own cabinet calls.
   void WriteSettings(bool withLogging, bool logging, bool withSecurity, bool protect, const char* otherKey) {
@@ -173,11 +163,11 @@ TEST_F(PluginShellTest, FirstRunCreatesTheFolderOpensTheLogAndUnloadWritesBothKe
   ASSERT_TRUE(file.GetCab("PasswordProtectFiles", security));
   EXPECT_TRUE(security.GetBool("PasswordProtect", false));
   // The password is kept in protected form only, and never reaches the log.
-  std::string bytes = ReadAll(LinuxOf(m_app->m_settingsFile));
+  std::string bytes = qvtest::ReadBytes(LinuxOf(m_app->m_settingsFile));
   EXPECT_EQ(bytes.find("Secret-Open-1"), std::string::npos);
   LogWriteLine("a line of the run");
   m_app->StopLog();
-  std::string log = ReadAll(LinuxOf(m_app->m_logFile));
+  std::string log = qvtest::ReadBytes(LinuxOf(m_app->m_logFile));
   EXPECT_EQ(log.find("Secret-Open-1"), std::string::npos);
   EXPECT_NE(log.find("LOG STARTED"), std::string::npos);
   EXPECT_NE(log.find(": a line of the run\r\n"), std::string::npos);

@@ -1,24 +1,16 @@
 // The plug-in's handshake against the real host tables, with the host configured to offer tables at
 // other versions or not at all.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "TempTree.h"
+#include "PluginHost.h"
 #include "host/core/Atoms.h"
 #include "host/core/Extension.h"
 #include "host/core/Notifications.h"
 #include "host/core/TableRegistry.h"
 #include "plugin/PlugInHandshake.h"
-
-extern char** environ;
 
 namespace {
 
@@ -204,40 +196,8 @@ TEST_F(Handshake, MissingFormsOrCatalogStillLoads) {
 }
 
 // pdfhost as a program: loads the plug-in built beside it, or reports the table it lacks.
-struct HostRun {
-  int exitCode = -1;
-  std::string output;
-};
-
-HostRun RunPdfHost(const std::vector<std::string>& args) {
-  HostRun run;
-  std::string program = std::string(QV_BINARY_DIR) + "/bin/pdfhost";
-  qvtest::TempTree temp;
-  std::string outPath = temp.Linux("out.txt");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  std::vector<char*> argv;
-  argv.push_back(program.data());
-  std::vector<std::string> copies = args;
-  for (std::string& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  run.output = temp.Read("out.txt");
-  return run;
-}
-
 TEST(PdfHost, LoadsThePluginOrReportsTheMissingTable) {
-  std::string bin = std::string(QV_BINARY_DIR) + "/bin/";
-  if (access((bin + "pdfhost").c_str(), X_OK) != 0 || access((bin + "Quorvanta.api").c_str(), R_OK) != 0)
-    GTEST_SKIP() << "pdfhost and the plug-in are not built";
+  if (!PdfHostBuilt()) GTEST_SKIP() << "pdfhost and the plug-in are not built";
 
   HostRun ok = RunPdfHost({});
   EXPECT_EQ(ok.exitCode, 0) << ok.output;

@@ -63,12 +63,7 @@ void TempTree::Write(const std::string& relative, const std::string& bytes) cons
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string TempTree::Read(const std::string& relative) const {
-  std::ifstream in(Linux(relative), std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string TempTree::Read(const std::string& relative) const { return ReadBytes(Linux(relative)); }
 
 bool TempTree::Exists(const std::string& relative) const {
   std::error_code ec;
@@ -78,6 +73,13 @@ bool TempTree::Exists(const std::string& relative) const {
 std::string DataPath(const std::string& relative) {
   const char* base = std::getenv("QV_TEST_DATA");
   return std::string(base ? base : QV_SOURCE_DIR "/tests/data") + "/" + relative;
+}
+
+std::string ReadBytes(const std::string& linuxPath) {
+  std::ifstream in(linuxPath, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 }  // namespace qvtest

@@ -32,4 +32,7 @@ class TempTree {
 // The folder of committed test data (tests/data).
 std::string DataPath(const std::string& relative);
 
+// The bytes of any file by its Linux path; empty when it cannot be read.
+std::string ReadBytes(const std::string& linuxPath);
+
 }  // namespace qvtest

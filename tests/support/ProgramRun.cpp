@@ -1,0 +1,60 @@
+#include "ProgramRun.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "TempTree.h"
+
+extern char** environ;
+
+namespace qvtest {
+
+ProgramRun RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+  ProgramRun run;
+  if (args.empty()) return run;
+  std::vector<std::string> envCopies;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    bool replaced = false;
+    for (const std::string& mine : environment)
+      if (mine.substr(0, mine.find('=')) == name) replaced = true;
+    if (!replaced) envCopies.push_back(entry);
+  }
+  for (const std::string& mine : environment) envCopies.push_back(mine);
+  std::vector<char*> envp;
+  for (std::string& e : envCopies) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  // Output goes to a file, not a pipe, so that a chatty program never blocks on a full pipe.
+  TempTree temp;
+  const std::string outPath = temp.Linux("out.txt");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  std::vector<std::string> copies = args;
+  std::vector<char*> argv;
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  run.output = temp.Read("out.txt");
+  return run;
+}
+
+bool QpdfCheck(const std::string& path, const std::string& password) {
+  std::vector<std::string> args{"qpdf", "--check"};
+  if (!password.empty()) args.push_back("--password=" + password);
+  args.push_back(path);
+  const ProgramRun r = RunProgram(args);
+  return r.exitCode == 0 && r.output.find("No syntax or stream encoding errors") != std::string::npos;
+}
+
+}  // namespace qvtest
