@@ -44,7 +44,8 @@ AVFileFilterRec** BuildFileFilterList(const WCHAR* filter, AVArraySize& count) {
       rec->fileDescs = new AVFileDescRec[n]{};
       for (int k = 0; k < n; ++k) {
         const CString& e = extensions.GetAt(k);
-        std::strncpy(rec->fileDescs[k].extension, e.GetString(), sizeof rec->fileDescs[k].extension);
+        // One byte stays zero (the record is zero-filled), so the extension is always terminated.
+        std::strncpy(rec->fileDescs[k].extension, e.GetString(), sizeof rec->fileDescs[k].extension - 1);
       }
     }
     rec->numFileDescs = static_cast<AVArraySize>(n);

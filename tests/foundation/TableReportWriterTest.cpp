@@ -60,8 +60,9 @@ std::string Canonical(const Table& table) {
   std::string out;
   for (const auto& row : table) {
     for (size_t i = 0; i < row.size(); ++i) {
-      std::u16string cell = row[i];
-      for (size_t at; (at = cell.find(u"\r\n")) != std::u16string::npos;) cell.replace(at, 2, u"\n");
+      std::u16string cell;
+      for (size_t k = 0; k < row[i].size(); ++k)
+        if (!(row[i][k] == u'\r' && k + 1 < row[i].size() && row[i][k + 1] == u'\n')) cell += row[i][k];
       out += (i ? "," : "") + Hex(cell);
     }
     out += "\n";
