@@ -1,5 +1,6 @@
 #include "foundation/FileChoosers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -44,8 +45,9 @@ AVFileFilterRec** BuildFileFilterList(const WCHAR* filter, AVArraySize& count) {
       rec->fileDescs = new AVFileDescRec[n]{};
       for (int k = 0; k < n; ++k) {
         const CString& e = extensions.GetAt(k);
-        // One byte stays zero (the record is zero-filled), so the extension is always terminated.
-        std::strncpy(rec->fileDescs[k].extension, e.GetString(), sizeof rec->fileDescs[k].extension - 1);
+        // The field is not terminated when the extension fills it; readers bound it by its size.
+        const size_t length = std::min(static_cast<size_t>(e.GetLength()), sizeof rec->fileDescs[k].extension);
+        std::memcpy(rec->fileDescs[k].extension, e.GetString(), length);
       }
     }
     rec->numFileDescs = static_cast<AVArraySize>(n);
