@@ -392,37 +392,37 @@ class Parser {
     return Matrix{Last(ops, 6, 0), Last(ops, 6, 1), Last(ops, 6, 2), Last(ops, 6, 3), Last(ops, 6, 4), Last(ops, 6, 5)};
   }
 
-  void SetColorSpace(ColorSpec& spec, const std::string& name) {
-    spec = ColorSpec();
-    spec.values.clear();
+  void SetColorSpace(ColorSpec& color, const std::string& name) {
+    color = ColorSpec();
+    color.values.clear();
     if (name == "DeviceGray" || name == "DeviceRGB" || name == "DeviceCMYK" || name == "Pattern") {
-      spec.family = name;
+      color.family = name;
     } else {
       QPDFObjectHandle obj = Resource("/ColorSpace", name);
-      spec.space = ResourceRef{name, obj};
-      spec.family = obj.isNull() ? name : ColorSpec::FamilyOf(obj);
+      color.space = ResourceRef{name, obj};
+      color.family = obj.isNull() ? name : ColorSpec::FamilyOf(obj);
     }
-    int n = spec.NumComps();
-    if (spec.family != "Pattern") spec.values.assign(static_cast<size_t>(std::max(n, 0)), 0.0);
-    if (spec.family == "DeviceCMYK" && n == 4) spec.values[3] = 1.0;
+    int n = color.NumComps();
+    if (color.family != "Pattern") color.values.assign(static_cast<size_t>(std::max(n, 0)), 0.0);
+    if (color.family == "DeviceCMYK" && n == 4) color.values[3] = 1.0;
   }
 
-  void SetColor(ColorSpec& spec, const std::vector<Operand>& ops) {
-    spec.values.clear();
-    spec.pattern = ResourceRef();
+  void SetColor(ColorSpec& color, const std::vector<Operand>& ops) {
+    color.values.clear();
+    color.pattern = ResourceRef();
     for (const Operand& o : ops) {
-      if (o.type == Operand::kNumber) spec.values.push_back(o.number);
+      if (o.type == Operand::kNumber) color.values.push_back(o.number);
     }
     if (!ops.empty() && ops.back().type == Operand::kName) {
-      spec.pattern = ResourceRef{ops.back().text, Resource("/Pattern", ops.back().text)};
+      color.pattern = ResourceRef{ops.back().text, Resource("/Pattern", ops.back().text)};
     }
   }
 
-  void DeviceColor(ColorSpec& spec, const char* family, const std::vector<Operand>& ops, size_t n) {
-    spec = ColorSpec();
-    spec.family = family;
-    spec.values.clear();
-    for (size_t i = 0; i < n; ++i) spec.values.push_back(Last(ops, n, i));
+  void DeviceColor(ColorSpec& color, const char* family, const std::vector<Operand>& ops, size_t n) {
+    color = ColorSpec();
+    color.family = family;
+    color.values.clear();
+    for (size_t i = 0; i < n; ++i) color.values.push_back(Last(ops, n, i));
   }
 
   template <class T>

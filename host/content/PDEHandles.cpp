@@ -144,10 +144,10 @@ PDEObject LendClip(PDEObject owner, const std::shared_ptr<Clip>& clip) {
   return Lend(owner, h);
 }
 
-PDEObject LendColorSpace(PDEObject owner, const ColorSpec& spec) {
+PDEObject LendColorSpace(PDEObject owner, const ColorSpec& color) {
   PDEObject h = new _t_PDEObject();
   h->kind = kPDEColorSpace;
-  h->colorSpace = spec;
+  h->colorSpace = color;
   return Lend(owner, h);
 }
 

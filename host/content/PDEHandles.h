@@ -39,7 +39,7 @@ PDEObject LendElement(PDEObject owner, const std::shared_ptr<Element>& element);
 PDEObject LendContent(PDEObject owner, const std::shared_ptr<Content>& content);
 PDEObject LendFont(PDEObject owner, const std::shared_ptr<Font>& font);
 PDEObject LendClip(PDEObject owner, const std::shared_ptr<Clip>& clip);
-PDEObject LendColorSpace(PDEObject owner, const ColorSpec& spec);
+PDEObject LendColorSpace(PDEObject owner, const ColorSpec& color);
 PDEObject LendExtGState(PDEObject owner, const ResourceRef& gs);
 // Adds and drops a counted reference; the last release frees the handle and what it lent.
 void Acquire(PDEObject h);

@@ -232,10 +232,10 @@ TEST(WordLayout, WordsLongerThan255PositionsGoOnWithoutASpace) {
 
 TEST(WordLayout, FormsAreReadWhereTheyAreDrawn) {
   qvtest::TempTree tree;
-  PageSpec spec{"BT /F1 12 Tf 72 700 Td (Before) Tj ET /Fm1 Do BT /F1 12 Tf 72 600 Td (After) Tj ET"};
-  spec.form = "BT /F1 12 Tf 0 0 Td (Inside) Tj ET";
-  spec.formMatrix = "[1 0 0 1 72 650]";
-  TestDoc d(tree, {spec});
+  PageSpec page{"BT /F1 12 Tf 72 700 Td (Before) Tj ET /Fm1 Do BT /F1 12 Tf 72 600 Td (After) Tj ET"};
+  page.form = "BT /F1 12 Tf 0 0 Td (Inside) Tj ET";
+  page.formMatrix = "[1 0 0 1 72 650]";
+  TestDoc d(tree, {page});
   auto words = WordsOf(d.doc, 0);
   ASSERT_EQ(Texts(words), (std::vector<std::string>{"Before", "Inside", "After"}));
   EXPECT_NEAR(Points(words[1].quad).blh, 72, kTol);
@@ -326,9 +326,9 @@ TEST(WordLayout, RandomContentNeverBreaksTheReader) {
       }
       content += ' ';
     }
-    PageSpec spec(content);
-    spec.form = "BT /F1 10 Tf (f) Tj ET /Fm1 Do";
-    pages.push_back(spec);
+    PageSpec page(content);
+    page.form = "BT /F1 10 Tf (f) Tj ET /Fm1 Do";
+    pages.push_back(page);
   }
   qvtest::TempTree tree;
   TestDoc d(tree, pages);

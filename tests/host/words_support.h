@@ -56,16 +56,16 @@ inline void WritePdf(const std::string& path, const std::vector<PageSpec>& pages
       "/Supplement 0 >> /DW 1000 >>] >>");
   f6.replaceKey("/ToUnicode", cidMap);
   fonts.replaceKey("/F6", q.makeIndirectObject(f6));
-  for (const PageSpec& spec : pages) {
+  for (const PageSpec& layout : pages) {
     QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
     QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
     resources.replaceKey("/Font", fonts);
-    if (!spec.form.empty()) {
-      QPDFObjectHandle form = QPDFObjectHandle::newStream(&q, spec.form);
+    if (!layout.form.empty()) {
+      QPDFObjectHandle form = QPDFObjectHandle::newStream(&q, layout.form);
       form.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
       form.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
       form.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 612 792]"));
-      form.getDict().replaceKey("/Matrix", QPDFObjectHandle::parse(spec.formMatrix));
+      form.getDict().replaceKey("/Matrix", QPDFObjectHandle::parse(layout.formMatrix));
       QPDFObjectHandle formResources = QPDFObjectHandle::newDictionary();
       formResources.replaceKey("/Font", fonts);
       form.getDict().replaceKey("/Resources", formResources);
@@ -74,8 +74,8 @@ inline void WritePdf(const std::string& path, const std::vector<PageSpec>& pages
       resources.replaceKey("/XObject", xobjects);
     }
     page.replaceKey("/Resources", resources);
-    if (spec.rotate) page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(spec.rotate));
-    page.replaceKey("/Contents", q.makeIndirectObject(QPDFObjectHandle::newStream(&q, spec.content)));
+    if (layout.rotate) page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(layout.rotate));
+    page.replaceKey("/Contents", q.makeIndirectObject(QPDFObjectHandle::newStream(&q, layout.content)));
     QPDFPageDocumentHelper(q).addPage(page, false);
   }
   QPDFWriter w(q, path.c_str());
