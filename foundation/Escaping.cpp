@@ -43,70 +43,68 @@ void AppendUtf8Percent(CStringW& out, unsigned int cp) {
   for (int i = 0; i < n; ++i) out.AppendFormat(u"%%%02x", static_cast<unsigned int>(static_cast<unsigned char>(bytes[i])));
 }
 
+// Keeps letters, digits and the `kept` marks of a narrow text; `escape` writes every other byte.
+template <class Escape>
+CString EscapeBytes(const CString& text, const char* kept, Escape escape) {
+  CString out;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const char c = text.GetAt(i);
+    const unsigned int value = static_cast<unsigned char>(c);
+    if (IsAlnumCharA(c) || IsKept(value, kept))
+      out.AppendChar(c);
+    else
+      escape(out, value);
+  }
+  return out;
+}
+
+// Walks a wide text a code point at a time; `put` gets the units of each and writes what stands for it.
+template <class Put>
+CStringW EscapeCodePointsW(const CStringW& text, Put put) {
+  CStringW out;
+  const WCHAR* s = text.GetString();
+  const int n = text.GetLength();
+  for (int i = 0; i < n;) {
+    int units = 1;
+    const unsigned int cp = CodePointAtW(s, n, i, units);
+    put(out, s + i, units, cp);
+    i += units;
+  }
+  return out;
+}
+
 }  // namespace
 
 CString CsvQuoteField(const CString& text) { return CsvQuote<CString>(text, "\"", "\"\""); }
 CStringW CsvQuoteFieldW(const CStringW& text) { return CsvQuote<CStringW>(text, u"\"", u"\"\""); }
 
 CString HtmlNumericEscape(const CString& text) {
-  CString out;
-  for (int i = 0; i < text.GetLength(); ++i) {
-    const char c = text.GetAt(i);
-    const unsigned int value = static_cast<unsigned char>(c);
-    if (IsAlnumCharA(c) || IsKept(value, kHtmlKept))
-      out.AppendChar(c);
-    else
-      out.AppendFormat("&#%u;", value);
-  }
-  return out;
+  return EscapeBytes(text, kHtmlKept, [](CString& out, unsigned int value) { out.AppendFormat("&#%u;", value); });
 }
 
 CStringW HtmlNumericEscapeW(const CStringW& text) {
-  CStringW out;
-  const WCHAR* s = text.GetString();
-  const int n = text.GetLength();
-  for (int i = 0; i < n;) {
-    int units = 1;
-    const unsigned int cp = CodePointAtW(s, n, i, units);
+  return EscapeCodePointsW(text, [](CStringW& out, const WCHAR* s, int units, unsigned int cp) {
     if (IsAlnumCodePoint(cp) || IsKept(cp, kHtmlKept))
-      out.Append(s + i, units);
+      out.Append(s, units);
     else
       // A character outside the BMP is one reference: halves of a pair are not characters in HTML.
-      out.AppendFormat(u"&#%u;", units == 2 ? cp : static_cast<unsigned int>(s[i]));
-    i += units;
-  }
-  return out;
+      out.AppendFormat(u"&#%u;", units == 2 ? cp : static_cast<unsigned int>(s[0]));
+  });
 }
 
 CString UrlEscape(const CString& text) {
-  CString out;
-  for (int i = 0; i < text.GetLength(); ++i) {
-    const char c = text.GetAt(i);
-    const unsigned int value = static_cast<unsigned char>(c);
-    if (IsAlnumCharA(c) || IsKept(value, kUrlKept))
-      out.AppendChar(c);
-    else
-      out.AppendFormat("%%%02x", value);
-  }
-  return out;
+  return EscapeBytes(text, kUrlKept, [](CString& out, unsigned int value) { out.AppendFormat("%%%02x", value); });
 }
 
 CStringW UrlEscapeW(const CStringW& text) {
-  CStringW out;
-  const WCHAR* s = text.GetString();
-  const int n = text.GetLength();
-  for (int i = 0; i < n;) {
-    int units = 1;
-    const unsigned int cp = CodePointAtW(s, n, i, units);
+  return EscapeCodePointsW(text, [](CStringW& out, const WCHAR* s, int, unsigned int cp) {
     if (cp < 0x80 && (IsAlnumCharA(static_cast<char>(cp)) || IsKept(cp, kUrlKept)))
-      out.AppendChar(s[i]);
+      out.AppendChar(s[0]);
     else if (cp <= 0xFF)
       out.AppendFormat(u"%%%02x", cp);
     else
       AppendUtf8Percent(out, cp >= 0xD800 && cp <= 0xDFFF ? 0xFFFD : cp);
-    i += units;
-  }
-  return out;
+  });
 }
 
 CString XmlEscape(const CString& text) {

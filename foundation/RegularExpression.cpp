@@ -27,7 +27,9 @@ class Utf8Subject {
   explicit Utf8Subject(LPCWSTR s) : m_wide(s ? s : u"", WideLength(s)), m_bytes(QvUtf16ToUtf8(m_wide)) {}
 
   const std::string& Bytes() const { return m_bytes; }
+  const char* Data() const { return m_bytes.c_str(); }
   int ByteLength() const { return static_cast<int>(m_bytes.size()); }
+  static CStringW Text(std::string_view part) { return ToCStringW(QvUtf8ToUtf16(part)); }
   bool Empty() const { return m_wide.empty(); }
 
   // The byte offset of a UTF-16 unit offset; an offset inside a surrogate pair rounds down to the pair.
@@ -79,6 +81,21 @@ class Utf8Subject {
   mutable int m_cursorUnit = 0;
 };
 
+// A narrow subject, matched as it is: its offsets are byte offsets.
+class ByteSubject {
+ public:
+  explicit ByteSubject(LPCSTR s) : m_bytes(s), m_length(static_cast<int>(strlen(s))) {}
+
+  const char* Data() const { return m_bytes; }
+  int ByteLength() const { return m_length; }
+  int UnitsToBytes(int units) const { return units; }
+  static CString Text(std::string_view part) { return CString(part.data(), static_cast<int>(part.size())); }
+
+ private:
+  const char* m_bytes;
+  int m_length;
+};
+
 void ClearVector(int* v) {
   for (int i = 0; i < CRegularExpression::kVectorSize; ++i) v[i] = -1;
 }
@@ -92,6 +109,57 @@ bool GroupBytes(const char* subject, const int* v, int rc, int group, std::strin
   const int b = v[2 * group + 1];
   if (a < 0 || b <= a) return false;
   out = std::string_view(subject + a, static_cast<size_t>(b - a));
+  return true;
+}
+
+// The start of every wide find: the whole match from `start` in units, then `more` reads the capture vector.
+// `run` executes the pattern on UTF-8 bytes.
+template <class Run, class More>
+bool FindWide(bool compiled, LPCWSTR subject, int start, Run run, int& position, int& length, CStringW& text,
+              More more) {
+  position = -1;
+  length = 0;
+  text.Empty();
+  if (!compiled || !subject || !*subject) return false;
+  const Utf8Subject s(subject);
+  int v[CRegularExpression::kVectorSize];
+  const int rc = run(s.Data(), s.ByteLength(), s.UnitsToBytes(start), v);
+  if (rc < 0 || v[1] == v[0]) return false;
+  const std::u16string whole = s.Slice(v[0], v[1]);
+  text = ToCStringW(whole);
+  length = static_cast<int>(whole.size());
+  position = s.BytesToUnits(v[0]);
+  more(s.Data(), v, rc);
+  return true;
+}
+
+// One group of the match from `start`; true when the pattern matched, even if the group captured nothing.
+template <class Subject, class Ch, class Run, class Str>
+bool GroupFrom(bool compiled, const Ch* subject, int start, int group, Run run, Str& text) {
+  text.Empty();
+  if (!compiled || !subject || !*subject) return false;
+  const Subject s(subject);
+  int v[CRegularExpression::kVectorSize];
+  const int rc = run(s.Data(), s.ByteLength(), s.UnitsToBytes(start), v);
+  if (rc < 0) return false;
+  std::string_view part;
+  if (GroupBytes(s.Data(), v, rc, group, part)) text = Subject::Text(part);
+  return true;
+}
+
+// Groups 1 and up of the first match; those that captured nothing are left out.
+template <class Subject, class Ch, class Run, class Array>
+bool AllGroups(bool compiled, const Ch* subject, Run run, Array& groups) {
+  groups.RemoveAll();
+  if (!compiled || !subject || !*subject) return false;
+  const Subject s(subject);
+  int v[CRegularExpression::kVectorSize];
+  const int rc = run(s.Data(), s.ByteLength(), 0, v);
+  if (rc < 0) return false;
+  for (int g = 1; g < GroupCount(rc); ++g) {
+    std::string_view part;
+    if (GroupBytes(s.Data(), v, rc, g, part)) groups.Add(Subject::Text(part));
+  }
   return true;
 }
 
@@ -259,19 +327,9 @@ bool CRegularExpression::Find(LPCSTR subject, int start, int options, int& posit
 
 bool CRegularExpression::FindW(LPCWSTR subject, int start, int options, int& position, int& length,
                                CStringW& text) {
-  position = -1;
-  length = 0;
-  text.Empty();
-  if (!m_pcre || !subject || !*subject) return false;
-  const Utf8Subject s(subject);
-  int v[kVectorSize];
-  const int rc = Exec(s.Bytes().c_str(), s.ByteLength(), s.UnitsToBytes(start), options, v);
-  if (rc < 0 || v[1] == v[0]) return false;
-  const std::u16string whole = s.Slice(v[0], v[1]);
-  text = ToCStringW(whole);
-  length = static_cast<int>(whole.size());
-  position = s.BytesToUnits(v[0]);
-  return true;
+  const auto run = [&](const char* b, int n, int from, int* v) { return Exec(b, n, from, options, v); };
+  return FindWide(m_pcre != nullptr, subject, start, run, position, length, text,
+                  [](const char*, const int*, int) {});
 }
 
 bool CRegularExpression::FindW(LPCWSTR subject, int start, int options, int& position, int& length) {
@@ -282,62 +340,37 @@ bool CRegularExpression::FindW(LPCWSTR subject, int start, int options, int& pos
 bool CRegularExpression::FindWithGroupsW(LPCWSTR subject, int start, int options, int& position, int& length,
                                          CStringW& text, CStringWArray& groups) {
   groups.RemoveAll();
-  position = -1;
-  length = 0;
-  text.Empty();
-  if (!m_pcre || !subject || !*subject) return false;
-  const Utf8Subject s(subject);
-  int v[kVectorSize];
-  const int rc = Exec(s.Bytes().c_str(), s.ByteLength(), s.UnitsToBytes(start), options, v);
-  if (rc < 0 || v[1] == v[0]) return false;
-  const std::u16string whole = s.Slice(v[0], v[1]);
-  text = ToCStringW(whole);
-  length = static_cast<int>(whole.size());
-  position = s.BytesToUnits(v[0]);
-  const char* bytes = s.Bytes().c_str();
-  for (int g = 1; g < GroupCount(rc); ++g) {
-    std::string_view part;
-    if (GroupBytes(bytes, v, rc, g, part)) groups.Add(ToCStringW(QvUtf8ToUtf16(part)));
-  }
-  return true;
+  const auto run = [&](const char* b, int n, int from, int* v) { return Exec(b, n, from, options, v); };
+  return FindWide(m_pcre != nullptr, subject, start, run, position, length, text,
+                  [&](const char* bytes, const int* v, int rc) {
+                    for (int g = 1; g < GroupCount(rc); ++g) {
+                      std::string_view part;
+                      if (GroupBytes(bytes, v, rc, g, part)) groups.Add(Utf8Subject::Text(part));
+                    }
+                  });
 }
 
 bool CRegularExpression::FindNamedGroupsW(LPCWSTR subject, int start, int options, int& position, int& length,
                                           CStringW& text, const CStringWArray& names, CMapStringWToStringW& values) {
   values.RemoveAll();
-  position = -1;
-  length = 0;
-  text.Empty();
-  if (!m_pcre || !subject || !*subject) return false;
-  const Utf8Subject s(subject);
-  int v[kVectorSize];
-  const int rc = Exec(s.Bytes().c_str(), s.ByteLength(), s.UnitsToBytes(start), options, v);
-  if (rc < 0 || v[1] == v[0]) return false;
-  const std::u16string whole = s.Slice(v[0], v[1]);
-  text = ToCStringW(whole);
-  length = static_cast<int>(whole.size());
-  position = s.BytesToUnits(v[0]);
-  const char* bytes = s.Bytes().c_str();
-  for (INT_PTR i = 0; i < names.GetSize(); ++i) {
-    const CStringW& name = names.GetAt(i);
-    const std::string utf8Name =
-        QvUtf16ToUtf8(std::u16string_view(name.GetString(), static_cast<size_t>(name.GetLength())));
-    const int number = pcre_get_stringnumber(m_pcre, utf8Name.c_str());
-    std::string_view part;
-    if (number > 0 && GroupBytes(bytes, v, rc, number, part)) values.SetAt(name, ToCStringW(QvUtf8ToUtf16(part)));
-  }
-  return true;
+  const auto run = [&](const char* b, int n, int from, int* v) { return Exec(b, n, from, options, v); };
+  return FindWide(m_pcre != nullptr, subject, start, run, position, length, text,
+                  [&](const char* bytes, const int* v, int rc) {
+                    for (INT_PTR i = 0; i < names.GetSize(); ++i) {
+                      const CStringW& name = names.GetAt(i);
+                      const std::string utf8Name = QvUtf16ToUtf8(
+                          std::u16string_view(name.GetString(), static_cast<size_t>(name.GetLength())));
+                      const int number = pcre_get_stringnumber(m_pcre, utf8Name.c_str());
+                      std::string_view part;
+                      if (number > 0 && GroupBytes(bytes, v, rc, number, part))
+                        values.SetAt(name, Utf8Subject::Text(part));
+                    }
+                  });
 }
 
 bool CRegularExpression::GetGroupFrom(LPCSTR subject, int start, int options, int group, CString& text) {
-  text.Empty();
-  if (!m_pcre || !subject || !*subject) return false;
-  int v[kVectorSize];
-  const int rc = Exec(subject, static_cast<int>(strlen(subject)), start, options, v);
-  if (rc < 0) return false;
-  std::string_view part;
-  if (GroupBytes(subject, v, rc, group, part)) text = CString(part.data(), static_cast<int>(part.size()));
-  return true;
+  const auto run = [&](const char* b, int n, int from, int* v) { return Exec(b, n, from, options, v); };
+  return GroupFrom<ByteSubject>(m_pcre != nullptr, subject, start, group, run, text);
 }
 
 bool CRegularExpression::GetGroup(LPCSTR subject, int options, int group, CString& text) {
@@ -345,15 +378,8 @@ bool CRegularExpression::GetGroup(LPCSTR subject, int options, int group, CStrin
 }
 
 bool CRegularExpression::GetGroupFromW(LPCWSTR subject, int start, int options, int group, CStringW& text) {
-  text.Empty();
-  if (!m_pcre || !subject || !*subject) return false;
-  const Utf8Subject s(subject);
-  int v[kVectorSize];
-  const int rc = Exec(s.Bytes().c_str(), s.ByteLength(), s.UnitsToBytes(start), options, v);
-  if (rc < 0) return false;
-  std::string_view part;
-  if (GroupBytes(s.Bytes().c_str(), v, rc, group, part)) text = ToCStringW(QvUtf8ToUtf16(part));
-  return true;
+  const auto run = [&](const char* b, int n, int from, int* v) { return Exec(b, n, from, options, v); };
+  return GroupFrom<Utf8Subject>(m_pcre != nullptr, subject, start, group, run, text);
 }
 
 bool CRegularExpression::GetGroupW(LPCWSTR subject, int options, int group, CStringW& text) {
@@ -361,30 +387,13 @@ bool CRegularExpression::GetGroupW(LPCWSTR subject, int options, int group, CStr
 }
 
 bool CRegularExpression::GetGroups(LPCSTR subject, int options, CStringArray& groups) {
-  groups.RemoveAll();
-  if (!m_pcre || !subject || !*subject) return false;
-  int v[kVectorSize];
-  const int rc = Exec(subject, static_cast<int>(strlen(subject)), 0, options, v);
-  if (rc < 0) return false;
-  for (int g = 1; g < GroupCount(rc); ++g) {
-    std::string_view part;
-    if (GroupBytes(subject, v, rc, g, part)) groups.Add(CString(part.data(), static_cast<int>(part.size())));
-  }
-  return true;
+  const auto run = [&](const char* b, int n, int from, int* v) { return Exec(b, n, from, options, v); };
+  return AllGroups<ByteSubject>(m_pcre != nullptr, subject, run, groups);
 }
 
 bool CRegularExpression::GetGroupsW(LPCWSTR subject, int options, CStringWArray& groups) {
-  groups.RemoveAll();
-  if (!m_pcre || !subject || !*subject) return false;
-  const Utf8Subject s(subject);
-  int v[kVectorSize];
-  const int rc = Exec(s.Bytes().c_str(), s.ByteLength(), 0, options, v);
-  if (rc < 0) return false;
-  for (int g = 1; g < GroupCount(rc); ++g) {
-    std::string_view part;
-    if (GroupBytes(s.Bytes().c_str(), v, rc, g, part)) groups.Add(ToCStringW(QvUtf8ToUtf16(part)));
-  }
-  return true;
+  const auto run = [&](const char* b, int n, int from, int* v) { return Exec(b, n, from, options, v); };
+  return AllGroups<Utf8Subject>(m_pcre != nullptr, subject, run, groups);
 }
 
 bool CRegularExpression::CopyGroupsW(int count, int bufferSize, const char* utf8Subject, const int* vector,

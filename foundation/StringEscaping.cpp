@@ -2,9 +2,12 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/CharClasses.h"
 #include "foundation/RegularExpression.h"
+#include "platform/win/Utf.h"
 #include "platform/win/WinLocale.h"
 
 namespace {
@@ -14,6 +17,26 @@ const char kLeftDoubleQuote[] = "\xE2\x80\x9C";   // U+201C
 const char kRightDoubleQuote[] = "\xE2\x80\x9D";  // U+201D
 const char kRightSingleQuote[] = "\xE2\x80\x99";  // U+2019
 const char kEmDash[] = "\xE2\x80\x94";            // U+2014
+
+// What both XML escapes replace, in this order: `&` first, so that no reference is escaped twice.
+const char* const kXmlEscapes[][2] = {
+    {"&", "&amp;"}, {"<", "&lt;"}, {">", "&gt;"}, {"\"", "&quot;"},
+    {kLeftDoubleQuote, "&quot;"}, {kRightDoubleQuote, "&quot;"}, {kRightSingleQuote, "&apos;"},
+    {"'", "&apos;"}, {kEmDash, "-"}};
+
+// The same table in UTF-16, converted once.
+const std::vector<std::pair<CStringW, CStringW>>& WideXmlEscapes() {
+  static const std::vector<std::pair<CStringW, CStringW>> table = [] {
+    const auto wide = [](const char* utf8) {
+      const std::u16string w = QvUtf8ToUtf16(utf8);
+      return CStringW(w.data(), static_cast<int>(w.size()));
+    };
+    std::vector<std::pair<CStringW, CStringW>> out;
+    for (const auto& e : kXmlEscapes) out.emplace_back(wide(e[0]), wide(e[1]));
+    return out;
+  }();
+  return table;
+}
 
 std::string Utf8OfCodePoint(unsigned int cp) {
   std::string s;
@@ -64,28 +87,12 @@ void EscapeCsvField(CString& field, char separator) { CsvEscape(field, separator
 void EscapeCsvFieldW(CStringW& field, WCHAR separator) { CsvEscape(field, separator); }
 
 void XmlEscapeInPlace(CString& text) {
-  text.Replace("&", "&amp;");
-  text.Replace("<", "&lt;");
-  text.Replace(">", "&gt;");
-  text.Replace("\"", "&quot;");
-  text.Replace(kLeftDoubleQuote, "&quot;");
-  text.Replace(kRightDoubleQuote, "&quot;");
-  text.Replace(kRightSingleQuote, "&apos;");
-  text.Replace("'", "&apos;");
-  text.Replace(kEmDash, "-");
+  for (const auto& e : kXmlEscapes) text.Replace(e[0], e[1]);
 }
 
 void XmlEscapeInPlaceW(CStringW& text) {
   CStringW copy(text);
-  copy.Replace(u"&", u"&amp;");
-  copy.Replace(u"<", u"&lt;");
-  copy.Replace(u">", u"&gt;");
-  copy.Replace(u"\"", u"&quot;");
-  copy.Replace(u"\u201C", u"&quot;");
-  copy.Replace(u"\u201D", u"&quot;");
-  copy.Replace(u"\u2019", u"&apos;");
-  copy.Replace(u"'", u"&apos;");
-  copy.Replace(u"\u2014", u"-");
+  for (const auto& e : WideXmlEscapes()) copy.Replace(e.first, e.second);
   copy.Replace(u"\r", u"&#13;");
   copy.Replace(u"\n", u"&#10;");
   copy.Replace(u"\v", u"&#13;");

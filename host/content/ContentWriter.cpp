@@ -328,7 +328,8 @@ class Writer {
     }
   }
 
-  void Text(const TextElement& t) {
+  // Also reopens the text object after a state that cannot be extended in place.
+  void OpenText(const TextElement& t) {
     Op("q");
     ClipItems(t.clip);
     if (!t.matrix.IsIdentity()) {
@@ -336,6 +337,26 @@ class Writer {
       Op("cm");
     }
     Op("BT");
+  }
+
+  // A text state number, written where it changes from the run before (always for the first run).
+  void TextNumber(const TextState& ts, const TextRun* prev, double TextState::*field, const char* op) {
+    if (!prev || ts.*field != prev->text.*field) {
+      N(ts.*field);
+      Op(op);
+    }
+  }
+
+  // A resource painted by name inside its own q ... Q.
+  void PaintNamed(const content::Element& e, const char* category, const ResourceRef& ref, const char* op) {
+    Begin(e, true);
+    out += NameText(m_namer.Name(category, ref)) + " ";
+    Op(op);
+    Op("Q");
+  }
+
+  void Text(const TextElement& t) {
+    OpenText(t);
     const TextRun* prev = nullptr;
     for (const TextRun& run : t.runs) {
       if (!prev) {
@@ -351,13 +372,7 @@ class Writer {
           // A graphics state cannot be taken back inside one q: start the rest afresh.
           Op("ET");
           Op("Q");
-          Op("q");
-          ClipItems(t.clip);
-          if (!t.matrix.IsIdentity()) {
-            Mat(t.matrix);
-            Op("cm");
-          }
-          Op("BT");
+          OpenText(t);
           Graphics(run.graphics, 0, false);
           prev = nullptr;
         }
@@ -369,30 +384,15 @@ class Writer {
         N(ts.fontSize);
         Op("Tf");
       }
-      if (!prev || ts.charSpacing != prev->text.charSpacing) {
-        N(ts.charSpacing);
-        Op("Tc");
-      }
-      if (!prev || ts.wordSpacing != prev->text.wordSpacing) {
-        N(ts.wordSpacing);
-        Op("Tw");
-      }
-      if (!prev || ts.horizScale != prev->text.horizScale) {
-        N(ts.horizScale);
-        Op("Tz");
-      }
-      if (!prev || ts.rise != prev->text.rise) {
-        N(ts.rise);
-        Op("Ts");
-      }
+      TextNumber(ts, prev, &TextState::charSpacing, "Tc");
+      TextNumber(ts, prev, &TextState::wordSpacing, "Tw");
+      TextNumber(ts, prev, &TextState::horizScale, "Tz");
+      TextNumber(ts, prev, &TextState::rise, "Ts");
       if (!prev || ts.renderMode != prev->text.renderMode) {
         out += std::to_string(ts.renderMode) + " ";
         Op("Tr");
       }
-      if (!prev || ts.leading != prev->text.leading) {
-        N(ts.leading);
-        Op("TL");
-      }
+      TextNumber(ts, prev, &TextState::leading, "TL");
       Mat(run.textMatrix);
       Op("Tm");
       out += FormatString(run.bytes);
@@ -423,49 +423,37 @@ class Writer {
       }
       case kKindImage: {
         const auto& img = static_cast<const ImageElement&>(e);
-        Begin(e, true);
-        if (img.IsInline()) {
-          Op("BI");
-          for (const auto& kv : img.inlineDict) {
-            std::string value = kv.second;
-            if ((kv.first == "CS" || kv.first == "ColorSpace") && img.inlineColorSpace.Valid()) {
-              value = NameText(m_namer.Name("/ColorSpace", img.inlineColorSpace));
-            }
-            out += NameText(kv.first) + " " + value + "\n";
-          }
-          out += "ID ";
-          out += img.inlineData;
-          Op("\nEI");
-        } else {
-          out += NameText(m_namer.Name("/XObject", img.xobject)) + " ";
-          Op("Do");
+        if (!img.IsInline()) {
+          PaintNamed(e, "/XObject", img.xobject, "Do");
+          break;
         }
+        Begin(e, true);
+        Op("BI");
+        for (const auto& kv : img.inlineDict) {
+          std::string value = kv.second;
+          if ((kv.first == "CS" || kv.first == "ColorSpace") && img.inlineColorSpace.Valid()) {
+            value = NameText(m_namer.Name("/ColorSpace", img.inlineColorSpace));
+          }
+          out += NameText(kv.first) + " " + value + "\n";
+        }
+        out += "ID ";
+        out += img.inlineData;
+        Op("\nEI");
         Op("Q");
         break;
       }
       case kKindForm: {
         const auto& f = static_cast<const FormElement&>(e);
         WriteFormContent(f);
-        Begin(e, true);
-        out += NameText(m_namer.Name("/XObject", f.xobject)) + " ";
-        Op("Do");
-        Op("Q");
+        PaintNamed(e, "/XObject", f.xobject, "Do");
         break;
       }
       case kKindXObject: {
-        const auto& x = static_cast<const XObjectElement&>(e);
-        Begin(e, true);
-        out += NameText(m_namer.Name("/XObject", x.xobject)) + " ";
-        Op("Do");
-        Op("Q");
+        PaintNamed(e, "/XObject", static_cast<const XObjectElement&>(e).xobject, "Do");
         break;
       }
       case kKindShading: {
-        const auto& s = static_cast<const ShadingElement&>(e);
-        Begin(e, true);
-        out += NameText(m_namer.Name("/Shading", s.shading)) + " ";
-        Op("sh");
-        Op("Q");
+        PaintNamed(e, "/Shading", static_cast<const ShadingElement&>(e).shading, "sh");
         break;
       }
       case kKindPostScript: {

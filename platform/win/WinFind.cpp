@@ -38,7 +38,9 @@ class FindObject : public QvKernelObject {
 
 bool HasWildcard(std::u16string_view s) { return s.find_first_of(u"*?") != std::u16string_view::npos; }
 
-void Fill(const Entry& e, WIN32_FIND_DATAW& d) {
+// Everything but the name, which each form writes in its own encoding.
+template <class FindData>
+void FillCommon(const Entry& e, FindData& d) {
   std::memset(&d, 0, sizeof d);
   d.dwFileAttributes = e.attributes;
   d.ftCreationTime = ToFileTime(e.creation);
@@ -46,17 +48,15 @@ void Fill(const Entry& e, WIN32_FIND_DATAW& d) {
   d.ftLastWriteTime = ToFileTime(e.lastWrite);
   d.nFileSizeHigh = static_cast<DWORD>(e.size >> 32);
   d.nFileSizeLow = static_cast<DWORD>(e.size);
+}
+
+void Fill(const Entry& e, WIN32_FIND_DATAW& d) {
+  FillCommon(e, d);
   std::memcpy(d.cFileName, e.name.data(), std::min<size_t>(e.name.size(), MAX_PATH - 1) * sizeof(WCHAR));
 }
 
 void Fill(const Entry& e, WIN32_FIND_DATAA& d) {
-  std::memset(&d, 0, sizeof d);
-  d.dwFileAttributes = e.attributes;
-  d.ftCreationTime = ToFileTime(e.creation);
-  d.ftLastAccessTime = ToFileTime(e.lastAccess);
-  d.ftLastWriteTime = ToFileTime(e.lastWrite);
-  d.nFileSizeHigh = static_cast<DWORD>(e.size >> 32);
-  d.nFileSizeLow = static_cast<DWORD>(e.size);
+  FillCommon(e, d);
   const std::string n = QvUtf16ToUtf8(e.name);
   std::memcpy(d.cFileName, n.data(), std::min<size_t>(n.size(), MAX_PATH - 1));
 }

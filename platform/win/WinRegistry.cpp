@@ -361,10 +361,11 @@ std::vector<BYTE> WideData(const BYTE* data, DWORD size) {
   return out;
 }
 
-LSTATUS Deliver(const std::vector<BYTE>& bytes, DWORD valueType, LPDWORD type, LPBYTE data, LPDWORD dataSize) {
-  if (type) *type = valueType;
+// The size protocol of the query calls: the size alone without a buffer, ERROR_MORE_DATA when it is short.
+template <class Size>
+LSTATUS CopyOut(const std::vector<BYTE>& bytes, void* data, Size* dataSize) {
   if (!dataSize) return data ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
-  const DWORD need = static_cast<DWORD>(bytes.size());
+  const Size need = static_cast<Size>(bytes.size());
   if (!data) {
     *dataSize = need;
     return ERROR_SUCCESS;
@@ -373,9 +374,14 @@ LSTATUS Deliver(const std::vector<BYTE>& bytes, DWORD valueType, LPDWORD type, L
     *dataSize = need;
     return ERROR_MORE_DATA;
   }
-  if (need) std::memcpy(data, bytes.data(), need);
+  if (need) std::memcpy(data, bytes.data(), bytes.size());
   *dataSize = need;
   return ERROR_SUCCESS;
+}
+
+LSTATUS Deliver(const std::vector<BYTE>& bytes, DWORD valueType, LPDWORD type, LPBYTE data, LPDWORD dataSize) {
+  if (type) *type = valueType;
+  return CopyOut(bytes, data, dataSize);
 }
 
 LSTATUS Query(HKEY key, const std::u16string& name, bool narrow, LPDWORD type, LPBYTE data, LPDWORD dataSize) {
@@ -457,6 +463,18 @@ LSTATUS EnumValue(HKEY key, DWORD index, Value& out) {
     out = k.values[index];
     return ERROR_SUCCESS;
   });
+}
+
+// A key enumeration for either form: `spell` puts the name in the caller's encoding.
+template <class Ch, class Spell>
+LSTATUS EnumKeyOut(HKEY key, DWORD index, Ch* name, LPDWORD nameSize, Ch* keyClass, LPDWORD classSize,
+                   LPFILETIME lastWriteTime, Spell spell) {
+  std::u16string n;
+  const LSTATUS rc = EnumKey(key, index, n, lastWriteTime);
+  if (rc != ERROR_SUCCESS) return rc;
+  if (keyClass && classSize && *classSize) *keyClass = 0;
+  if (classSize) *classSize = 0;
+  return NameOut(spell(n), name, nameSize);
 }
 
 std::u16string W(LPCSTR s) { return s ? QvUtf8ToUtf16(s) : std::u16string(); }
@@ -547,19 +565,7 @@ LSTATUS QueryDefault(HKEY key, const std::u16string& sub, Ch* data, PLONG dataSi
   if (rc != ERROR_SUCCESS) return rc;
   if (bytes.size() < sizeof(Ch) || std::memcmp(bytes.data() + bytes.size() - sizeof(Ch), "\0\0", sizeof(Ch)) != 0)
     bytes.insert(bytes.end(), sizeof(Ch), 0);
-  if (!dataSize) return data ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
-  const LONG need = static_cast<LONG>(bytes.size());
-  if (!data) {
-    *dataSize = need;
-    return ERROR_SUCCESS;
-  }
-  if (*dataSize < need) {
-    *dataSize = need;
-    return ERROR_MORE_DATA;
-  }
-  std::memcpy(data, bytes.data(), bytes.size());
-  *dataSize = need;
-  return ERROR_SUCCESS;
+  return CopyOut(bytes, data, dataSize);
 }
 
 }  // namespace
@@ -574,22 +580,14 @@ LSTATUS RegDeleteKeyA(HKEY key, LPCSTR subKey) { return subKey ? DeleteKey(key, 
 
 LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize, LPDWORD, LPWSTR keyClass, LPDWORD classSize,
                       LPFILETIME lastWriteTime) {
-  std::u16string n;
-  const LSTATUS rc = EnumKey(key, index, n, lastWriteTime);
-  if (rc != ERROR_SUCCESS) return rc;
-  if (keyClass && classSize && *classSize) *keyClass = 0;
-  if (classSize) *classSize = 0;
-  return NameOut(n, name, nameSize);
+  return EnumKeyOut(key, index, name, nameSize, keyClass, classSize, lastWriteTime,
+                    [](const std::u16string& n) -> const std::u16string& { return n; });
 }
 
 LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, LPSTR keyClass, LPDWORD classSize,
                       LPFILETIME lastWriteTime) {
-  std::u16string n;
-  const LSTATUS rc = EnumKey(key, index, n, lastWriteTime);
-  if (rc != ERROR_SUCCESS) return rc;
-  if (keyClass && classSize && *classSize) *keyClass = 0;
-  if (classSize) *classSize = 0;
-  return NameOut(QvUtf16ToUtf8(n), name, nameSize);
+  return EnumKeyOut(key, index, name, nameSize, keyClass, classSize, lastWriteTime,
+                    [](const std::u16string& n) { return QvUtf16ToUtf8(n); });
 }
 
 LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWORD valueNameSize, LPDWORD, LPDWORD type, LPBYTE data,

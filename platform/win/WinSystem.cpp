@@ -34,19 +34,24 @@ struct ModuleSearch {
   bool found = false;
 };
 
+// Ends the search at this object; its address is that of its first loaded segment.
+int Take(const dl_phdr_info* info, ModuleSearch* s) {
+  for (int i = 0; i < info->dlpi_phnum; ++i)
+    if (info->dlpi_phdr[i].p_type == PT_LOAD) {
+      s->base = info->dlpi_addr + info->dlpi_phdr[i].p_vaddr;
+      break;
+    }
+  s->found = true;
+  return 1;
+}
+
 int FindModule(dl_phdr_info* info, size_t, void* data) {
   auto* s = static_cast<ModuleSearch*>(data);
   const std::string path = info->dlpi_name ? info->dlpi_name : "";
   if (s->name.empty()) {
     if (path.empty()) {  // the first object, with an empty name, is the program
       s->base = info->dlpi_addr;
-      for (int i = 0; i < info->dlpi_phnum; ++i)
-        if (info->dlpi_phdr[i].p_type == PT_LOAD) {
-          s->base = info->dlpi_addr + info->dlpi_phdr[i].p_vaddr;
-          break;
-        }
-      s->found = true;
-      return 1;
+      return Take(info, s);
     }
     return 0;
   }
@@ -55,13 +60,7 @@ int FindModule(dl_phdr_info* info, size_t, void* data) {
   CharUpperBuffW(a.data(), static_cast<DWORD>(a.size()));
   CharUpperBuffW(b.data(), static_cast<DWORD>(b.size()));
   if (a == b) {
-    for (int i = 0; i < info->dlpi_phnum; ++i)
-      if (info->dlpi_phdr[i].p_type == PT_LOAD) {
-        s->base = info->dlpi_addr + info->dlpi_phdr[i].p_vaddr;
-        break;
-      }
-    s->found = true;
-    return 1;
+    return Take(info, s);
   }
   return 0;
 }
@@ -70,13 +69,7 @@ int FindModule(dl_phdr_info* info, size_t, void* data) {
 int FindByBias(dl_phdr_info* info, size_t, void* data) {
   auto* s = static_cast<ModuleSearch*>(data);
   if (info->dlpi_addr != s->base) return 0;
-  for (int i = 0; i < info->dlpi_phnum; ++i)
-    if (info->dlpi_phdr[i].p_type == PT_LOAD) {
-      s->base = info->dlpi_addr + info->dlpi_phdr[i].p_vaddr;
-      break;
-    }
-  s->found = true;
-  return 1;
+  return Take(info, s);
 }
 
 struct Loaded {
