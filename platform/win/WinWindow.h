@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/win/WinExport.h"
+#include "platform/win/WinShowCommands.h"
 #include "platform/win/WinTypes.h"
 
 typedef WORD ATOM;
@@ -109,21 +110,6 @@ struct WINDOWINFO {
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
 #define PM_NOYIELD 0x0002
-
-// ShowWindow.
-#define SW_HIDE 0
-#define SW_SHOWNORMAL 1
-#define SW_NORMAL 1
-#define SW_SHOWMINIMIZED 2
-#define SW_SHOWMAXIMIZED 3
-#define SW_MAXIMIZE 3
-#define SW_SHOWNOACTIVATE 4
-#define SW_SHOW 5
-#define SW_MINIMIZE 6
-#define SW_SHOWMINNOACTIVE 7
-#define SW_SHOWNA 8
-#define SW_RESTORE 9
-#define SW_SHOWDEFAULT 10
 
 // SetWindowPos.
 #define SWP_NOSIZE 0x0001
