@@ -8,8 +8,9 @@
 
 namespace {
 
-// The C runtime's qsort needs a strict weak ordering and may read past the array when it gets less; a
-// stable merge sort over the element order below never leaves the array and keeps equal elements in place.
+// The C runtime's qsort may read past the array when its comparison is not a strict weak ordering. The
+// three orders below are strict weak orderings (ties included), and the stable sort keeps equal elements in
+// their order.
 template <class Str, class Less>
 void SortInPlace(CArray<Str, const Str&>& array, int order, Less less) {
   Str* first = array.GetData();

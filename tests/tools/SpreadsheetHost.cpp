@@ -1,5 +1,7 @@
 #include "SpreadsheetHost.h"
 
+#include "platform/win/WinClipboard.h"
+
 bool LoadRecord(int record, CSpreadsheetRow& row, void* context) {
   Records& records = *static_cast<Records*>(context);
   if (records.onLoad) records.onLoad(record);
@@ -60,6 +62,14 @@ std::vector<CellSpec> MetadataRow(const std::u16string& file, const std::u16stri
   row.push_back({u"Writer", "Creator", !editable, back, 0});
   row.push_back({u"Engine 1.0", "Producer", !editable, back, 0});
   return row;
+}
+
+void SpreadsheetHost::TearDown() {
+  QvUiReset();
+  if (::OpenClipboard(nullptr)) {
+    ::EmptyClipboard();
+    ::CloseClipboard();
+  }
 }
 
 INT_PTR SpreadsheetHost::Run(CDlgSpreadsheet& dlg, Records& records, const std::function<void(HWND)>& driver) {

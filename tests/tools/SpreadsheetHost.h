@@ -53,7 +53,8 @@ std::vector<CellSpec> MetadataRow(const std::u16string& file, const std::u16stri
 class SpreadsheetHost : public qvtest::PluginSession {
  protected:
   void SetUp() override { QvUiReset(); }
-  void TearDown() override { QvUiReset(); }
+  // The clipboard is the process's: what a test left there is released.
+  void TearDown() override;
 
   // Wires the records to the dialog and runs it with the driver; the dialog's result.
   INT_PTR Run(CDlgSpreadsheet& dlg, Records& records, const std::function<void(HWND)>& driver);

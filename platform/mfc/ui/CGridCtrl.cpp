@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "platform/win/Utf.h"
 #include "platform/win/WinClipboard.h"
@@ -26,6 +27,29 @@ double CellNumber(const CGridCell* cell) {
   text.Remove(u',');
   const double value = wcstod(text.GetString(), nullptr);
   return std::isnan(value) ? 0.0 : value;
+}
+
+// The positions 0..count-1 ordered by `less`, equal ones in their first order. A merge sort whose every
+// access is bounded: a comparator that is no order at all (the caller's own) gives some order, never a
+// read outside the rows, which the kit's quicksort and the library's sorts do not promise.
+std::vector<size_t> StableOrder(size_t count, const std::function<bool(size_t, size_t)>& less) {
+  std::vector<size_t> order(count);
+  for (size_t i = 0; i < count; ++i) order[i] = i;
+  std::vector<size_t> merged(count);
+  for (size_t width = 1; width < count; width *= 2) {
+    for (size_t left = 0; left < count; left += 2 * width) {
+      const size_t middle = std::min(left + width, count);
+      const size_t right = std::min(left + 2 * width, count);
+      size_t a = left;
+      size_t b = middle;
+      size_t out = left;
+      while (a < middle && b < right) merged[out++] = less(order[b], order[a]) ? order[b++] : order[a++];
+      while (a < middle) merged[out++] = order[a++];
+      while (b < right) merged[out++] = order[b++];
+    }
+    order.swap(merged);
+  }
+  return order;
 }
 
 CStringW ClipboardText() {
@@ -384,12 +408,16 @@ BOOL CGridCtrl::SortItems(PFNLVCOMPARE pfnCompare, int nCol, BOOL bAscending, LP
   m_bAscending = bAscending;
   if (m_nFixedRows >= GetRowCount()) return TRUE;
   const auto column = static_cast<size_t>(nCol);
-  auto cellOf = [column](const Row& row) { return reinterpret_cast<LPARAM>(&row.cells[column]); };
-  // The kit's quicksort leaves the array when the comparator is inconsistent; a stable merge sort does not,
-  // and rows that compare equal keep their order.
-  std::stable_sort(m_rows.begin() + m_nFixedRows, m_rows.end(), [&](const Row& a, const Row& b) {
+  const auto first = static_cast<size_t>(m_nFixedRows);
+  auto cellOf = [&](size_t index) { return reinterpret_cast<LPARAM>(&m_rows[first + index].cells[column]); };
+  auto less = [&](size_t a, size_t b) {
     return bAscending ? pfnCompare(cellOf(a), cellOf(b), data) < 0 : pfnCompare(cellOf(b), cellOf(a), data) < 0;
-  });
+  };
+  const std::vector<size_t> order = StableOrder(m_rows.size() - first, less);
+  std::vector<Row> sorted;
+  sorted.reserve(order.size());
+  for (size_t index : order) sorted.push_back(std::move(m_rows[first + index]));
+  std::move(sorted.begin(), sorted.end(), m_rows.begin() + static_cast<std::ptrdiff_t>(first));
   m_focus = CCellID();
   m_selection = CCellRange();
   return TRUE;
