@@ -39,30 +39,24 @@ bool ParseDateTimeInOrder(const CStringW& text, int order, CTime& out) {
   int g[6];
   for (int i = 0; i < 6; ++i) g[i] = _wtoi(groups[i]);
 
-  int year = g[2];
-  int month = g[0];
-  int day = g[1];
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  auto yearMonthDay = [&] { year = g[0], month = g[1], day = g[2]; };
+  auto dayMonthYear = [&] { day = g[0], month = g[1], year = g[2]; };
   if (order == 1) {
-    day = g[0];
-    month = g[1];
+    dayMonthYear();
   } else if (order == 2) {
-    year = g[0];
-    month = g[1];
-    day = g[2];
+    yearMonthDay();
+  } else {
+    month = g[0], day = g[1], year = g[2];
   }
+  // A month that cannot be one: the parts are read in another order.
   if (month > 31) {
-    year = g[0];
-    month = g[1];
-    day = g[2];
+    yearMonthDay();
   } else if (month >= 13) {
-    day = g[0];
-    month = g[1];
-    year = g[2];
-    if (month > 31) {
-      year = g[0];
-      month = g[1];
-      day = g[2];
-    }
+    dayMonthYear();
+    if (month > 31) yearMonthDay();
   }
   if (year < 50) {
     year += 2000;

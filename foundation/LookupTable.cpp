@@ -10,27 +10,26 @@
 
 namespace {
 
-template <class K, class AK, class V, class AV>
-void Merge(const CMap<K, AK, V, AV>& source, CMap<K, AK, V, AV>& target) {
-  POSITION pos = source.GetStartPosition();
-  while (pos != nullptr) {
-    K key;
-    V value;
-    source.GetNextAssoc(pos, key, value);
-    target.SetAt(key, value);
-  }
-}
-
-template <class K, class AK, class V, class AV, class Array>
-void CollectKeys(const CMap<K, AK, V, AV>& map, Array& keys) {
-  keys.RemoveAll();
+template <class K, class AK, class V, class AV, class Visit>
+void ForEachPair(const CMap<K, AK, V, AV>& map, Visit visit) {
   POSITION pos = map.GetStartPosition();
   while (pos != nullptr) {
     K key;
     V value;
     map.GetNextAssoc(pos, key, value);
-    keys.Add(key);
+    visit(key, value);
   }
+}
+
+template <class K, class AK, class V, class AV>
+void Merge(const CMap<K, AK, V, AV>& source, CMap<K, AK, V, AV>& target) {
+  ForEachPair(source, [&target](const K& key, const V& value) { target.SetAt(key, value); });
+}
+
+template <class K, class AK, class V, class AV, class Array>
+void CollectKeys(const CMap<K, AK, V, AV>& map, Array& keys) {
+  keys.RemoveAll();
+  ForEachPair(map, [&keys](const K& key, const V&) { keys.Add(key); });
 }
 
 // Below this many characters of text a table keeps the smallest hash table.
@@ -54,11 +53,7 @@ bool CLookupTable::Lookup(const CStringW& key, CStringW& value) const {
 
 void CLookupTable::ToText(CStringW& text) const {
   text.Empty();
-  POSITION pos = Pairs.GetStartPosition();
-  while (pos != nullptr) {
-    CStringW key;
-    CStringW value;
-    Pairs.GetNextAssoc(pos, key, value);
+  ForEachPair(Pairs, [&text](CStringW key, CStringW value) {
     // A raw quote would open a quoted field when the text is read back.
     for (CStringW* field : {&key, &value}) {
       EncodeCharAsEntityW(u',', *field);
@@ -67,7 +62,7 @@ void CLookupTable::ToText(CStringW& text) const {
     CStringW line;
     line.Format(u"%s,%s\n", key.GetString(), value.GetString());
     text += line;
-  }
+  });
 }
 
 void CLookupTable::LoadText(const CStringW& text) {

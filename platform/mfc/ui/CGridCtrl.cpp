@@ -52,6 +52,14 @@ std::vector<size_t> StableOrder(size_t count, const std::function<bool(size_t, s
   return order;
 }
 
+// Changes a cell that exists; FALSE for one outside the grid.
+template <class Change>
+BOOL ChangeCell(CGridCell* cell, Change change) {
+  if (cell == nullptr) return FALSE;
+  change(*cell);
+  return TRUE;
+}
+
 CStringW ClipboardText() {
   CStringW text;
   if (!OpenClipboard(nullptr)) return text;
@@ -258,10 +266,7 @@ CStringW CGridCtrl::GetItemText(int nRow, int nCol) const {
 }
 
 BOOL CGridCtrl::SetItemData(int nRow, int nCol, LPARAM lParam) {
-  CGridCell* cell = GetCell(nRow, nCol);
-  if (cell == nullptr) return FALSE;
-  cell->SetData(lParam);
-  return TRUE;
+  return ChangeCell(GetCell(nRow, nCol), [&](CGridCell& cell) { cell.SetData(lParam); });
 }
 
 LPARAM CGridCtrl::GetItemData(int nRow, int nCol) const {
@@ -270,10 +275,7 @@ LPARAM CGridCtrl::GetItemData(int nRow, int nCol) const {
 }
 
 BOOL CGridCtrl::SetItemState(int nRow, int nCol, UINT state) {
-  CGridCell* cell = GetCell(nRow, nCol);
-  if (cell == nullptr) return FALSE;
-  cell->SetState(state);
-  return TRUE;
+  return ChangeCell(GetCell(nRow, nCol), [&](CGridCell& cell) { cell.SetState(state); });
 }
 
 UINT CGridCtrl::GetItemState(int nRow, int nCol) const {
@@ -286,10 +288,7 @@ UINT CGridCtrl::GetItemState(int nRow, int nCol) const {
 }
 
 BOOL CGridCtrl::SetItemFormat(int nRow, int nCol, UINT nFormat) {
-  CGridCell* cell = GetCell(nRow, nCol);
-  if (cell == nullptr) return FALSE;
-  cell->SetFormat(nFormat);
-  return TRUE;
+  return ChangeCell(GetCell(nRow, nCol), [&](CGridCell& cell) { cell.SetFormat(nFormat); });
 }
 
 UINT CGridCtrl::GetItemFormat(int nRow, int nCol) const {
@@ -298,10 +297,7 @@ UINT CGridCtrl::GetItemFormat(int nRow, int nCol) const {
 }
 
 BOOL CGridCtrl::SetItemBkColour(int nRow, int nCol, COLORREF cr) {
-  CGridCell* cell = GetCell(nRow, nCol);
-  if (cell == nullptr) return FALSE;
-  cell->SetBackClr(cr);
-  return TRUE;
+  return ChangeCell(GetCell(nRow, nCol), [&](CGridCell& cell) { cell.SetBackClr(cr); });
 }
 
 COLORREF CGridCtrl::GetItemBkColour(int nRow, int nCol) const {
@@ -310,10 +306,7 @@ COLORREF CGridCtrl::GetItemBkColour(int nRow, int nCol) const {
 }
 
 BOOL CGridCtrl::SetItemFgColour(int nRow, int nCol, COLORREF cr) {
-  CGridCell* cell = GetCell(nRow, nCol);
-  if (cell == nullptr) return FALSE;
-  cell->SetTextClr(cr);
-  return TRUE;
+  return ChangeCell(GetCell(nRow, nCol), [&](CGridCell& cell) { cell.SetTextClr(cr); });
 }
 
 COLORREF CGridCtrl::GetItemFgColour(int nRow, int nCol) const {
