@@ -6,13 +6,13 @@ bool LoadRecord(int record, CSpreadsheetRow& row, void* context) {
   Records& records = *static_cast<Records*>(context);
   if (records.onLoad) records.onLoad(record);
   records.loaded.push_back(record);
-  for (const CellSpec& spec : records.rows.at(static_cast<size_t>(record))) {
+  for (const CellSpec& given : records.rows.at(static_cast<size_t>(record))) {
     CSpreadsheetColumn cell;
-    cell.Text = spec.text.c_str();
-    cell.Key = spec.key.c_str();
-    cell.ReadOnly = spec.readOnly ? 1 : 0;
-    cell.BackColor = spec.back;
-    cell.TextColor = spec.fore;
+    cell.Text = given.text.c_str();
+    cell.Key = given.key.c_str();
+    cell.ReadOnly = given.readOnly ? 1 : 0;
+    cell.BackColor = given.back;
+    cell.TextColor = given.fore;
     row.Add(cell);
   }
   return true;
