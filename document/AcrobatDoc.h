@@ -124,6 +124,16 @@ class CAcrobatDoc {
   // A new temporary path name holding the saved document (the caller releases it), or null.
   ASPathName SaveToTempFile();
 
+  // Document information: the entry of the key decoded as PDF text; true when the entry has a byte.
+  bool GetInfoText(const char* key, CStringW& value) const;
+  // The page's label; true when it is not empty.
+  bool GetPageLabel(int pageIndex, CStringW& label) const;
+
+  // Macros ("{filename}", "{page4}", "{Title}", ...) in the text replaced by values of this document for the
+  // page index; true when the text held a macro. The short form is page index 0 and no auto value.
+  bool ExpandMacros(CStringW& text, int pageIndex, const CStringW& autoValue) const;
+  bool ExpandMacros(CStringW& text) const;
+
   // Password security; the caller saves afterwards.
   bool ApplySecurity(const CSecuritySettings& settings);
   bool ApplySecurityLegacy(const CSecuritySettings& settings);

@@ -43,6 +43,25 @@ class CRegularExpression {
   bool CompileW(LPCWSTR pattern);
   void Free();
 
+  // A search text as users give it: searched literally unless is-regex, between "\b" word boundaries with
+  // whole-words, caseless unless match-case; the narrow form compiles bytes, the wide one UTF-8. A plain
+  // text that begins with "!" is searched for with its "!", never negated. (SearchPatterns.cpp)
+  bool CreateForSearch(LPCSTR text, bool isRegex, bool matchCase, bool wholeWords);
+  bool CreateForSearchW(LPCWSTR text, bool isRegex, bool matchCase, bool wholeWords);
+  // The same from a search-term record, whose first fields are Pattern (wide text), UseRegExp, WholeWords
+  // and MatchCase (the text condition of page ranges); a whole word is one between white space or line ends,
+  // not at punctuation.
+  template <class Term>
+  bool CreateForSearchTerm(const Term& term) {
+    return CreateForSearchText(term.Pattern, term.UseRegExp, term.MatchCase, term.WholeWords, true, false);
+  }
+  template <class Term>
+  bool CreateForSearchTermW(const Term& term) {
+    return CreateForSearchText(term.Pattern, term.UseRegExp, term.MatchCase, term.WholeWords, true, true);
+  }
+  bool CreateForSearchText(const CStringW& text, bool isRegex, bool matchCase, bool wholeWords, bool spaceBounded,
+                           bool wide);
+
   bool IsCompiled() const { return m_pcre != nullptr; }
   bool IsNegated() const { return m_negate; }
   bool IsUtf8() const { return m_utf8; }

@@ -13,6 +13,7 @@
 #include "platform/mfc/ui/CImageList.h"
 #include "platform/mfc/ui/CListBox.h"
 #include "platform/mfc/ui/CListCtrl.h"
+#include "platform/mfc/ui/CMenu.h"
 #include "platform/mfc/ui/CProgressCtrl.h"
 #include "platform/mfc/ui/CRect.h"
 #include "platform/mfc/ui/CRichEditCtrl.h"

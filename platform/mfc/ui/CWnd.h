@@ -12,6 +12,7 @@
 
 class CFont;
 class CDataExchange;
+class CMenu;
 
 class QV_MFC_API CWnd : public CCmdTarget {
   DECLARE_MESSAGE_MAP()
@@ -128,6 +129,9 @@ class QV_MFC_API CWnd : public CCmdTarget {
   BOOL KillTimer(UINT_PTR nIDEvent);
   int MessageBox(LPCSTR lpszText, LPCSTR lpszCaption = nullptr, UINT nType = 0);
   BOOL IsWindow() const { return ::IsWindow(m_hWnd); }
+  // The window's menu bar (CMenu.cpp); null removes it.
+  BOOL SetMenu(CMenu* pMenu);
+  CMenu* GetMenu() const;
 
   // Default message handlers (message-map targets).
   afx_msg void OnDestroy();
