@@ -13,20 +13,8 @@ namespace {
 std::mutex g_mutex;
 
 // Temporary objects for handles that no object of the caller holds; dropped when the handle is deleted.
-template <class T, class H>
-T* Temporary(std::map<H, std::unique_ptr<T>>& table, H handle, void (*set)(T&, H)) {
-  if (handle == nullptr) return nullptr;
-  std::lock_guard<std::mutex> lock(g_mutex);
-  auto& slot = table[handle];
-  if (!slot) {
-    slot.reset(new T);
-    set(*slot, handle);
-  }
-  return slot.get();
-}
-
-std::map<HGDIOBJ, std::unique_ptr<CGdiObject>>& GdiTemporaries() {
-  static auto* table = new std::map<HGDIOBJ, std::unique_ptr<CGdiObject>>;
+std::map<HGDIOBJ, std::map<int, std::unique_ptr<CGdiObject>>>& GdiTemporaries() {
+  static auto* table = new std::map<HGDIOBJ, std::map<int, std::unique_ptr<CGdiObject>>>;
   return *table;
 }
 
@@ -36,11 +24,11 @@ std::map<HDC, std::unique_ptr<CDC>>& DcTemporaries() {
 }
 
 void Forget(HGDIOBJ handle) {
-  std::unique_ptr<CGdiObject> dropped;
+  std::map<int, std::unique_ptr<CGdiObject>> dropped;
   std::lock_guard<std::mutex> lock(g_mutex);
   auto it = GdiTemporaries().find(handle);
   if (it == GdiTemporaries().end()) return;
-  it->second->m_hObject = nullptr;  // the handle is gone; the temporary must not delete it again
+  for (auto& t : it->second) t.second->m_hObject = nullptr;  // the handle is gone: not to be deleted again
   dropped = std::move(it->second);
   GdiTemporaries().erase(it);
 }
@@ -80,8 +68,22 @@ BOOL CGdiObject::DeleteObject() {
 
 BOOL CGdiObject::CreateStockObject(int nIndex) { return Attach(::GetStockObject(nIndex)); }
 
-CGdiObject* CGdiObject::FromHandle(HGDIOBJ hObject) {
-  return Temporary<CGdiObject, HGDIOBJ>(GdiTemporaries(), hObject, [](CGdiObject& o, HGDIOBJ h) { o.m_hObject = h; });
+CGdiObject* CGdiObject::FromHandle(HGDIOBJ hObject) { return Temporary(hObject, kGeneric); }
+
+CGdiObject* CGdiObject::Temporary(HGDIOBJ hObject, TemporaryKind kind) {
+  if (hObject == nullptr) return nullptr;
+  std::lock_guard<std::mutex> lock(g_mutex);
+  auto& slot = GdiTemporaries()[hObject][kind];
+  if (!slot) {
+    switch (kind) {
+      case kPen: slot.reset(new CPen); break;
+      case kBrush: slot.reset(new CBrush); break;
+      case kBitmap: slot.reset(new CBitmap); break;
+      default: slot.reset(new CGdiObject); break;
+    }
+    slot->m_hObject = hObject;
+  }
+  return slot.get();
 }
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight) {
@@ -110,7 +112,14 @@ HDC CDC::Detach() {
 }
 
 CDC* CDC::FromHandle(HDC hDC) {
-  return Temporary<CDC, HDC>(DcTemporaries(), hDC, [](CDC& o, HDC h) { o.m_hDC = h; });
+  if (hDC == nullptr) return nullptr;
+  std::lock_guard<std::mutex> lock(g_mutex);
+  auto& slot = DcTemporaries()[hDC];
+  if (!slot) {
+    slot.reset(new CDC);
+    slot->m_hDC = hDC;
+  }
+  return slot.get();
 }
 
 BOOL CDC::DeleteDC() {
@@ -126,11 +135,11 @@ CWnd* CDC::GetWindow() const {
 }
 
 CPen* CDC::SelectObject(CPen* pPen) {
-  return pPen == nullptr ? nullptr : static_cast<CPen*>(CGdiObject::FromHandle(::SelectObject(m_hDC, *pPen)));
+  return pPen == nullptr ? nullptr : CPen::FromHandle(static_cast<HPEN>(::SelectObject(m_hDC, *pPen)));
 }
 
 CBrush* CDC::SelectObject(CBrush* pBrush) {
-  return pBrush == nullptr ? nullptr : static_cast<CBrush*>(CGdiObject::FromHandle(::SelectObject(m_hDC, *pBrush)));
+  return pBrush == nullptr ? nullptr : CBrush::FromHandle(static_cast<HBRUSH>(::SelectObject(m_hDC, *pBrush)));
 }
 
 CFont* CDC::SelectObject(CFont* pFont) {
@@ -139,8 +148,7 @@ CFont* CDC::SelectObject(CFont* pFont) {
 }
 
 CBitmap* CDC::SelectObject(CBitmap* pBitmap) {
-  return pBitmap == nullptr ? nullptr
-                            : static_cast<CBitmap*>(CGdiObject::FromHandle(::SelectObject(m_hDC, *pBitmap)));
+  return pBitmap == nullptr ? nullptr : CBitmap::FromHandle(static_cast<HBITMAP>(::SelectObject(m_hDC, *pBitmap)));
 }
 
 CGdiObject* CDC::SelectObject(CGdiObject* pObject) {

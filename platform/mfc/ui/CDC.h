@@ -29,6 +29,11 @@ class QV_MFC_API CGdiObject : public CObject {
   int GetObject(int nCount, LPVOID lpObject) const { return ::GetObjectA(m_hObject, nCount, lpObject); }
   BOOL CreateStockObject(int nIndex);
   static CGdiObject* FromHandle(HGDIOBJ hObject);
+
+ protected:
+  // The temporary object of a handle as the class asked for (one per handle and class).
+  enum TemporaryKind { kGeneric, kPen, kBrush, kBitmap };
+  static CGdiObject* Temporary(HGDIOBJ hObject, TemporaryKind kind);
 };
 
 class QV_MFC_API CPen : public CGdiObject {
@@ -37,7 +42,7 @@ class QV_MFC_API CPen : public CGdiObject {
   CPen(int nPenStyle, int nWidth, COLORREF crColor) { CreatePen(nPenStyle, nWidth, crColor); }
   BOOL CreatePen(int nPenStyle, int nWidth, COLORREF crColor) { return Attach(::CreatePen(nPenStyle, nWidth, crColor)); }
   operator HPEN() const { return static_cast<HPEN>(m_hObject); }
-  static CPen* FromHandle(HPEN hPen) { return static_cast<CPen*>(CGdiObject::FromHandle(hPen)); }
+  static CPen* FromHandle(HPEN hPen) { return static_cast<CPen*>(Temporary(hPen, kPen)); }
 };
 
 class QV_MFC_API CBrush : public CGdiObject {
@@ -47,7 +52,7 @@ class QV_MFC_API CBrush : public CGdiObject {
   BOOL CreateSolidBrush(COLORREF crColor) { return Attach(::CreateSolidBrush(crColor)); }
   BOOL CreateSysColorBrush(int nIndex) { return Attach(::GetSysColorBrush(nIndex)); }
   operator HBRUSH() const { return static_cast<HBRUSH>(m_hObject); }
-  static CBrush* FromHandle(HBRUSH hBrush) { return static_cast<CBrush*>(CGdiObject::FromHandle(hBrush)); }
+  static CBrush* FromHandle(HBRUSH hBrush) { return static_cast<CBrush*>(Temporary(hBrush, kBrush)); }
 };
 
 class QV_MFC_API CBitmap : public CGdiObject {
@@ -63,7 +68,7 @@ class QV_MFC_API CBitmap : public CGdiObject {
     return static_cast<DWORD>(::GetBitmapBits(static_cast<HBITMAP>(m_hObject), static_cast<LONG>(dwCount), lpBits));
   }
   operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
-  static CBitmap* FromHandle(HBITMAP hBitmap) { return static_cast<CBitmap*>(CGdiObject::FromHandle(hBitmap)); }
+  static CBitmap* FromHandle(HBITMAP hBitmap) { return static_cast<CBitmap*>(Temporary(hBitmap, kBitmap)); }
 };
 
 class QV_MFC_API CRgn : public CGdiObject {
