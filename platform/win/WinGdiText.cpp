@@ -311,16 +311,26 @@ void DrawRun(Bitmap& b, const RECT& clip, Sized& s, const std::u32string& text, 
   }
 }
 
+// The device context and the sized face of its font (and the font's record); null when either is missing
+// (the last error says which).
+Sized* FontOf(HDC hdc, Dc** dc, LOGFONTA* lf) {
+  *dc = FindDc(hdc);
+  if (*dc == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  if (lf != nullptr) QvGetFontRecord((*dc)->s.font, lf);
+  return SizedFor((*dc)->s.font);
+}
+
 // The common text output: ExtTextOut's rules, TextOut and DrawText go through here.
 BOOL Output(HDC hdc, int x, int y, UINT options, const RECT* rect, const std::u16string& units,
             const std::vector<int>* unitAdvances, bool useAlignment) {
   std::lock_guard<std::recursive_mutex> g(Lock());
-  Dc* dc = FindDc(hdc);
-  if (dc == nullptr) return QvFail(ERROR_INVALID_HANDLE);
-  Sized* s = SizedFor(dc->s.font);
-  if (s == nullptr) return FALSE;
+  Dc* dc = nullptr;
   LOGFONTA lf{};
-  QvGetFontRecord(dc->s.font, &lf);
+  Sized* s = FontOf(hdc, &dc, &lf);
+  if (s == nullptr) return FALSE;
   const std::u32string text = CodePoints(units);
   std::vector<int> advances;
   advances.reserve(text.size());
@@ -462,9 +472,8 @@ std::vector<std::u32string> LayoutLines(Sized& s, std::u32string text, UINT form
 int Draw(HDC hdc, const std::u16string& units, LPRECT rect, UINT format) {
   if (rect == nullptr) return 0;
   std::lock_guard<std::recursive_mutex> g(Lock());
-  Dc* dc = FindDc(hdc);
-  if (dc == nullptr) return 0;
-  Sized* s = SizedFor(dc->s.font);
+  Dc* dc = nullptr;
+  Sized* s = FontOf(hdc, &dc, nullptr);
   if (s == nullptr) return 0;
   const int lineHeight = s->ascent + s->descent;
   const std::vector<std::u32string> lines =
@@ -511,9 +520,8 @@ int Draw(HDC hdc, const std::u16string& units, LPRECT rect, UINT format) {
 BOOL Extent(HDC hdc, const std::u16string& units, LPSIZE size) {
   if (size == nullptr) return FALSE;
   std::lock_guard<std::recursive_mutex> g(Lock());
-  Dc* dc = FindDc(hdc);
-  if (dc == nullptr) return QvFail(ERROR_INVALID_HANDLE);
-  Sized* s = SizedFor(dc->s.font);
+  Dc* dc = nullptr;
+  Sized* s = FontOf(hdc, &dc, nullptr);
   if (s == nullptr) return FALSE;
   size->cx = Width(*s, CodePoints(units));
   size->cy = s->ascent + s->descent;
@@ -624,12 +632,10 @@ BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, LPSIZE size) {
 BOOL GetTextMetricsA(HDC hdc, TEXTMETRICA* metrics) {
   if (metrics == nullptr) return FALSE;
   std::lock_guard<std::recursive_mutex> g(Lock());
-  Dc* dc = FindDc(hdc);
-  if (dc == nullptr) return QvFail(ERROR_INVALID_HANDLE);
-  Sized* s = SizedFor(dc->s.font);
-  if (s == nullptr) return FALSE;
+  Dc* dc = nullptr;
   LOGFONTA lf{};
-  QvGetFontRecord(dc->s.font, &lf);
+  Sized* s = FontOf(hdc, &dc, &lf);
+  if (s == nullptr) return FALSE;
   *metrics = TEXTMETRICA{};
   metrics->tmAscent = s->ascent;
   metrics->tmDescent = s->descent;
