@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config python3
   libqpdf-dev qpdf libpcre3-dev libtinyxml-dev libicu-dev libssl-dev zlib1g-dev libzip-dev
-  libfreetype-dev libfontconfig-dev fonts-urw-base35 fonts-dejavu-core
+  libfreetype-dev libfontconfig-dev fonts-urw-base35 fonts-dejavu-core fonts-liberation2 libcurl4-openssl-dev
   libpoppler-cpp-dev poppler-utils poppler-data libgtest-dev libgmock-dev libxml2-utils
 )
 missing=()

@@ -955,14 +955,10 @@ BOOL SetCursorPos(int x, int y) {
   return TRUE;
 }
 
-HICON CopyIcon(HICON icon) { return icon; }
-
 HICON LoadIconA(HINSTANCE, LPCSTR name) {
   if (name == nullptr || !IS_INTRESOURCE(name)) return nullptr;
   return reinterpret_cast<HICON>(0x7E000000ull + reinterpret_cast<ULONG_PTR>(name));
 }
-
-BOOL DestroyIcon(HICON) { return TRUE; }
 
 UINT QvIconResourceId(HICON icon) {
   ULONG_PTR v = reinterpret_cast<ULONG_PTR>(icon);

@@ -25,3 +25,7 @@
 #include "platform/win/WinWindow.h"
 #include "platform/win/WinControls.h"
 #include "platform/win/WinUiAnswers.h"
+#include "platform/win/WinGdi.h"
+#include "platform/win/WinGdiPlus.h"
+#include "platform/win/WinImageList.h"
+#include "platform/win/WinInet.h"

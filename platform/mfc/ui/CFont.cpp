@@ -1,5 +1,7 @@
 #include "platform/mfc/ui/CFont.h"
 
+#include "platform/win/WinGdi.h"
+
 #include <cstring>
 #include <map>
 #include <memory>
@@ -20,29 +22,17 @@ CFont::~CFont() { DeleteObject(); }
 
 BOOL CFont::CreateFontIndirect(const LOGFONTA* lpLogFont) {
   if (lpLogFont == nullptr || m_hObject != nullptr) return FALSE;
-  m_hObject = QvCreateFontHandle(*lpLogFont);
-  return TRUE;
+  m_hObject = ::CreateFontIndirectA(lpLogFont);
+  return m_hObject != nullptr;
 }
 
 BOOL CFont::CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight, BYTE bItalic,
                        BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet, BYTE nOutPrecision, BYTE nClipPrecision,
                        BYTE nQuality, BYTE nPitchAndFamily, LPCSTR lpszFacename) {
-  LOGFONTA lf{};
-  lf.lfHeight = nHeight;
-  lf.lfWidth = nWidth;
-  lf.lfEscapement = nEscapement;
-  lf.lfOrientation = nOrientation;
-  lf.lfWeight = nWeight;
-  lf.lfItalic = bItalic;
-  lf.lfUnderline = bUnderline;
-  lf.lfStrikeOut = cStrikeOut;
-  lf.lfCharSet = nCharSet;
-  lf.lfOutPrecision = nOutPrecision;
-  lf.lfClipPrecision = nClipPrecision;
-  lf.lfQuality = nQuality;
-  lf.lfPitchAndFamily = nPitchAndFamily;
-  if (lpszFacename != nullptr) std::strncpy(lf.lfFaceName, lpszFacename, LF_FACESIZE - 1);
-  return CreateFontIndirect(&lf);
+  if (m_hObject != nullptr) return FALSE;
+  m_hObject = ::CreateFontA(nHeight, nWidth, nEscapement, nOrientation, nWeight, bItalic, bUnderline, cStrikeOut,
+                            nCharSet, nOutPrecision, nClipPrecision, nQuality, nPitchAndFamily, lpszFacename);
+  return m_hObject != nullptr;
 }
 
 BOOL CFont::CreatePointFont(int nPointSize, LPCSTR lpszFaceName) {

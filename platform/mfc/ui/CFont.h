@@ -1,5 +1,5 @@
-// Fonts as recorded values over the Windows layer's font handles (QvCreateFontHandle): a handle stands
-// for its logical-font record; nothing is rendered.
+// Fonts over the Windows layer's font handles: a handle stands for its logical-font record, which the
+// graphics layer (WinGdi.h) draws text with.
 #pragma once
 
 #include "platform/mfc/CObject.h"

@@ -1,18 +1,12 @@
-// Image lists as recorded values: the images added (by icon handle), their size and flags.
+// Image lists over the Windows layer's image lists: the images are kept at the list's size, so that what
+// a list shows can be drawn and compared.
 #pragma once
 
-#include <vector>
-
 #include "platform/mfc/CObject.h"
+#include "platform/win/WinImageList.h"
 #include "platform/win/WinTypes.h"
 
-#define ILC_MASK 0x0001
-#define ILC_COLOR 0x0000
-#define ILC_COLOR4 0x0004
-#define ILC_COLOR8 0x0008
-#define ILC_COLOR16 0x0010
-#define ILC_COLOR24 0x0018
-#define ILC_COLOR32 0x0020
+class CDC;
 
 class QV_MFC_API CImageList : public CObject {
  public:
@@ -21,21 +15,22 @@ class QV_MFC_API CImageList : public CObject {
   CImageList(const CImageList&) = delete;
   CImageList& operator=(const CImageList&) = delete;
 
-  HANDLE m_hImageList = nullptr;
+  HIMAGELIST m_hImageList = nullptr;
+  operator HIMAGELIST() const { return m_hImageList; }
+  HIMAGELIST GetSafeHandle() const { return m_hImageList; }
 
   BOOL Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow);
+  BOOL Attach(HIMAGELIST hImageList);
+  HIMAGELIST Detach();
+  BOOL DeleteImageList();
+  // The new image's index, or -1.
   int Add(HICON hIcon);
+  int Replace(int nImage, HICON hIcon);
+  BOOL Remove(int nImage);
   int GetImageCount() const;
   BOOL GetIconSize(int* cx, int* cy) const;
-  BOOL DeleteImageList();
-  static CImageList* FromHandle(HANDLE hImageList);
-
- private:
-  struct Data {
-    int cx = 0;
-    int cy = 0;
-    UINT flags = 0;
-    std::vector<HICON> images;
-  };
-  Data* data() const { return static_cast<Data*>(m_hImageList); }
+  // A new icon of the image (the caller destroys it).
+  HICON ExtractIcon(int nImage) const;
+  BOOL Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle) const;
+  static CImageList* FromHandle(HIMAGELIST hImageList);
 };

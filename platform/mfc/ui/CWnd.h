@@ -11,6 +11,7 @@
 #include "platform/win/WinWindow.h"
 
 class CFont;
+class CDC;
 class CDataExchange;
 class CMenu;
 
@@ -123,6 +124,9 @@ class QV_MFC_API CWnd : public CCmdTarget {
   BOOL RedrawWindow(LPCRECT lpRectUpdate = nullptr, HRGN prgnUpdate = nullptr,
                     UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
   void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
+  // The client area's device context (CDC.h); give it back with ReleaseDC.
+  CDC* GetDC();
+  int ReleaseDC(CDC* pDC);
   CFont* GetFont() const;
   BOOL EnableToolTips(BOOL bEnable = TRUE);
   UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, void (*lpfnTimer)(HWND, UINT, UINT_PTR, DWORD));
