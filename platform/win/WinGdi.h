@@ -229,6 +229,7 @@ typedef PAINTSTRUCT* LPPAINTSTRUCT;
 #define DT_NOCLIP 0x00000100
 #define DT_CALCRECT 0x00000400
 #define DT_NOPREFIX 0x00000800
+#define DT_END_ELLIPSIS 0x00008000
 
 // Font pitch, family and quality beyond those in WinControls.h.
 #define FIXED_PITCH 1

@@ -15,19 +15,8 @@
 
 #include "platform/mfc/CStringT.h"
 #include "platform/mfc/ui/CWnd.h"
+#include "platform/win/WinGdi.h"
 
-#ifndef DT_CENTER
-#define DT_TOP 0x00000000
-#define DT_LEFT 0x00000000
-#define DT_CENTER 0x00000001
-#define DT_RIGHT 0x00000002
-#define DT_VCENTER 0x00000004
-#define DT_BOTTOM 0x00000008
-#define DT_WORDBREAK 0x00000010
-#define DT_SINGLELINE 0x00000020
-#define DT_NOPREFIX 0x00000800
-#define DT_END_ELLIPSIS 0x00008000
-#endif
 #ifndef CLR_DEFAULT
 #define CLR_DEFAULT 0xFF000000L
 #endif
