@@ -11,10 +11,10 @@
 namespace {
 
 const BYTE kVersion = 1;
-const uint64_t kScryptN = 1u << 15;
+const uint64_t kScryptN = 1u << 14;
 const uint64_t kScryptR = 8;
 const uint64_t kScryptP = 1;
-const uint64_t kScryptMaxMemory = 64u * 1024 * 1024;
+const uint64_t kScryptMaxMemory = 32u * 1024 * 1024;
 
 std::string Utf16LeBytes(const CStringW& text) {
   std::string bytes;

@@ -1,7 +1,7 @@
 // CCryptString: a text enciphered under a pass phrase, in a form that can be stored as an ordinary string.
 //
 // Sealed bytes: version (1), salt (16), nonce (12), cipher text (as long as the text's bytes), tag (16).
-// The key is scrypt (N 2^15, r 8, p 1) of the pass phrase's bytes and the salt; the text is sealed with
+// The key is scrypt (N 2^14, r 8, p 1) of the pass phrase's bytes and the salt; the text is sealed with
 // AES-256-GCM under a fresh nonce, version and salt authenticated with it, so a wrong pass phrase or an
 // altered form fails instead of giving other text. Text form: base64 of the sealed bytes with CR LF after
 // every 76 characters; decoding skips characters outside the alphabet.
