@@ -106,7 +106,8 @@ void Base64EncodeText(const CStringW& text, CString& out) {
   int length = Base64EncodedSize(2 * n, BASE64_NO_LINE_BREAKS);
   if (length == 0) return;
   std::vector<char> buffer(static_cast<size_t>(length));
-  if (Base64Encode(bytes.data(), 2 * n, buffer.data(), &length, BASE64_NO_LINE_BREAKS)) out = CString(buffer.data(), length);
+  if (Base64Encode(bytes.data(), 2 * n, buffer.data(), &length, BASE64_NO_LINE_BREAKS))
+    out = CString(buffer.data(), length);
 }
 
 bool Base64DecodeToText(const char* text, CStringW& out) {

@@ -62,7 +62,8 @@ void WriteRuleAsText(const CTextSearchRule& rule, CStringW& out) {
   AddLine(out, u"Prefix", rule.Prefix);
   CStringW area;
   area.Format(u"%f,%f,%f,%f", static_cast<double>(ASFixedToFloat(rule.Area.left)),
-              static_cast<double>(ASFixedToFloat(rule.Area.right)), static_cast<double>(ASFixedToFloat(rule.Area.bottom)),
+              static_cast<double>(ASFixedToFloat(rule.Area.right)),
+              static_cast<double>(ASFixedToFloat(rule.Area.bottom)),
               static_cast<double>(ASFixedToFloat(rule.Area.top)));
   AddLine(out, u"Area", area);
   out += u'\n';
@@ -85,12 +86,9 @@ bool ReadRuleFromPairs(CTextSearchRule& rule, const CMapStringWToStringW& pairs)
     const char16_t* key;
     CStringW CTextSearchRule::*field;
   };
-  static const Text kTexts[] = {{u"rule", &CTextSearchRule::Description},
-                                {u"RegExp", &CTextSearchRule::RegExp},
-                                {u"Format", &CTextSearchRule::Format},
-                                {u"CopyFolder", &CTextSearchRule::CopyFolder},
-                                {u"Suffix", &CTextSearchRule::Suffix},
-                                {u"Prefix", &CTextSearchRule::Prefix}};
+  static const Text kTexts[] = {{u"rule", &CTextSearchRule::Description}, {u"RegExp", &CTextSearchRule::RegExp},
+                                {u"Format", &CTextSearchRule::Format},    {u"CopyFolder", &CTextSearchRule::CopyFolder},
+                                {u"Suffix", &CTextSearchRule::Suffix},    {u"Prefix", &CTextSearchRule::Prefix}};
   for (const CMapStringWToStringW::CPair* pair = pairs.PGetFirstAssoc(); pair; pair = pairs.PGetNextAssoc(pair)) {
     const CStringW& key = pair->key;
     const CStringW& value = pair->value;

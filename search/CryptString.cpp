@@ -223,20 +223,20 @@ bool CCryptString::DecryptFromTextW(const CStringW& form, CStringW& out, const C
   return FromUtf16LeBytes(plain, out);
 }
 
-bool CCryptString::EncryptBytes(const CString& text, BYTE* out, DWORD& count, const CString& passPhrase) {
+bool CCryptString::SealInto(const std::string& passPhrase, const std::string& plain, BYTE* out, DWORD& count) {
   std::vector<BYTE> sealed;
-  if (!out || !Seal(Bytes(passPhrase), Bytes(text), sealed) || sealed.size() > count) return false;
+  if (!out || !Seal(passPhrase, plain, sealed) || sealed.size() > count) return false;
   std::memcpy(out, sealed.data(), sealed.size());
   count = static_cast<DWORD>(sealed.size());
   return true;
 }
 
+bool CCryptString::EncryptBytes(const CString& text, BYTE* out, DWORD& count, const CString& passPhrase) {
+  return SealInto(Bytes(passPhrase), Bytes(text), out, count);
+}
+
 bool CCryptString::EncryptBytesW(const CStringW& text, BYTE* out, DWORD& count, const CStringW& passPhrase) {
-  std::vector<BYTE> sealed;
-  if (!out || !Seal(Utf16LeBytes(passPhrase), Utf16LeBytes(text), sealed) || sealed.size() > count) return false;
-  std::memcpy(out, sealed.data(), sealed.size());
-  count = static_cast<DWORD>(sealed.size());
-  return true;
+  return SealInto(Utf16LeBytes(passPhrase), Utf16LeBytes(text), out, count);
 }
 
 bool CCryptString::DecryptBytes(const BYTE* bytes, DWORD count, CString& text, const CString& passPhrase) {
@@ -257,7 +257,9 @@ void CCryptString::RandomString(CString& out, int count) {
   RandomChars(out, count, "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
 }
 
-void CCryptString::RandomPassPhrase(CString& out, int count) { RandomChars(out, count, "0123456789abcdefghijklmnopqrstuvwxyz"); }
+void CCryptString::RandomPassPhrase(CString& out, int count) {
+  RandomChars(out, count, "0123456789abcdefghijklmnopqrstuvwxyz");
+}
 
 bool CCryptString::SelfTest() {
   CString passPhrase;
@@ -266,7 +268,8 @@ bool CCryptString::SelfTest() {
   for (int i = 0; i < 1000; ++i) {
     CString text, form, back;
     RandomString(text, 50);
-    if (!EncryptToText(text, form, passPhrase) || !DecryptFromText(form, back, passPhrase) || back != text) return false;
+    if (!EncryptToText(text, form, passPhrase) || !DecryptFromText(form, back, passPhrase) || back != text)
+      return false;
   }
   return true;
 }

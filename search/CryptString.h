@@ -66,6 +66,7 @@ class CCryptString {
   const Key* OpeningKey(const std::string& passPhrase, const BYTE* salt);
   bool Seal(const std::string& passPhrase, const std::string& plain, std::vector<BYTE>& sealed);
   bool Open(const std::string& passPhrase, const BYTE* sealed, size_t count, std::string& plain);
+  bool SealInto(const std::string& passPhrase, const std::string& plain, BYTE* out, DWORD& count);
   bool SealToText(const std::string& passPhrase, const std::string& plain, CString& out);
   bool OpenFromText(const std::string& passPhrase, const CString& form, std::string& plain);
 

@@ -24,9 +24,11 @@ DATA_BLOB Blob(const std::string& bytes) {
 
 bool ReadStored(HKEY key, std::string& blob) {
   DWORD type = 0, size = 0;
-  if (RegQueryValueExA(key, kValueName, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_BINARY) return false;
+  if (RegQueryValueExA(key, kValueName, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_BINARY)
+    return false;
   blob.assign(size, '\0');
-  if (size > 0 && RegQueryValueExA(key, kValueName, nullptr, &type, reinterpret_cast<BYTE*>(&blob[0]), &size) != ERROR_SUCCESS) {
+  if (size > 0 &&
+      RegQueryValueExA(key, kValueName, nullptr, &type, reinterpret_cast<BYTE*>(&blob[0]), &size) != ERROR_SUCCESS) {
     return false;
   }
   blob.resize(size);

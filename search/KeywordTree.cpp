@@ -149,7 +149,8 @@ bool CKeywordTree::SelfTest() {
   for (const auto& t : kTerms) tree.SetTerm(t.term, reinterpret_cast<void*>(t.value));
   tree.Build();
   CSearchMatchArray matches;
-  return tree.FindAll(u"This is Brown house, with Yellow and Blue windows. However, Red walls are painted Green.", matches) &&
+  return tree.FindAll(u"This is Brown house, with Yellow and Blue windows. However, Red walls are painted Green.",
+                      matches) &&
          matches.GetSize() == 6;
 }
 

@@ -103,7 +103,7 @@ bool CTextSearcher::SaveDictionary(ASCab cab, bool encipher) const {
   DURING
     entries = ASCabNew();
     int i = 0;
-    for (const CMapStringWToStringW::CPair* pair = m_terms.PGetFirstAssoc(); pair && ok; pair = m_terms.PGetNextAssoc(pair), ++i) {
+    for (auto pair = m_terms.PGetFirstAssoc(); pair && ok; pair = m_terms.PGetNextAssoc(pair), ++i) {
       CStringW term = pair->key, code = pair->value;
       if (encipher) {
         CStringW sealedTerm, sealedCode;

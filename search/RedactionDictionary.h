@@ -14,7 +14,7 @@
 struct CDictionaryInfo {
   CStringW Name;
   CStringW Description;
-  CString Key;            // the dictionary's key in the file cabinet
+  CString Key;              // the dictionary's key in the file cabinet
   ASCab Cabinet = nullptr;  // owned by the file cabinet
 };
 typedef CArray<CDictionaryInfo, const CDictionaryInfo&> CDictionaryInfoArray;

@@ -126,7 +126,8 @@ bool CTextSearcher::MaskPageText(const CStringW& pattern, bool isRegex, bool mat
   std::u16string text(m_pageText.GetString(), static_cast<size_t>(m_pageText.GetLength()));
   for (INT_PTR i = 0; i < matches.GetSize(); ++i) {
     const CRegexpMatchW& match = matches[i];
-    for (int k = std::max(match.position, 0); k < match.position + match.length && k < static_cast<int>(text.size()); ++k) {
+    for (int k = std::max(match.position, 0); k < match.position + match.length && k < static_cast<int>(text.size());
+         ++k) {
       text[static_cast<size_t>(k)] = mask;
     }
   }

@@ -31,11 +31,13 @@ bool IsWholeWordOccurrence(const CStringW& text, int start, int end) {
   const int last = text.GetLength() - 1;
   if (start < 0 || end > last || start > end) return false;
   if (start > 0) {
-    if (start >= 2 && IsDigitAt(text, start) && IsDotOrHyphen(text[start - 1]) && IsDigitAt(text, start - 2)) return false;
+    if (start >= 2 && IsDigitAt(text, start) && IsDotOrHyphen(text[start - 1]) && IsDigitAt(text, start - 2))
+      return false;
     if (IsWordCharAt(text, start - 1)) return false;
   }
   if (end < last) {
-    if (IsDigitAt(text, end) && end < last - 1 && IsDotOrHyphen(text[end + 1]) && IsDigitAt(text, end + 2)) return false;
+    if (IsDigitAt(text, end) && end < last - 1 && IsDotOrHyphen(text[end + 1]) && IsDigitAt(text, end + 2))
+      return false;
     if (IsWordCharAt(text, end + 1)) return false;
   }
   return true;

@@ -19,7 +19,7 @@
 struct CFindTextEntryW {
   int Page = -1;  // 0-based
   CStringW FoundText;
-  CStringW Source;    // the searched document's path, or the search term
+  CStringW Source;  // the searched document's path, or the search term
   int TermIndex = -1;
   ULONGLONG TermData = 0;
   ASFixedRect BoundingRect{};

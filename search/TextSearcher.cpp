@@ -93,7 +93,8 @@ bool CTextSearcher::BeginSearch(PDDoc document, ASUns16 wordFinderFlags) {
   EndSearch();
   if (!document) return false;
   m_document = document;
-  m_wordProc = reinterpret_cast<PDWordProc>(ASCallbackCreate(gExtensionID, reinterpret_cast<void*>(&TextSearcherWordProc)));
+  m_wordProc =
+      reinterpret_cast<PDWordProc>(ASCallbackCreate(gExtensionID, reinterpret_cast<void*>(&TextSearcherWordProc)));
   DURING
     m_wordFinder = PDDocCreateWordFinderUCS(document, WF_LATEST_VERSION, wordFinderFlags, nullptr);
   HANDLER

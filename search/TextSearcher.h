@@ -161,7 +161,6 @@ class CTextSearcher {
   CStringW DictionaryPassPhrase;
 
  private:
-
   void Append(WCHAR c, PDWord word, ASInt32 position);
   bool IsTabGap(PDWord word);
   bool PageTextEndsLine() const;

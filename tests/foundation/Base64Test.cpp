@@ -12,7 +12,8 @@ namespace {
 std::string Encode(const std::string& bytes, DWORD flags) {
   int length = Base64EncodedSize(static_cast<int>(bytes.size()), flags);
   std::vector<char> out(static_cast<size_t>(length) + 1, '#');
-  EXPECT_TRUE(Base64Encode(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<int>(bytes.size()), out.data(), &length, flags));
+  EXPECT_TRUE(Base64Encode(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<int>(bytes.size()), out.data(),
+                           &length, flags));
   EXPECT_LE(length, Base64EncodedSize(static_cast<int>(bytes.size()), flags));
   return std::string(out.data(), static_cast<size_t>(length));
 }

@@ -54,8 +54,12 @@ TEST_F(FontCriteria, DescriptionAndSubsetPrefixes) {
   criteria.Describe(text);
   EXPECT_EQ(text, CString(u8"Size: 12.0 \u00B1 0.5"));
 
-  for (auto [name, stripped] : {std::pair<const char*, const char*>{"ABCDEF+Helvetica", "Helvetica"}, {"AB+C", "C"},
-                                {"A+Bold", "A+Bold"}, {"+X", "+X"}, {"Plain", "Plain"}, {"AB+C+D", "C+D"}}) {
+  for (auto [name, stripped] : {std::pair<const char*, const char*>{"ABCDEF+Helvetica", "Helvetica"},
+                                {"AB+C", "C"},
+                                {"A+Bold", "A+Bold"},
+                                {"+X", "+X"},
+                                {"Plain", "Plain"},
+                                {"AB+C+D", "C+D"}}) {
     CString n(name);
     StripFontSubsetPrefix(n);
     EXPECT_EQ(n, CString(stripped)) << name;
@@ -85,8 +89,9 @@ TEST_F(FontCriteria, CabinetForm) {
 }
 
 TEST_F(FontCriteria, WordsAndCharacterRanges) {
-  PDDoc doc = Open("BT /F1 12 Tf 72 700 Td (abcd) Tj /F3 12 Tf (ef) Tj /F1 12 Tf (gh) Tj ET\n"
-                   "BT /F3 12 Tf 72 600 Td (Bold) Tj ET");
+  PDDoc doc = Open(
+      "BT /F1 12 Tf 72 700 Td (abcd) Tj /F3 12 Tf (ef) Tj /F1 12 Tf (gh) Tj ET\n"
+      "BT /F3 12 Tf 72 600 Td (Bold) Tj ET");
   Words words(doc);
   ASSERT_EQ(words.count, 2);
   CFontCriteria criteria;

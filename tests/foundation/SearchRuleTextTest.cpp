@@ -35,12 +35,13 @@ TEST_F(SearchRuleText, WritesTheBlock) {
   rule.Area = ASFixedRect{FloatToASFixed(1.5), FloatToASFixed(800), FloatToASFixed(200.25), FloatToASFixed(700)};
   CStringW text;
   WriteRuleAsText(rule, text);
-  EXPECT_EQ(CString(text), CString(
-      "// Rule definition ---------------------------------------------------\n"
-      "Rule:Totals\nExecuteCode:no\nUseRegExp:no\nMatchCase:no\nWholeWords:no\nCopyFile:yes\nCountLineEnds:no\n"
-      "StopSearchOnMatch:no\nUseArea:no\nRegExp:Total: \\d+\nFormat:\n"
-      "ActionCode:if (a &lt; b &amp;&amp; c) {&#13;&#10;  say(&apos;x&apos;);&#10;}\n"
-      "CopyFolder:Z:\\found\nSuffix:\nPrefix:\nArea:1.500000,200.250000,700.000000,800.000000\n"));
+  EXPECT_EQ(
+      CString(text),
+      CString("// Rule definition ---------------------------------------------------\n"
+              "Rule:Totals\nExecuteCode:no\nUseRegExp:no\nMatchCase:no\nWholeWords:no\nCopyFile:yes\nCountLineEnds:no\n"
+              "StopSearchOnMatch:no\nUseArea:no\nRegExp:Total: \\d+\nFormat:\n"
+              "ActionCode:if (a &lt; b &amp;&amp; c) {&#13;&#10;  say(&apos;x&apos;);&#10;}\n"
+              "CopyFolder:Z:\\found\nSuffix:\nPrefix:\nArea:1.500000,200.250000,700.000000,800.000000\n"));
 }
 
 TEST_F(SearchRuleText, ReadsItsOwnBlockBack) {

@@ -21,7 +21,8 @@ std::string Decoded(const CString& form) {
 CString Encoded(const std::string& bytes) {
   int length = Base64EncodedSize(static_cast<int>(bytes.size()), 0);
   std::string text(static_cast<size_t>(length), '\0');
-  EXPECT_TRUE(Base64Encode(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<int>(bytes.size()), &text[0], &length, 0));
+  EXPECT_TRUE(
+      Base64Encode(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<int>(bytes.size()), &text[0], &length, 0));
   return CString(text.data(), length);
 }
 
@@ -155,7 +156,8 @@ TEST(CryptString, RandomStrings) {
   CCryptString::RandomPassPhrase(again, 24);
   ASSERT_EQ(phrase.GetLength(), 24);
   EXPECT_NE(phrase, again);
-  for (int i = 0; i < phrase.GetLength(); ++i) EXPECT_TRUE((phrase[i] >= '0' && phrase[i] <= '9') || (phrase[i] >= 'a' && phrase[i] <= 'z'));
+  for (int i = 0; i < phrase.GetLength(); ++i)
+    EXPECT_TRUE((phrase[i] >= '0' && phrase[i] <= '9') || (phrase[i] >= 'a' && phrase[i] <= 'z'));
   CCryptString crypt;
   EXPECT_TRUE(crypt.SelfTest());
 }

@@ -20,6 +20,7 @@ struct Hit {
   int chars, quads;
   ASFixedRect box;
   std::string group;
+  std::string placed;  // the characters of the whole match that have a place (CSearchHit::GetText)
 };
 
 struct Collector {
@@ -29,9 +30,17 @@ struct Collector {
 };
 
 Hit Record(const CSearchHit& hit, LPCWSTR text) {
-  Hit h{hit.Start, hit.Length, hit.SearchOffset, Utf8(text), static_cast<int>(hit.Chars.GetSize()),
-        static_cast<int>(hit.Quads.GetSize()), ASFixedRect{}, std::string()};
+  Hit h{};
+  h.start = hit.Start;
+  h.length = hit.Length;
+  h.offset = hit.SearchOffset;
+  h.text = Utf8(text);
+  h.chars = static_cast<int>(hit.Chars.GetSize());
+  h.quads = static_cast<int>(hit.Quads.GetSize());
   hit.GetBoundingRect(h.box);
+  CStringW placed;
+  hit.GetText(-5, 1000, placed);
+  h.placed = Utf8(placed);
   return h;
 }
 
@@ -80,8 +89,8 @@ class FindQuadsOnPage : public SearchHost {
     EXPECT_TRUE(searcher.FindQuadsOnPage(expression, 0, &Collect, areas, &c));
     return c.hits;
   }
-  std::vector<Hit> FindOnPage(const std::string& content, const char16_t* pattern, const CLocationFilterArray& areas = {},
-                              double tolerance = 1.0) {
+  std::vector<Hit> FindOnPage(const std::string& content, const char16_t* pattern,
+                              const CLocationFilterArray& areas = {}, double tolerance = 1.0) {
     PDDoc doc = OpenPages({PageSpec(content)}, "find" + std::to_string(++m_files) + ".pdf");
     CTextSearcher searcher;
     searcher.AreaTolerance = tolerance;
@@ -145,22 +154,25 @@ TEST_F(FindQuadsOnPage, AreasCutMatchesIntoRuns) {
     double tolerance;
     std::vector<std::string> texts;  // one per hit
     std::vector<int> starts;
-    int chars, quads;  // of every hit: the whole match
+    int chars, quads;    // of every hit: the whole match
+    std::string placed;  // of every hit
   };
   const ASFixedRect aroundName = Rect(60, 690, 110, 720), aroundValue = Rect(265, 690, 310, 720);
-  const ASFixedRect fromA = Rect(83, 690, 200, 720);  // "a" of Name two-thirds inside
+  const ASFixedRect fromA = Rect(83, 690, 200, 720);   // "a" of Name two-thirds inside
   const ASFixedRect overM = Rect(87, 690, 97.5, 720);  // holds the box of "m" only
   const Case cases[] = {
-      {"one include area keeps what lies inside it", u"Name Value", {Filter(true, aroundValue)}, 1.0, {"Value"}, {5}, 5, 5},
-      {"tolerance 1.0: whole boxes only", u"Name", {Filter(true, fromA)}, 1.0, {"me"}, {2}, 2, 2},
-      {"tolerance 0.5: boxes overlapping by half", u"Name", {Filter(true, fromA)}, 0.5, {"ame"}, {1}, 3, 3},
+      {"one include area keeps what lies inside it", u"Name Value", {Filter(true, aroundValue)}, 1.0,
+       {"Value"}, {5}, 5, 5, "Value"},
+      {"tolerance 1.0: whole boxes only", u"Name", {Filter(true, fromA)}, 1.0, {"me"}, {2}, 2, 2, "me"},
+      {"tolerance 0.5: boxes overlapping by half", u"Name", {Filter(true, fromA)}, 0.5, {"ame"}, {1}, 3, 3, "ame"},
       {"two include areas: one hit each", u"Name Value", {Filter(true, aroundName), Filter(true, aroundValue)}, 1.0,
-       {"Name ", "Value"}, {0, 5}, 9, 10},
-      {"a rejected character in the middle: two hits", u"Name Value", {Filter(false, overM), Filter(true, Rect(0, 0, 612, 792))},
-       1.0, {"Na", "e Value"}, {0, 3}, 8, 9},
-      {"only exclude areas", u"Name", {Filter(false, overM)}, 1.0, {"Na", "e"}, {0, 3}, 3, 3},
-      {"nothing inside", u"Name", {Filter(true, aroundValue)}, 1.0, {}, {}, 0, 0},
+       {"Name ", "Value"}, {0, 5}, 9, 10, "NameValue"},
+      {"a rejected character in the middle: two hits", u"Name Value",
+       {Filter(false, overM), Filter(true, Rect(0, 0, 612, 792))}, 1.0, {"Na", "e Value"}, {0, 3}, 8, 9, "NaeValue"},
+      {"only exclude areas", u"Name", {Filter(false, overM)}, 1.0, {"Na", "e"}, {0, 3}, 3, 3, "Nae"},
+      {"nothing inside", u"Name", {Filter(true, aroundValue)}, 1.0, {}, {}, 0, 0, ""},
   };
+
   for (const Case& c : cases) {
     CLocationFilterArray areas;
     for (const CLocationFilter& f : c.filters) areas.Add(f);
@@ -172,6 +184,7 @@ TEST_F(FindQuadsOnPage, AreasCutMatchesIntoRuns) {
       EXPECT_EQ(hits[i].start, c.starts[i]) << c.name;
       EXPECT_EQ(hits[i].chars, c.chars) << c.name;
       EXPECT_EQ(hits[i].quads, c.quads) << c.name;
+      EXPECT_EQ(hits[i].placed, c.placed) << c.name;
     }
   }
 }
@@ -203,7 +216,7 @@ TEST_F(FindQuadsOnPage, NoPageNoCallbackNoSearch) {
   searcher.BeginSearch(doc, 4);
   EXPECT_FALSE(searcher.FindQuadsOnPage(expression, 0, nullptr, CLocationFilterArray(), &c));
   EXPECT_TRUE(searcher.FindQuadsOnPage(expression, 1, &Collect, CLocationFilterArray(), &c));  // no page loaded
-  searcher.SearchPage(0);  // a page without text
+  searcher.SearchPage(0);                                                                      // a page without text
   EXPECT_TRUE(searcher.GetPageText().IsEmpty());
   EXPECT_TRUE(searcher.FindQuadsOnPage(expression, 0, &Collect, CLocationFilterArray(), &c));
   EXPECT_TRUE(c.hits.empty());

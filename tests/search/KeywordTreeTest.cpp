@@ -152,7 +152,8 @@ struct PageTerms {
     const CStringW& text = searcher.GetPageText();
     for (INT_PTR i = 0; i < matches.GetSize(); ++i) {
       const int end = matches[i].End, start = end - matches[i].TermLength + 1;
-      if (test(text, start, end)) out.push_back(Utf8(text.Mid(start, matches[i].TermLength)) + "@" + std::to_string(start));
+      if (test(text, start, end))
+        out.push_back(Utf8(text.Mid(start, matches[i].TermLength)) + "@" + std::to_string(start));
     }
     return out;
   }
@@ -191,8 +192,9 @@ TEST_F(TermsOnPages, WholeWords) {
 }
 
 TEST_F(TermsOnPages, WholeLines) {
-  PDDoc doc = OpenPages({PageSpec("BT /F1 12 Tf 72 700 Td (alone) Tj 0 -20 Td (alone ) Tj 0 -20 Td (not alone here) Tj "
-                                  "0 -20 Td (alone) Tj ET")});
+  PDDoc doc =
+      OpenPages({PageSpec("BT /F1 12 Tf 72 700 Td (alone) Tj 0 -20 Td (alone ) Tj 0 -20 Td (not alone here) Tj "
+                          "0 -20 Td (alone) Tj ET")});
   PageTerms lines(doc, {u"alone"}, true);
   EXPECT_EQ(Utf8(lines.searcher.GetPageText()), "alone\nalone \nnot alone here\nalone\n");
   EXPECT_EQ(lines.Passing(IsWholeLineOccurrence), (std::vector<std::string>{"alone@0", "alone@6", "alone@28"}));

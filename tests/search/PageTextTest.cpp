@@ -9,7 +9,13 @@ using searchtest::Line;
 using searchtest::PageSpec;
 using searchtest::Utf8;
 
+// What a case sets on the searcher; the builders chain.
 struct Options {
+  Options& Newline() { return newline = true, *this; }
+  Options& Tabs() { return tabs = true, *this; }
+  Options& InPositionOrder() { return positionOrder = true, *this; }
+  Options& WithFont(const char* name) { return fontName = name, *this; }
+  Options& WithSize(double size) { return fontSize = size, *this; }
   bool newline = false;
   bool tabs = false;
   bool positionOrder = false;
@@ -39,17 +45,6 @@ void Configure(CTextSearcher& searcher, const Options& o) {
   }
 }
 
-Options Newline() {
-  Options o;
-  o.newline = true;
-  return o;
-}
-Options Tabs() {
-  Options o;
-  o.tabs = true;
-  return o;
-}
-
 const std::string kTwoLines = "BT /F1 12 Tf 72 700 Td (Hello World) Tj 0 -20 Td (Second line) Tj ET";
 const std::string kTwoLinesSpaced = "BT /F1 12 Tf 72 700 Td (Hello World ) Tj 0 -20 Td (Second line) Tj ET";
 const std::string kWideGap = Line(1, 12, 72, 700, "Name") + Line(1, 12, 272, 700, "Value");
@@ -61,44 +56,30 @@ const std::string kMixedWord = "BT /F1 12 Tf 72 700 Td (ab) Tj /F3 12 Tf (cd) Tj
 const std::string kTwoSizes = Line(1, 12, 72, 700, "small") + Line(1, 20, 200, 700, "large");
 const std::string kOutOfOrder = Line(1, 12, 72, 600, "lower") + Line(1, 12, 72, 700, "upper");
 
-Options WithFont(const char* name) {
-  Options o;
-  o.fontName = name;
-  return o;
-}
-Options WithSize(double size) {
-  Options o;
-  o.fontSize = size;
-  return o;
-}
-Options InPositionOrder() {
-  Options o;
-  o.positionOrder = true;
-  return o;
-}
-
 class PageText : public SearchHost {};
 
 TEST_F(PageText, TextsOfWrittenPages) {
   const PageTextCase cases[] = {
       {"lines end in single spaces", kTwoLines, 0, Options(), u"Hello World Second line "},
-      {"lines end in line feeds", kTwoLines, 0, Newline(), u"Hello World\nSecond line\n"},
-      {"a blank before a line feed when white space follows", kTwoLinesSpaced, 0, Newline(), u"Hello World \nSecond line\n"},
+      {"lines end in line feeds", kTwoLines, 0, Options().Newline(), u"Hello World\nSecond line\n"},
+      {"a blank before a line feed when white space follows", kTwoLinesSpaced, 0, Options().Newline(),
+       u"Hello World \nSecond line\n"},
       {"no tabs unless asked", kWideGap, 0, Options(), u"Name Value "},
-      {"a tab after the space before a wide gap", kWideGap, 0, Tabs(), u"Name \tValue "},
-      {"a tab before a raised word", kRaised, 0, Tabs(), u"base \tup "},
-      {"no tab for half a point", kSlightlyRaised, 0, Tabs(), u"base up "},
-      {"no tab on a rotated page", kWideGap, 90, Tabs(), u"Name Value "},
-      {"a tab where the next line starts after a space", kTwoLines, 0, Tabs(), u"Hello World \tSecond line "},
-      {"no tab after a line feed", kTwoLines, 0, [] { Options o = Tabs(); o.newline = true; return o; }(), u"Hello World\nSecond line\n"},
+      {"a tab after the space before a wide gap", kWideGap, 0, Options().Tabs(), u"Name \tValue "},
+      {"a tab before a raised word", kRaised, 0, Options().Tabs(), u"base \tup "},
+      {"no tab for half a point", kSlightlyRaised, 0, Options().Tabs(), u"base up "},
+      {"no tab on a rotated page", kWideGap, 90, Options().Tabs(), u"Name Value "},
+      {"a tab where the next line starts after a space", kTwoLines, 0, Options().Tabs(), u"Hello World \tSecond line "},
+      {"no tab after a line feed", kTwoLines, 0, Options().Tabs().Newline(), u"Hello World\nSecond line\n"},
       {"content order", kOutOfOrder, 0, Options(), u"lower upper "},
-      {"position order", kOutOfOrder, 0, InPositionOrder(), u"upper lower "},
-      {"a word of another font adds nothing", kTwoFonts, 0, WithFont("bold"), u"Bold "},
-      {"the font name is matched without regard to case", kTwoFonts, 0, WithFont("HELVETICA-B"), u"Bold "},
-      {"the passing characters of a word in several fonts", kMixedWord, 0, WithFont("bold"), u"cd "},
-      {"a font size", kTwoSizes, 0, WithSize(20), u"large "},
+      {"position order", kOutOfOrder, 0, Options().InPositionOrder(), u"upper lower "},
+      {"a word of another font adds nothing", kTwoFonts, 0, Options().WithFont("bold"), u"Bold "},
+      {"the font name is matched without regard to case", kTwoFonts, 0, Options().WithFont("HELVETICA-B"), u"Bold "},
+      {"the passing characters of a word in several fonts", kMixedWord, 0, Options().WithFont("bold"), u"cd "},
+      {"a font size", kTwoSizes, 0, Options().WithSize(20), u"large "},
       {"a surrogate pair and a ligature letter by letter", "BT /F5 12 Tf 72 700 Td (xAyB) Tj ET", 0, Options(),
-       u"x\xD835\xDC00y" u"ffi "},
+       u"x\xD835\xDC00y"
+       u"ffi "},
   };
   for (const PageTextCase& c : cases) {
     PDDoc doc = OpenPages({PageSpec(c.content, c.rotate)}, std::string(c.name) + ".pdf");
@@ -188,6 +169,30 @@ TEST_F(PageText, PageLifeCycle) {
   EXPECT_EQ(searcher.GetDocument(), nullptr);
   EXPECT_FALSE(searcher.GetKeywords().IsBuilt());
   EXPECT_TRUE(searcher.HasTerm(u"Value"));
+}
+
+
+TEST_F(PageText, TextOfOneWordWithItsBreaks) {
+  PDDoc doc = OpenPages({PageSpec("BT /F1 12 Tf 72 700 Td (\\(Hi\\), there) Tj 0 -20 Td (end ) Tj ET")});
+  // A narrow word finder, whose raw strings are in the host encoding.
+  PDWordFinder finder = PDDocCreateWordFinder(doc, nullptr, nullptr, nullptr, WF_LATEST_VERSION, 4, nullptr);
+  PDWord first = nullptr;
+  ASInt32 count = 0;
+  PDWordFinderAcquireWordList(finder, 0, &first, nullptr, nullptr, &count);
+  ASSERT_EQ(count, 3);
+  struct Case {
+    int word;
+    bool newline, raw;
+    const char* expected;
+  };
+  for (const Case& c : {Case{0, false, false, "(Hi), "}, Case{0, false, true, "(Hi), "}, Case{1, false, false, "there "},
+                        Case{1, true, false, "there\n"}, Case{2, true, false, "end \n"}, Case{2, false, true, "end "}}) {
+    CStringW text;
+    GetWordTextWithBreaks(PDWordFinderGetNthWord(finder, c.word), text, c.newline, c.raw);
+    EXPECT_EQ(Utf8(text), c.expected) << c.word << c.newline << c.raw;
+  }
+  PDWordFinderReleaseWordList(finder, 0);
+  PDWordFinderDestroy(finder);
 }
 
 }  // namespace

@@ -206,10 +206,12 @@ TEST_F(RedactionDictionary, CopyBetweenSearchers) {
 
 std::string StoredPhraseBlob() {
   HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Zendrik\\Quorvanta\\TextSearch", 0, KEY_READ, &key) != ERROR_SUCCESS) return "";
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Zendrik\\Quorvanta\\TextSearch", 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return "";
   DWORD type = 0, size = 256;
   std::string blob(size, '\0');
-  const bool ok = RegQueryValueExA(key, "DictionaryPassPhrase", nullptr, &type, reinterpret_cast<BYTE*>(&blob[0]), &size) == ERROR_SUCCESS;
+  const bool ok = RegQueryValueExA(key, "DictionaryPassPhrase", nullptr, &type, reinterpret_cast<BYTE*>(&blob[0]),
+                                   &size) == ERROR_SUCCESS;
   RegCloseKey(key);
   blob.resize(ok && type == REG_BINARY ? size : 0);
   return blob;
@@ -219,7 +221,8 @@ TEST_F(RedactionDictionary, TheUsersOwnPassPhrase) {
   CStringW phrase, again;
   ASSERT_TRUE(GetDictionaryPassPhrase(phrase));
   ASSERT_EQ(phrase.GetLength(), 24);
-  for (int i = 0; i < 24; ++i) EXPECT_TRUE((phrase[i] >= u'0' && phrase[i] <= u'9') || (phrase[i] >= u'a' && phrase[i] <= u'z'));
+  for (int i = 0; i < 24; ++i)
+    EXPECT_TRUE((phrase[i] >= u'0' && phrase[i] <= u'9') || (phrase[i] >= u'a' && phrase[i] <= u'z'));
   ASSERT_TRUE(GetDictionaryPassPhrase(again));
   EXPECT_EQ(again, phrase);
   const std::string blob = StoredPhraseBlob();

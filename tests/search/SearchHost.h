@@ -53,10 +53,12 @@ class SearchHost : public qvtest::PluginSession {
     QPDF q;
     q.processFile(m_tree.Linux(name).c_str());
     QPDFObjectHandle map = q.makeIndirectObject(QPDFObjectHandle::newStream(
-        &q, "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /S def 1 begincodespacerange "
-            "<00> <FF> endcodespacerange 1 beginbfchar <41> <00AD> endbfchar 1 beginbfrange <61> <7A> "
-            "<0061> endbfrange endcmap end end"));
-    QPDFObjectHandle font = QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+        &q,
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /S def 1 begincodespacerange "
+        "<00> <FF> endcodespacerange 1 beginbfchar <41> <00AD> endbfchar 1 beginbfrange <61> <7A> "
+        "<0061> endbfrange endcmap end end"));
+    QPDFObjectHandle font =
+        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
     font.replaceKey("/ToUnicode", map);
     QPDFObjectHandle f7 = q.makeIndirectObject(font);
     for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(q).getAllPages()) {

@@ -74,13 +74,17 @@ TEST_F(SearchTerms, ListsReplaceTheTerms) {
 class TermFiles : public SearchHost {};
 
 TEST_F(TermFiles, TextFilesGiveOneTermPerWholeLine) {
-  const std::string longLine = std::string(300, 'x') + u8"\u00E9" + std::string(300, 'y');  // cut at 511 bytes it would split the é
+  const std::string longLine =
+      std::string(300, 'x') + u8"\u00E9" + std::string(300, 'y');  // cut at 511 bytes it would split the é
   m_tree.Write("terms.txt", "alpha\r\n  beta gamma  \n\n" + longLine + "\nlast without line feed");
-  m_tree.Write("bom.txt", "\xEF\xBB\xBF" "first\nsecond");
+  m_tree.Write("bom.txt",
+               "\xEF\xBB\xBF"
+               "first\nsecond");
   CTextSearcher searcher;
   searcher.AddTerm(u"stale", u"");
   ASSERT_TRUE(searcher.LoadTermsFromTextFile(N("terms.txt"), "C1"));
-  EXPECT_EQ(TermsOf(searcher), (Terms{{"alpha", "C1"}, {"beta gamma", "C1"}, {"last without line feed", "C1"}, {longLine, "C1"}}));
+  EXPECT_EQ(TermsOf(searcher),
+            (Terms{{"alpha", "C1"}, {"beta gamma", "C1"}, {"last without line feed", "C1"}, {longLine, "C1"}}));
   ASSERT_TRUE(searcher.LoadTermsFromTextFile(N("bom.txt"), ""));
   EXPECT_EQ(TermsOf(searcher), (Terms{{"first", ""}, {"second", ""}}));
   EXPECT_FALSE(searcher.LoadTermsFromTextFile(N("missing.txt"), ""));
@@ -136,7 +140,7 @@ TEST_F(PageTextUtilities, MaskingKeepsTheLengthAndTheIndex) {
   EXPECT_EQ(Utf8(searcher.GetPageText()), "Call ******** or ******** (a.b) ");
   EXPECT_EQ(searcher.GetPageText().GetLength(), length);
   EXPECT_EQ(searcher.GetCharIndex().GetSize(), length);
-  EXPECT_EQ(searcher.GetCharIndex()[5].Character, u'5');  // the index keeps what the page holds
+  EXPECT_EQ(searcher.GetCharIndex()[5].Character, u'5');           // the index keeps what the page holds
   ASSERT_TRUE(searcher.MaskPageText(u"A.B", false, false, u'#'));  // plain text, caseless
   EXPECT_EQ(Utf8(searcher.GetPageText()), "Call ******** or ******** (###) ");
   EXPECT_TRUE(searcher.MaskPageText(u"CALL", false, true, u'#'));  // case matters: nothing
@@ -151,7 +155,9 @@ TEST_F(PageTextUtilities, SavingThePageText) {
   searcher.BeginSearch(doc, 4);
   searcher.SearchPage(0);
   searcher.SavePageText(W("page.txt"));
-  EXPECT_EQ(m_tree.Read("page.txt"), "\xEF\xBB\xBF" u8"Gr\u00FC\u00DFe ");
+  EXPECT_EQ(m_tree.Read("page.txt"),
+            "\xEF\xBB\xBF"
+            u8"Gr\u00FC\u00DFe ");
   searcher.SavePageText(W("no/such/folder/page.txt"));
   EXPECT_FALSE(m_tree.Exists("no/such/folder/page.txt"));
 }

@@ -103,9 +103,9 @@ TEST_F(TextSearchRule, CabinetRoundTrip) {
 
 TEST_F(TextSearchRule, VerticalTabsInTheActionCodeBecomeBlanks) {
   CTextSearchRule rule;
-  rule.ActionCode = u"a\x0B" u"b";
+  rule.ActionCode = u"a\vb";
   rule.SaveToCab(m_cab);
-  EXPECT_EQ(Utf8(rule.ActionCode), "a\x0B" "b");  // the rule's own field is not changed
+  EXPECT_EQ(Utf8(rule.ActionCode), "a\vb");  // the rule's own field is not changed
   CTextSearchRule loaded;
   loaded.LoadFromCab(m_cab);
   EXPECT_EQ(Utf8(loaded.ActionCode), "a b");

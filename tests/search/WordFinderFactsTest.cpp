@@ -15,7 +15,8 @@ using searchtest::Pt;
 using searchtest::Utf8;
 
 struct WordList {
-  WordList(PDDoc doc, int page, ASUns16 flags) : finder(PDDocCreateWordFinderUCS(doc, WF_LATEST_VERSION, flags, nullptr)), page(page) {
+  WordList(PDDoc doc, int page, ASUns16 flags)
+      : finder(PDDocCreateWordFinderUCS(doc, WF_LATEST_VERSION, flags, nullptr)), page(page) {
     PDWord first = nullptr;
     PDWordFinderAcquireWordList(finder, page, &first, &positionTable, nullptr, &count);
   }
@@ -45,7 +46,8 @@ struct WordList {
 class WordFinderFacts : public SearchHost {};
 
 TEST_F(WordFinderFacts, ContentOrderAndPositionTable) {
-  PDDoc doc = OpenPages({PageSpec(Line(1, 12, 72, 600, "lower") + Line(1, 12, 72, 700, "upper") + Line(1, 12, 300, 700, "right"))});
+  PDDoc doc = OpenPages(
+      {PageSpec(Line(1, 12, 72, 600, "lower") + Line(1, 12, 72, 700, "upper") + Line(1, 12, 300, 700, "right"))});
   WordList words(doc, 0, 4);
   ASSERT_NE(words.positionTable, nullptr);
   EXPECT_EQ(words.Texts(false), (std::vector<std::string>{"lower", "upper", "right"}));
