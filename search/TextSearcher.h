@@ -76,6 +76,8 @@ class CTextSearcher {
   // Search over one document: a Unicode word finder with the given flags, and the automaton built from the
   // terms (lower-cased unless MatchCase). False without a document.
   bool BeginSearch(PDDoc document, ASUns16 wordFinderFlags);
+  // Destroys the word finder and the automaton; a page still loaded is given back first, so that no page
+  // outlives the search. Terms and options stay.
   bool EndSearch();
 
   // Loads the words of page n of the current document into the page text.

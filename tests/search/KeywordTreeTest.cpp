@@ -217,6 +217,12 @@ TEST(TermBoundaries, EdgesOfTheText) {
   EXPECT_TRUE(IsWordCharAt(CStringW(u"\u0416"), 0));  // Cyrillic letter
   EXPECT_TRUE(IsWordCharAt(CStringW(u"\u0663"), 0));  // Arabic-Indic digit
   EXPECT_FALSE(IsWordCharAt(CStringW(u"\u00A0"), 0));
+  // Term hits in the lower-cased text are positions of the page text: lower-casing keeps every length.
+  CStringW mixed(u"\u0130STANBUL \u1E9E \u03A3\xD801\xDC00");
+  const int length = mixed.GetLength();
+  MakeLowerInvariant(mixed);
+  EXPECT_EQ(mixed.GetLength(), length);
+  EXPECT_EQ(mixed[1], u's');
 }
 
 }  // namespace

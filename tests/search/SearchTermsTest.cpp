@@ -74,8 +74,8 @@ TEST_F(SearchTerms, ListsReplaceTheTerms) {
 class TermFiles : public SearchHost {};
 
 TEST_F(TermFiles, TextFilesGiveOneTermPerWholeLine) {
-  const std::string longLine =
-      std::string(300, 'x') + u8"\u00E9" + std::string(300, 'y');  // cut at 511 bytes it would split the é
+  // Read in pieces of 511 bytes, this line would be cut between the two bytes of its é.
+  const std::string longLine = std::string(510, 'x') + u8"\u00E9" + std::string(100, 'y');
   m_tree.Write("terms.txt", "alpha\r\n  beta gamma  \n\n" + longLine + "\nlast without line feed");
   m_tree.Write("bom.txt",
                "\xEF\xBB\xBF"
