@@ -122,7 +122,14 @@ bool StartsWith(const CStringW& text, const char16_t* prefix) {
 }
 
 // Local calendar time in the English form "%A, %B %d, %Y %H:%M:%S"; empty when it cannot be formatted.
-CStringW FormatLocalTime(struct tm& calendar) {
+CStringW FormatLocalTime(int year, int month, int day, int hour, int minute, int second) {
+  struct tm calendar {};
+  calendar.tm_year = year - 1900;
+  calendar.tm_mon = month - 1;
+  calendar.tm_mday = day;
+  calendar.tm_hour = hour;
+  calendar.tm_min = minute;
+  calendar.tm_sec = second;
   calendar.tm_isdst = -1;
   if (mktime(&calendar) == static_cast<time_t>(-1)) return CStringW();
   static locale_t classic = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
@@ -145,14 +152,7 @@ CStringW DateFromSubmissionId(const CByteArray& bytes) {
   const int year = v[0] < 50 ? 2000 + v[0] : 1900 + v[0];
   if (year < 1972 || year > 2030 || v[1] < 1 || v[1] > 12 || v[2] < 1 || v[2] > 31 || v[3] > 24 || v[4] > 60 || v[5] > 60)
     return CStringW();
-  struct tm calendar {};
-  calendar.tm_year = year - 1900;
-  calendar.tm_mon = v[1] - 1;
-  calendar.tm_mday = v[2];
-  calendar.tm_hour = v[3];
-  calendar.tm_min = v[4];
-  calendar.tm_sec = v[5];
-  return FormatLocalTime(calendar);
+  return FormatLocalTime(year, v[1], v[2], v[3], v[4], v[5]);
 }
 
 // The last date of the form "15 Dec 2020 10:30:00 +0100" in the headers, as it stands.
@@ -452,14 +452,7 @@ void CMSGFile::SetDateFromFileTime(const FILETIME& time) {
   if (local.wYear < 1970 || local.wMonth < 1 || local.wMonth > 12 || local.wDay < 1 || local.wDay > 31 ||
       local.wHour > 23 || local.wMinute > 59 || local.wSecond > 59)
     return;
-  struct tm calendar {};
-  calendar.tm_year = local.wYear - 1900;
-  calendar.tm_mon = local.wMonth - 1;
-  calendar.tm_mday = local.wDay;
-  calendar.tm_hour = local.wHour;
-  calendar.tm_min = local.wMinute;
-  calendar.tm_sec = local.wSecond;
-  const CStringW text = FormatLocalTime(calendar);
+  const CStringW text = FormatLocalTime(local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond);
   if (!text.IsEmpty()) Date = text;
 }
 

@@ -16,18 +16,24 @@ CMap<CStringW, LPCWSTR, BYTE, BYTE>& Table() {
   return table;
 }
 
+int g_longest = 0;
+
 }  // namespace
 
 void LoadStopWords() {
   auto& table = Table();
   table.RemoveAll();
   table.InitHashTable(1024);
+  g_longest = 0;
   const CStringW list(kStopWordList);
   int start = 0;
   while (start <= list.GetLength()) {
     int comma = list.Find(u',', start);
     if (comma < 0) comma = list.GetLength();
-    if (comma > start) table[list.Mid(start, comma - start)] = 0;
+    if (comma > start) {
+      table[list.Mid(start, comma - start)] = 0;
+      if (comma - start > g_longest) g_longest = comma - start;
+    }
     start = comma + 1;
   }
 }
@@ -36,7 +42,12 @@ void EnsureStopWords() {
   if (Table().IsEmpty()) LoadStopWords();
 }
 
-void ClearStopWords() { Table().RemoveAll(); }
+void ClearStopWords() {
+  Table().RemoveAll();
+  g_longest = 0;
+}
+
+int GetLongestStopWord() { return g_longest; }
 
 int GetStopWordCount() { return static_cast<int>(Table().GetCount()); }
 

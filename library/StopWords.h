@@ -9,5 +9,7 @@ void LoadStopWords();
 void EnsureStopWords();
 void ClearStopWords();
 int GetStopWordCount();
+// The length of the longest word in the table (0 when it is empty): longer words need no lookup.
+int GetLongestStopWord();
 // Exact, case-sensitive lookup: callers lower-case first.
 bool IsStopWord(const CStringW& word);

@@ -1,6 +1,10 @@
 #include "library/TextFingerprint.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/RegularExpression.h"
 #include "library/StopWords.h"
@@ -55,13 +59,23 @@ void CTextFingerprint::Clear() {
 }
 
 void CTextFingerprint::NormalizeFingerprintText(CStringW& text) {
-  LPWSTR p = text.GetBuffer();
+  // Every character that is not a letter or digit becomes a blank, and every run of blanks one blank.
   const int length = text.GetLength();
-  for (int i = 0; i < length; ++i)
-    if (!iswalnum(p[i])) p[i] = u' ';
-  text.ReleaseBuffer(length);
-  while (text.Replace(u"  ", u" ") > 0) {
+  std::u16string out;
+  out.reserve(static_cast<size_t>(length));
+  bool blank = false;
+  for (int i = 0; i < length; ++i) {
+    const WCHAR c = text[i];
+    const bool alnum = c < 0x80 ? std::isalnum(static_cast<unsigned char>(c)) != 0 : iswalnum(c) != 0;
+    if (alnum) {
+      out += c;
+      blank = false;
+    } else if (!blank) {
+      out += u' ';
+      blank = true;
+    }
   }
+  text = CStringW(out.data(), static_cast<int>(out.size()));
 }
 
 bool CTextFingerprint::AddText(const CStringW& input) {
@@ -82,19 +96,31 @@ bool CTextFingerprint::AddText(const CStringW& input) {
   else
     EnsureStopWords();
 
-  CStringWArray words;
-  for (int i = 0; i < text.GetLength();) {
-    while (i < text.GetLength() && IsWordBreak(text[i])) ++i;
+  // Words as spans of the text; words longer than every stop word need no lookup.
+  const int longestStopWord = GetLongestStopWord();
+  const LPCWSTR p = text.GetString();
+  const int length = text.GetLength();
+  std::vector<std::pair<int, int>> words;
+  for (int i = 0; i < length;) {
+    while (i < length && IsWordBreak(p[i])) ++i;
     const int start = i;
-    while (i < text.GetLength() && !IsWordBreak(text[i])) ++i;
+    while (i < length && !IsWordBreak(p[i])) ++i;
     if (i == start) continue;
-    const CStringW word = text.Mid(start, i - start);
-    if (!IsStopWord(word)) words.Add(word);
+    if (i - start <= longestStopWord && IsStopWord(CStringW(p + start, i - start))) continue;
+    words.emplace_back(start, i - start);
   }
-  if (words.GetSize() == 1) {
-    Bits.SetWord(words[0]);
-  } else {
-    for (INT_PTR k = 0; k + 1 < words.GetSize(); ++k) Bits.SetWord(words[k] + u" " + words[k + 1] + u" ");
+  if (words.size() == 1) {
+    Bits.SetWordN(p + words[0].first, words[0].second);
+    return true;
+  }
+  // The hash of "first second " made without the text: the hash goes on from the first word's.
+  const WCHAR blank = u' ';
+  for (size_t k = 0; k + 1 < words.size(); ++k) {
+    WORD h = HashWordN(p + words[k].first, words[k].second);
+    h = HashWordContinue(h, &blank, 1);
+    h = HashWordContinue(h, p + words[k + 1].first, words[k + 1].second);
+    h = HashWordContinue(h, &blank, 1);
+    Bits.SetBits(h, 1, 1);
   }
   return true;
 }

@@ -1,15 +1,40 @@
 #include "library/XBitArray.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "foundation/FileNames.h"
 #include "platform/win/Windows.h"
 
 namespace {
 
-const BYTE kNibbleBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+// Set bits of a 64-bit word without a processor instruction the build may not assume.
+ULONGLONG CountWord(uint64_t w) {
+  w = w - ((w >> 1) & 0x5555555555555555ull);
+  w = (w & 0x3333333333333333ull) + ((w >> 2) & 0x3333333333333333ull);
+  w = (w + (w >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return (w * 0x0101010101010101ull) >> 56;
+}
 
-int CountByte(BYTE b) { return b == 0xFF ? 8 : kNibbleBits[b & 0x0F] + kNibbleBits[b >> 4]; }
+// Set bits of `count` bytes, of each byte after masking with the other set's byte when one is given;
+// eight bytes at a time (sets are compared by the thousand in near-duplicate searches).
+ULONGLONG CountBits(const BYTE* bytes, const BYTE* mask, ULONGLONG count) {
+  ULONGLONG total = 0;
+  ULONGLONG i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    if (mask) {
+      uint64_t other;
+      std::memcpy(&other, mask + i, 8);
+      word &= other;
+    }
+    total += CountWord(word);
+  }
+  for (; i < count; ++i) total += CountWord(mask ? bytes[i] & mask[i] : bytes[i]);
+  return total;
+}
 
 HANDLE OpenFile(const CString& path, DWORD access, DWORD share, DWORD disposition) {
   CStringW longPath;
@@ -17,35 +42,31 @@ HANDLE OpenFile(const CString& path, DWORD access, DWORD share, DWORD dispositio
   return CreateFileW(longPath, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-bool ReadExactly(HANDLE file, BYTE* buffer, ULONGLONG count) {
+// Reads or writes `count` bytes in chunks the file calls take; false unless all of them moved.
+template <class Buffer, class Call>
+bool MoveExactly(HANDLE file, Buffer* data, ULONGLONG count, Call call) {
   while (count > 0) {
     const DWORD chunk = count > 0x40000000 ? 0x40000000 : static_cast<DWORD>(count);
-    DWORD read = 0;
-    if (!ReadFile(file, buffer, chunk, &read, nullptr) || read != chunk) return false;
-    buffer += chunk;
-    count -= chunk;
-  }
-  return true;
-}
-
-bool WriteExactly(HANDLE file, const BYTE* data, ULONGLONG count) {
-  while (count > 0) {
-    const DWORD chunk = count > 0x40000000 ? 0x40000000 : static_cast<DWORD>(count);
-    DWORD written = 0;
-    if (!WriteFile(file, data, chunk, &written, nullptr) || written != chunk) return false;
+    DWORD moved = 0;
+    if (!call(file, data, chunk, &moved, nullptr) || moved != chunk) return false;
     data += chunk;
     count -= chunk;
   }
   return true;
 }
 
+bool ReadExactly(HANDLE file, BYTE* buffer, ULONGLONG count) { return MoveExactly(file, buffer, count, ReadFile); }
+bool WriteExactly(HANDLE file, const BYTE* data, ULONGLONG count) { return MoveExactly(file, data, count, WriteFile); }
+
 }  // namespace
 
-WORD HashWordN(LPCWSTR text, int count) {
-  unsigned int h = 0;
+WORD HashWordContinue(WORD hash, LPCWSTR text, int count) {
+  unsigned int h = hash;
   for (int i = 0; i < count; ++i) h = (h * 63 + text[i]) & 0xFFFF;
   return static_cast<WORD>(h);
 }
+
+WORD HashWordN(LPCWSTR text, int count) { return HashWordContinue(0, text, count); }
 
 WORD HashWord(LPCWSTR text) {
   int count = 0;
@@ -112,9 +133,7 @@ bool CXBitArray::IsBitClear(ULONGLONG bit) const { return bit >= m_bitCount || !
 void CXBitArray::ClearAll() { std::fill(m_buffer.begin(), m_buffer.end(), 0); }
 
 ULONGLONG CXBitArray::CountSetBits() const {
-  ULONGLONG count = 0;
-  for (BYTE b : m_buffer) count += CountByte(b);
-  return count;
+  return CountBits(m_buffer.data(), nullptr, m_byteCount);
 }
 
 double CXBitArray::OverlapRatio(const CXBitArray& other, ULONGLONG& setHere, ULONGLONG& setInBoth) const {
@@ -122,18 +141,14 @@ double CXBitArray::OverlapRatio(const CXBitArray& other, ULONGLONG& setHere, ULO
   setInBoth = 0;
   // Both sets hold whole bytes, so the bits below the smaller bit count are whole bytes too.
   const ULONGLONG bytes = std::min(m_byteCount, other.m_byteCount);
-  for (ULONGLONG i = 0; i < bytes; ++i) {
-    setHere += CountByte(m_buffer[i]);
-    setInBoth += CountByte(m_buffer[i] & other.m_buffer[i]);
-  }
+  setHere = CountBits(m_buffer.data(), nullptr, bytes);
+  setInBoth = CountBits(m_buffer.data(), other.m_buffer.data(), bytes);
   return setHere == 0 ? 0.0 : static_cast<double>(setInBoth) / static_cast<double>(setHere);
 }
 
 int CXBitArray::CountCommonSetBits(const CXBitArray& other) const {
   const ULONGLONG bytes = std::min(m_byteCount, other.m_byteCount);
-  int count = 0;
-  for (ULONGLONG i = 0; i < bytes; ++i) count += CountByte(m_buffer[i] & other.m_buffer[i]);
-  return count;
+  return static_cast<int>(CountBits(m_buffer.data(), other.m_buffer.data(), bytes));
 }
 
 bool CXBitArray::ReadFromFile(const CString& path, BYTE* header, DWORD headerSize) {

@@ -10,6 +10,8 @@
 // h = (h x 63 + unit) mod 65536 over the UTF-16 units; 0 for an empty text.
 WORD HashWord(LPCWSTR text);
 WORD HashWordN(LPCWSTR text, int count);
+// The hash of a text that continues one whose hash is `hash` with these units.
+WORD HashWordContinue(WORD hash, LPCWSTR text, int count);
 
 class CXBitArray {
  public:

@@ -28,14 +28,23 @@ const BYTE kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 constexpr DWORD kNoStream = 0xFFFFFFFFu;
 constexpr DWORD kMaxRegularSector = 0xFFFFFFFAu;
 constexpr int kDirectoryEntrySize = 128;
+constexpr BYTE kRootType = 5;
 
 void InitGsf() {
   static std::once_flag once;
   std::call_once(once, [] {
     gsf_init();
-    // The reader's complaints about damaged files go to standard error; the layer reports by status code.
-    g_log_set_handler("libgsf", static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
-                      [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
+    // The reader complains about damaged files on standard error; the layer reports by status code instead.
+    const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION);
+    for (const char* domain : {"libgsf", "libgsf:msole"})
+      g_log_set_handler(domain, levels, [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
+    // Its complaint about a child it cannot make comes without a domain: only that one is dropped there.
+    g_log_set_handler(nullptr, static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
+                      [](const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer data) {
+                        if (message && std::strncmp(message, "Unable to get child[", 20) == 0) return;
+                        g_log_default_handler(domain, level, message, data);
+                      },
+                      nullptr);
   });
 }
 
@@ -202,7 +211,10 @@ class DirectoryCheck {
       seen[step.entry] = true;
       const BYTE* e = &m_directory[static_cast<size_t>(step.entry) * kDirectoryEntrySize];
       const BYTE type = e[66];
-      if (type != STGTY_STORAGE && type != STGTY_STREAM && type != 5) return false;
+      // The root is entry 0 and has no siblings; the library takes any sibling of it for another root.
+      if (step.entry == 0 ? (type != kRootType || Le32(e + 68) != kNoStream || Le32(e + 72) != kNoStream)
+                          : (type != STGTY_STORAGE && type != STGTY_STREAM))
+        return false;
       todo.push_back({Le32(e + 68), step.path + 1, step.nesting});
       todo.push_back({Le32(e + 72), step.path + 1, step.nesting});
       if (type != STGTY_STREAM) todo.push_back({Le32(e + 76), step.path + 1, step.nesting + 1});
@@ -341,26 +353,20 @@ class Storage : public RefCounted<IStorage> {
   }
 
   HRESULT OpenStream(LPCOLESTR name, void*, DWORD mode, DWORD, IStream** stream) override {
-    if (!stream) return STG_E_INVALIDPOINTER;
-    *stream = nullptr;
-    if (!name) return STG_E_INVALIDPOINTER;
-    if (!IsReadOnlyMode(mode)) return STG_E_ACCESSDENIED;
-    auto list = Elements();
-    const Element* e = Find(*list, name);
-    if (!e || e->type != STGTY_STREAM) return STG_E_FILENOTFOUND;
+    std::shared_ptr<ElementList> list;
+    const Element* e = nullptr;
+    const HRESULT hr = Open(name, mode, STGTY_STREAM, stream, list, e);
+    if (hr != S_OK) return hr;
     if (!e->input) return STG_E_DOCFILECORRUPT;
     *stream = new Stream(m_file, list, *e, mode);
     return S_OK;
   }
 
   HRESULT OpenStorage(LPCOLESTR name, IStorage*, DWORD mode, SNB, DWORD, IStorage** storage) override {
-    if (!storage) return STG_E_INVALIDPOINTER;
-    *storage = nullptr;
-    if (!name) return STG_E_INVALIDPOINTER;
-    if (!IsReadOnlyMode(mode)) return STG_E_ACCESSDENIED;
-    auto list = Elements();
-    const Element* e = Find(*list, name);
-    if (!e || e->type != STGTY_STORAGE) return STG_E_FILENOTFOUND;
+    std::shared_ptr<ElementList> list;
+    const Element* e = nullptr;
+    const HRESULT hr = Open(name, mode, STGTY_STORAGE, storage, list, e);
+    if (hr != S_OK) return hr;
     *storage = new Storage(m_file, GSF_INFILE(e->input), e->name, mode);
     return S_OK;
   }
@@ -386,6 +392,18 @@ class Storage : public RefCounted<IStorage> {
     std::stable_sort(m_elements->elements.begin(), m_elements->elements.end(),
                      [](const Element& a, const Element& b) { return CompareElementNames(a.name, b.name) < 0; });
     return m_elements;
+  }
+
+  // The checks both opens make: the element of that name and type, in a read-only mode.
+  template <class Out>
+  HRESULT Open(LPCOLESTR name, DWORD mode, DWORD type, Out** out, std::shared_ptr<ElementList>& list, const Element*& e) {
+    if (!out) return STG_E_INVALIDPOINTER;
+    *out = nullptr;
+    if (!name) return STG_E_INVALIDPOINTER;
+    if (!IsReadOnlyMode(mode)) return STG_E_ACCESSDENIED;
+    list = Elements();
+    e = Find(*list, name);
+    return e && e->type == type ? S_OK : STG_E_FILENOTFOUND;
   }
 
   static const Element* Find(const ElementList& list, LPCOLESTR name) {

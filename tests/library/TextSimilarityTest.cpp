@@ -133,6 +133,7 @@ TEST(TextSimilarity, ChecksumsNGramsAndBits) {
 TEST(StopWords, TheBuiltInListInOrder) {
   LoadStopWords();
   EXPECT_EQ(GetStopWordCount(), 122);
+  EXPECT_EQ(GetLongestStopWord(), 8);  // although
   for (const char16_t* word : {u"a", u"able", u"the", u"twas", u"your", u"amongst"}) EXPECT_TRUE(IsStopWord(word));
   for (const char16_t* word : {u"The", u"", u"yours", u"zebra"}) EXPECT_FALSE(IsStopWord(word));
 }
