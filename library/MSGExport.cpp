@@ -1,5 +1,8 @@
 #include "library/MSGExport.h"
 
+#include <string>
+#include <string_view>
+
 #include "foundation/FileNames.h"
 #include "foundation/PathSplitting.h"
 #include "foundation/SafeFileNames.h"
@@ -121,13 +124,11 @@ bool CMSGFile::WriteBody(const CString& folder, const CStringW& baseName, CMSGOu
     written = MakeOutputPath(folder, baseName + u".rtf", path) &&
               WriteNewFile(path, text.GetString(), static_cast<size_t>(text.GetLength()));
   } else {
+    // The text file's bytes (UTF-8 with byte-order mark) go into a new file like every file of the export.
     CStringW text;
     GetBodyText(text);
-    try {
-      written = MakeOutputPath(folder, baseName + u".txt", path) && WriteMessageTextFile(path, text, true);
-    } catch (const CTextFileException&) {
-      written = false;
-    }
+    const std::string bytes = "\xEF\xBB\xBF" + QvUtf16ToUtf8(std::u16string_view(text.GetString(), text.GetLength()));
+    written = MakeOutputPath(folder, baseName + u".txt", path) && WriteNewFile(path, bytes.data(), bytes.size());
   }
   if (!written) {
     messages.Add(FormatMessageText("An error occured while saving body of the message %s to a file.",

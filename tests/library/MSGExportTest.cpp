@@ -222,6 +222,41 @@ TEST(MSGExport, FailuresAreReportedAndNothingIsReplaced) {
   EXPECT_EQ(FilesBelow(tree.Linux("out")).size(), 3u) << "the body and the other attachments were written";
 }
 
+TEST(MSGExport, NeitherLongPathsNorLinksLeadOutOfTheFolder) {
+  qvtest::TempTree tree;
+  // Folders deeper than the classic 260-character limit.
+  std::string deep = "deep";
+  while (deep.size() < 300) deep += "/a-rather-long-folder-name";
+  tree.Write(deep + "/in/mail.msg", qvtest::ReadBytes(qvtest::DataPath("msg/oxmsg-plain.msg")));
+  CMSGFile message;
+  CString error;
+  ASSERT_TRUE(message.Open((tree.Windows(deep) + "\\in\\mail.msg").c_str(), error));
+  EXPECT_EQ(Utf8(message.Subject), "Quarterly figures: north/south");
+  CMSGOutputFileEntry entry;
+  CStringArray messages;
+  ASSERT_TRUE(message.Export(Folder(tree, deep + "/out"), entry, messages, false));
+  EXPECT_EQ(FilesBelow(tree.Linux(deep + "/out")).size(), 3u);
+
+  // A link in the folder under a name the export wants, pointing outside: nothing is written through it.
+  const CString folder = Folder(tree, "links");
+  std::filesystem::create_symlink(tree.Linux("outside.txt"), tree.Linux("links/meeting notes.txt"));
+  EXPECT_FALSE(message.Export(folder, entry, messages, false));
+  EXPECT_FALSE(tree.Exists("outside.txt"));
+  ASSERT_EQ(messages.GetSize(), 2);
+  EXPECT_EQ(messages[0], "An error occured while saving attachment meeting notes.txt to a file.");
+  EXPECT_EQ(ChildNames(entry), (std::vector<std::string>{"figures.bin"}));
+
+  messages.RemoveAll();
+  const CString bodyFolder = Folder(tree, "body-link");
+  std::filesystem::create_symlink(tree.Linux("outside-body.txt"),
+                                  tree.Linux("body-link/Quarterly figures_ north_south.txt"));
+  EXPECT_FALSE(message.Export(bodyFolder, entry, messages, false));
+  EXPECT_FALSE(tree.Exists("outside-body.txt"));
+  ASSERT_EQ(messages.GetSize(), 1);
+  EXPECT_EQ(messages[0], "An error occured while saving body of the message " + bodyFolder +
+                             "Quarterly figures_ north_south.txt to a file.");
+}
+
 TEST(MSGExport, FileHelpers) {
   qvtest::TempTree tree;
   tree.Write("a.txt", "x");

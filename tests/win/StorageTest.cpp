@@ -257,6 +257,14 @@ TEST(Storage, RefusesDamagedDirectories) {
   dangling[0].child = 1;
   dangling[1].right = 7;
   tree.Write("dangling.msg", BuildCompoundFile(dangling));
+  // The library takes a sibling of the root for another root (and loses the first): refused.
+  std::vector<DirEntry> rootSibling{{u"Root Entry", 5}, {u"a", 2}, {u"b", 2}};
+  rootSibling[0].child = 1;
+  rootSibling[0].right = 2;
+  tree.Write("root-sibling.msg", BuildCompoundFile(rootSibling));
+  std::vector<DirEntry> rootStream{{u"Root Entry", 2}, {u"a", 2}};
+  rootStream[0].child = 1;
+  tree.Write("root-stream.msg", BuildCompoundFile(rootStream));
 
   struct Case {
     std::u16string path;
@@ -267,6 +275,8 @@ TEST(Storage, RefusesDamagedDirectories) {
       {tree.WindowsW("nested-deep.msg"), STG_E_DOCFILECORRUPT},
       {tree.WindowsW("chain-long.msg"), STG_E_DOCFILECORRUPT},
       {tree.WindowsW("dangling.msg"), STG_E_DOCFILECORRUPT},
+      {tree.WindowsW("root-sibling.msg"), STG_E_DOCFILECORRUPT},
+      {tree.WindowsW("root-stream.msg"), STG_E_DOCFILECORRUPT},
       {tree.WindowsW("nested-ok.msg"), S_OK},
       {tree.WindowsW("chain-ok.msg"), S_OK},
   };
