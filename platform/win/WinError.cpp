@@ -92,6 +92,13 @@ constexpr MessageEntry kMessages[] = {
     {ERROR_CANCELLED, "The operation was canceled by the user."},
     {ERROR_TIMEOUT, "This operation returned because the timeout period expired."},
     {ERROR_NO_ASSOCIATION, "No application is associated with the specified file for this operation."},
+    // Structured storage (status codes of facility 3).
+    {0x80030002u, "%1 could not be found."},
+    {0x80030005u, "Access Denied."},
+    {0x80030009u, "Invalid pointer error."},
+    {0x80030020u, "A share violation has occurred."},
+    {0x800300FBu, "The file %1 is not a valid compound file."},
+    {0x80030109u, "The docfile has been corrupted."},
 };
 
 const char* MessageText(DWORD code) {
@@ -123,7 +130,8 @@ BOOL QvFail(DWORD error) {
 
 namespace {
 
-// Only system messages are known; inserts are not expanded (the layer's messages have none).
+// Only system messages are known. Inserts are not expanded: "%1" stays in the text, as with
+// FORMAT_MESSAGE_IGNORE_INSERTS.
 bool SystemMessage(DWORD flags, DWORD id, std::string& text) {
   if (!(flags & FORMAT_MESSAGE_FROM_SYSTEM)) return false;
   const char* t = MessageText(id);

@@ -20,6 +20,7 @@
 #include "platform/win/WinShell.h"
 #include "platform/win/WinRegistry.h"
 #include "platform/win/WinCrypt.h"
+#include "platform/win/WinStorage.h"
 #include "platform/win/WinClipboard.h"
 #include "platform/win/WinCrt.h"
 #include "platform/win/WinWindow.h"

@@ -1,0 +1,215 @@
+// Text fingerprints of many files against ssdeep's fuzzy hashes (libfuzzy; Debian: libfuzzy-dev), the
+// usual near-duplicate fingerprints of files, on the same files in one process.
+//
+//   bench_fingerprints [--files N] [--runs R] [FOLDER|FILE ...]
+//
+// The inputs are copied to a temporary folder first (the fingerprints write their cache beside each file).
+// Default input: N generated text files (300) of 2,000 to 6,000 words from a fixed vocabulary, every third
+// one a near copy of an earlier file (one word in twenty changed).
+// Prints the per-file median and the whole-run time of: fingerprinting without the cache, fingerprinting
+// from the cache, and ssdeep's hash, with the ratios; then the near-duplicate grouping of all files
+// (GroupDuplicateFiles at 0.8) against hashing them all and comparing every pair with ssdeep (score 80).
+// PDF files get no fingerprint in this build (the document's page text is not there yet): give text,
+// message or other files.
+#include <fuzzy.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <locale>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host/core/Extension.h"
+#include "host/core/TableRegistry.h"
+#include "library/TextFingerprint.h"
+#include "platform/win/PathMap.h"
+#include "plugin/PlugInHandshake.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double Sum(const std::vector<double>& v) {
+  double total = 0;
+  for (double x : v) total += x;
+  return total;
+}
+
+double MicrosecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+void Generate(const fs::path& folder, int count) {
+  std::mt19937 random(2022);
+  std::vector<std::string> vocabulary;
+  for (int i = 0; i < 2000; ++i) {
+    std::string word;
+    const int length = 3 + static_cast<int>(random() % 7);
+    for (int k = 0; k < length; ++k) word += static_cast<char>('a' + random() % 26);
+    vocabulary.push_back(word);
+  }
+  std::vector<std::vector<std::string>> texts;
+  for (int i = 0; i < count; ++i) {
+    std::vector<std::string> words;
+    if (i % 3 == 2) {
+      words = texts[random() % texts.size()];
+      for (auto& w : words)
+        if (random() % 20 == 0) w = vocabulary[random() % vocabulary.size()];
+    } else {
+      const int length = 2000 + static_cast<int>(random() % 4000);
+      for (int k = 0; k < length; ++k) words.push_back(vocabulary[random() % vocabulary.size()]);
+    }
+    std::ofstream out(folder / ("text" + std::to_string(i) + ".txt"));
+    for (size_t k = 0; k < words.size(); ++k) out << words[k] << (k % 12 == 11 ? ".\n" : " ");
+    texts.push_back(words);
+  }
+}
+
+void CopyInputs(const std::vector<std::string>& inputs, const fs::path& folder) {
+  int n = 0;
+  auto copy = [&](const fs::path& file) {
+    if (file.extension() == ".fgprint2") return;
+    fs::copy_file(file, folder / (std::to_string(n++) + "-" + file.filename().string()));
+  };
+  for (const std::string& input : inputs) {
+    if (fs::is_directory(input)) {
+      std::vector<fs::path> files;
+      for (const auto& item : fs::recursive_directory_iterator(input))
+        if (item.is_regular_file()) files.push_back(item.path());
+      std::sort(files.begin(), files.end());
+      for (const auto& f : files) copy(f);
+    } else if (fs::is_regular_file(input)) {
+      copy(input);
+    }
+  }
+}
+
+// Best of `runs` per file, in microseconds.
+template <class Work>
+std::vector<double> TimePerFile(const std::vector<std::string>& files, int runs, Work work) {
+  std::vector<double> best(files.size(), 0);
+  for (int r = 0; r < runs; ++r)
+    for (size_t i = 0; i < files.size(); ++i) {
+      const auto start = Clock::now();
+      work(files[i]);
+      const double t = MicrosecondsSince(start);
+      if (r == 0 || t < best[i]) best[i] = t;
+    }
+  return best;
+}
+
+void Row(const char* what, const std::vector<double>& times, const std::vector<double>& peer) {
+  std::cout << std::left << std::setw(34) << what << std::right << std::fixed << std::setprecision(1) << std::setw(10)
+            << Median(times) << " us median" << std::setw(12) << Sum(times) / 1000 << " ms whole run";
+  if (&times != &peer)
+    std::cout << "   ratio to ssdeep: median " << std::setprecision(2) << Median(times) / Median(peer) << ", whole run "
+              << Sum(times) / Sum(peer);
+  std::cout << "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::cout.imbue(std::locale::classic());
+  int count = 300;
+  int runs = 3;
+  std::vector<std::string> inputs;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--files" && i + 1 < argc)
+      count = std::max(2, std::atoi(argv[++i]));
+    else if (a == "--runs" && i + 1 < argc)
+      runs = std::max(1, std::atoi(argv[++i]));
+    else
+      inputs.push_back(a);
+  }
+  const fs::path folder = fs::temp_directory_path() / ("bench-fingerprints-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  if (inputs.empty())
+    Generate(folder, count);
+  else
+    CopyInputs(inputs, folder);
+  std::vector<std::string> linuxFiles;
+  for (const auto& item : fs::directory_iterator(folder)) linuxFiles.push_back(item.path().string());
+  std::sort(linuxFiles.begin(), linuxFiles.end());
+  std::vector<std::string> files;
+  for (const auto& f : linuxFiles) files.push_back(QvLinuxToWindowsPathA(f));
+
+  // Cache dates come from the host's file properties: the plug-in runs in its session.
+  host::TableRegistry::Instance().ResetConfiguration();
+  host::Extension extension;
+  std::string failure;
+  if (!extension.Handshake(&PlugInMain, failure) || !extension.Initialise(failure)) {
+    std::cerr << "plug-in: " << failure << "\n";
+    return 1;
+  }
+
+  int failed = 0;
+  CTextFingerprint::Settings().IgnoreCache = true;
+  const auto computed = TimePerFile(files, runs, [&](const std::string& f) {
+    CTextFingerprint fp;
+    if (!fp.BuildForFile(f.c_str(), false, nullptr, nullptr)) ++failed;
+  });
+  CTextFingerprint::Settings().IgnoreCache = false;
+  for (const auto& f : files) CTextFingerprint().BuildForFile(f.c_str(), false, nullptr, nullptr);  // writes the caches
+  const auto cached = TimePerFile(files, runs, [](const std::string& f) {
+    CTextFingerprint fp;
+    fp.BuildForFile(f.c_str(), false, nullptr, nullptr);
+  });
+  std::vector<std::string> hashes(files.size());
+  size_t next = 0;
+  const auto ssdeep = TimePerFile(linuxFiles, runs, [&](const std::string& f) {
+    char hash[FUZZY_MAX_RESULT];
+    fuzzy_hash_filename(f.c_str(), hash);
+    hashes[next++ % hashes.size()] = hash;
+  });
+
+  std::cout << files.size() << " files, best of " << runs << " runs each";
+  if (failed) std::cout << " (" << failed / runs << " without a fingerprint)";
+  std::cout << "\n";
+  Row("fingerprint, no cache", computed, ssdeep);
+  Row("fingerprint, from the cache", cached, ssdeep);
+  Row("ssdeep hash", ssdeep, ssdeep);
+
+  CStringArray paths;
+  for (const auto& f : files) paths.Add(f.c_str());
+  CMapStringToString duplicates;
+  CStringArray errors;
+  CTextFingerprint::Settings().IgnoreCache = true;
+  auto start = Clock::now();
+  CTextFingerprint::GroupDuplicateFiles(paths, duplicates, 0.8, false, errors, nullptr, nullptr);
+  const double grouping = MicrosecondsSince(start) / 1000;
+  start = Clock::now();
+  int pairs = 0;
+  for (size_t i = 0; i < linuxFiles.size(); ++i) {
+    char hash[FUZZY_MAX_RESULT];
+    fuzzy_hash_filename(linuxFiles[i].c_str(), hash);
+    hashes[i] = hash;
+  }
+  for (size_t i = 0; i < hashes.size(); ++i)
+    for (size_t j = i + 1; j < hashes.size(); ++j)
+      if (fuzzy_compare(hashes[i].c_str(), hashes[j].c_str()) >= 80) ++pairs;
+  const double peerGrouping = MicrosecondsSince(start) / 1000;
+  std::cout << std::fixed << std::setprecision(1) << "near-duplicate grouping: " << grouping << " ms ("
+            << duplicates.GetCount() - errors.GetSize() << " files matched), ssdeep all pairs: " << peerGrouping << " ms ("
+            << pairs << " pairs), ratio " << std::setprecision(2) << grouping / peerGrouping << "\n";
+
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  return 0;
+}

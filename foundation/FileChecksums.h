@@ -1,0 +1,9 @@
+// MD5 checksums of files, read block by block, with an optional ".md5" file beside the hashed file.
+#pragma once
+
+#include "platform/mfc/Mfc.h"
+
+// False when the file cannot be opened. The MD5 text is set only when a digest was obtained (an empty
+// file leaves it as it was); `byteCount`, when given, receives the number of bytes read.
+bool ComputeFileMD5W(const CStringW& path, CString& md5, bool writeMd5File, ULONGLONG* byteCount);
+bool ComputeFileMD5(const CString& path, CString& md5, bool writeMd5File, ULONGLONG* byteCount);

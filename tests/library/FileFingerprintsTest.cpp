@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <sys/time.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "PluginSession.h"
+#include "TempTree.h"
+#include "library/MSGFile.h"
+#include "library/TextFingerprint.h"
+
+namespace {
+
+const std::string kWords = "alpha beta gamma delta epsilon zeta eta theta";
+
+// Cache dates come from the host's file properties, so these tests run with the plug-in's session.
+class FileFingerprints : public qvtest::PluginSession {
+ protected:
+  void TearDown() override { CTextFingerprint::Settings() = CTextFingerprintSettings(); }
+
+  CString Z(const char* relative) const { return CString(tree.Windows(relative).c_str()); }
+  void Age(const char* relative, int secondsAgo) const {
+    const timeval when[2] = {{std::time(nullptr) - secondsAgo, 0}, {std::time(nullptr) - secondsAgo, 0}};
+    ASSERT_EQ(utimes(tree.Linux(relative).c_str(), when), 0);
+  }
+  // A cache beside `relative` holding one word pair of its own, with the header bytes given.
+  void PlantCache(const char* relative, const std::string& header, size_t extra = 0) const {
+    CXBitArray bits;
+    bits.SetWord(u"planted pair ");
+    std::string bytes = header + std::string(reinterpret_cast<const char*>(bits.GetBytes()), 8192) + std::string(extra, '\0');
+    tree.Write(std::string(relative) + ".fgprint2", bytes);
+  }
+  // The header a current cache of a text file built with the default switches has.
+  std::string CurrentHeader(const char* relative, bool includeExtras = false) const {
+    CTextFingerprint fp;
+    EXPECT_TRUE(fp.BuildForFile(Z(relative), includeExtras, nullptr, nullptr));
+    return tree.Read(std::string(relative) + ".fgprint2").substr(0, 40);
+  }
+  static bool Planted(const CTextFingerprint& fp) { return fp.Bits.TestWord(u"planted pair "); }
+
+  qvtest::TempTree tree;
+};
+
+TEST_F(FileFingerprints, ACacheIsReadWhileItIsNotOlderThanItsFile) {
+  tree.Write("a.txt", kWords + "\n");
+  Age("a.txt", 100);
+  CTextFingerprint first;
+  ASSERT_TRUE(first.BuildForFile(Z("a.txt"), false, nullptr, nullptr));
+  EXPECT_EQ(tree.Read("a.txt.fgprint2").size(), 40u + 8192u);
+  EXPECT_EQ(first.Bits.CountSetBits(), 7u);
+
+  // The text changes but keeps an old date: the cache still stands, with the same bits and counters.
+  tree.Write("a.txt", "something else entirely\n");
+  Age("a.txt", 100);
+  CTextFingerprint second;
+  ASSERT_TRUE(second.BuildForFile(Z("a.txt"), false, nullptr, nullptr));
+  EXPECT_EQ(second.TextLength, first.TextLength);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(second.Bits.GetBytes()), 8192),
+            std::string(reinterpret_cast<const char*>(first.Bits.GetBytes()), 8192));
+
+  // A file newer than its cache is fingerprinted again.
+  Age("a.txt.fgprint2", 200);
+  CTextFingerprint third;
+  ASSERT_TRUE(third.BuildForFile(Z("a.txt"), false, nullptr, nullptr));
+  EXPECT_TRUE(third.Bits.TestWord(u"something entirely "));
+
+  CTextFingerprint::Settings().IgnoreCache = true;
+  tree.Write("b.txt", kWords);
+  CTextFingerprint ignored;
+  ASSERT_TRUE(ignored.BuildForFile(Z("b.txt"), false, nullptr, nullptr));
+  EXPECT_FALSE(tree.Exists("b.txt.fgprint2"));
+}
+
+TEST_F(FileFingerprints, CachesOfAnotherKindAreRebuilt) {
+  tree.Write("a.txt", kWords);
+  Age("a.txt", 100);
+  const std::string header = CurrentHeader("a.txt");
+  std::string otherTag = header;
+  otherTag[0] = static_cast<char>(2021 & 0xFF);
+  std::string olderFormat = header;  // an older cache: nothing in the reserved bytes
+  for (size_t i = 12; i < 40; ++i) olderFormat[i] = '\0';
+
+  struct Case {
+    const char* what;
+    std::string header;
+    size_t extra;
+    bool includeExtras;
+    bool planted;
+  } cases[] = {
+      {"current", header, 0, false, true},
+      {"another tag", otherTag, 0, false, false},
+      {"a byte too long", header, 1, false, false},
+      {"a large file", header, 1 << 20, false, false},
+      {"built without the extras asked for now", header, 0, true, false},
+      {"written before the options were recorded", olderFormat, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlantCache("a.txt", c.header, c.extra);
+    CTextFingerprint fp;
+    ASSERT_TRUE(fp.BuildForFile(Z("a.txt"), c.includeExtras, nullptr, nullptr));
+    EXPECT_EQ(Planted(fp), c.planted);
+    EXPECT_EQ(tree.Read("a.txt.fgprint2").size(), 40u + 8192u);
+    // A rebuilt cache is rewritten and read back from then on.
+    CTextFingerprint again;
+    ASSERT_TRUE(again.BuildForFile(Z("a.txt"), c.includeExtras, nullptr, nullptr));
+    EXPECT_EQ(again.Bits.CountSetBits(), fp.Bits.CountSetBits());
+  }
+
+  // Switches that change the text change the cache's options too.
+  PlantCache("a.txt", header);
+  CTextFingerprint::Settings().KeepCase = true;
+  CTextFingerprint cased;
+  ASSERT_TRUE(cased.BuildForFile(Z("a.txt"), false, nullptr, nullptr));
+  EXPECT_FALSE(Planted(cased));
+}
+
+TEST_F(FileFingerprints, FilesOfEachKind) {
+  const std::string msg = qvtest::ReadBytes(qvtest::DataPath("msg/oxmsg-plain.msg"));
+  tree.Write("mail.msg", msg);
+  tree.Write("old.msg", qvtest::ReadBytes(qvtest::DataPath("msg/perl-pre1970.msg")));
+  tree.Write("damaged.msg", qvtest::ReadBytes(qvtest::DataPath("msg/perl-damaged.msg")));
+  tree.Write("data.bin", "abc");
+  tree.Write("empty.bin", "");
+  tree.Write("letter.docx", "binary");
+
+  CTextFingerprint fp;
+  ASSERT_TRUE(fp.BuildForFile(Z("mail.msg"), false, nullptr, nullptr));
+  CMSGFile message;
+  CString error;
+  ASSERT_TRUE(message.Open(Z("mail.msg"), error));
+  CStringW body;
+  CStringW summary;
+  message.GetBodyText(body);
+  message.GetAttachmentSummary(summary);
+  CTextFingerprint expected;
+  expected.AddText(body + summary);
+  EXPECT_EQ(fp.TextLength, expected.TextLength);
+  EXPECT_DOUBLE_EQ(CTextFingerprint::Overlap(fp, expected), 1.0);
+  EXPECT_DOUBLE_EQ(CTextFingerprint::Overlap(expected, fp), 1.0);
+
+  CTextFingerprint old;
+  EXPECT_TRUE(old.BuildForFile(Z("old.msg"), false, nullptr, nullptr)) << "a date before 1970 is no failure";
+  CTextFingerprint damaged;
+  EXPECT_FALSE(damaged.BuildForFile(Z("damaged.msg"), false, nullptr, nullptr));
+  EXPECT_FALSE(tree.Exists("damaged.msg.fgprint2"));
+
+  CTextFingerprint digest;
+  ASSERT_TRUE(digest.BuildForFile(Z("data.bin"), false, nullptr, nullptr));
+  CTextFingerprint digestText;
+  digestText.AddText(u"Size: 3 MD5: 900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_DOUBLE_EQ(CTextFingerprint::Overlap(digestText, digest), 1.0);
+  EXPECT_EQ(digest.TextLength, digestText.TextLength);
+  CTextFingerprint empty;
+  EXPECT_TRUE(empty.BuildForFile(Z("empty.bin"), false, nullptr, nullptr));
+  EXPECT_FALSE(CTextFingerprint().BuildForFile(Z("missing.bin"), false, nullptr, nullptr));
+
+  CTextFingerprint::Settings().TextExtractor = [](const CString& path, CStringW& text, void* data) {
+    text = *static_cast<const CStringW*>(data);
+    return path.Right(5) == ".docx";
+  };
+  const CStringW extracted(u"words from the extractor");
+  CTextFingerprint::Settings().TextExtractorData = const_cast<CStringW*>(&extracted);
+  CTextFingerprint viaExtractor;
+  ASSERT_TRUE(viaExtractor.BuildForFile(Z("letter.docx"), false, nullptr, nullptr));
+  EXPECT_TRUE(viaExtractor.Bits.TestWord(u"words extractor "));
+}
+
+TEST_F(FileFingerprints, AStoppedPageWalkIsNotCached) {
+  tree.Write("doc.pdf", "%PDF-1.4\n");
+  CTextFingerprint none;
+  EXPECT_FALSE(none.BuildForFile(Z("doc.pdf"), false, nullptr, nullptr)) << "no page text without a reader";
+
+  CTextFingerprint::Settings().PdfReader = [](const CString&, bool, int& pageCount, FingerprintPageTextProc& pageText,
+                                              CStringWArray& extras) {
+    pageCount = 3;
+    pageText = [](int page, CStringW& text) {
+      text.Format(u"page %d words here ", page + 1);
+      return true;
+    };
+    extras.Add(CStringW(u"Bookmark Title"));
+    return true;
+  };
+  auto stopAfterFirst = [](const CString&, int index, int, void*) { return index == 0; };
+  CTextFingerprint stopped;
+  EXPECT_FALSE(stopped.BuildForFile(Z("doc.pdf"), false, stopAfterFirst, nullptr));
+  EXPECT_FALSE(tree.Exists("doc.pdf.fgprint2"));
+
+  CTextFingerprint whole;
+  ASSERT_TRUE(whole.BuildForFile(Z("doc.pdf"), false, nullptr, nullptr));
+  EXPECT_EQ(whole.PageCount, 3);
+  EXPECT_TRUE(whole.Bits.TestWord(u"here page "));
+  EXPECT_FALSE(whole.Bits.TestWord(u"bookmark title "));
+  EXPECT_EQ(tree.Read("doc.pdf.fgprint2").size(), 40u + 8192u);
+  CTextFingerprint extras;
+  ASSERT_TRUE(extras.BuildForFile(Z("doc.pdf"), true, nullptr, nullptr));
+  EXPECT_TRUE(extras.Bits.TestWord(u"bookmark title "));
+  CTextFingerprint cached;
+  ASSERT_TRUE(cached.BuildForFile(Z("doc.pdf"), true, stopAfterFirst, nullptr));
+  EXPECT_EQ(cached.PageCount, 3) << "read from the complete walk's cache";
+}
+
+TEST_F(FileFingerprints, FindsFilesThatContainOrAreContainedInTheReference) {
+  tree.Write("ref.txt", kWords);
+  tree.Write("larger.txt", kWords + " iota kappa lambda");
+  tree.Write("smaller.txt", "alpha beta gamma delta");
+  tree.Write("other.txt", "completely unrelated words appear here");
+  tree.Write("stops.txt", "the and of");
+  CStringArray candidates;
+  for (const char* name : {"larger.txt", "smaller.txt", "other.txt", "stops.txt", "missing.txt"}) candidates.Add(Z(name));
+  CStringArray a;
+  CStringArray b;
+  ASSERT_TRUE(CTextFingerprint::FindContainingFiles(Z("ref.txt"), candidates, a, b, 0.8, false, nullptr, nullptr));
+  ASSERT_EQ(a.GetSize(), 1);
+  EXPECT_EQ(a[0], Z("larger.txt"));
+  ASSERT_EQ(b.GetSize(), 1);
+  EXPECT_EQ(b[0], Z("smaller.txt"));
+
+  EXPECT_FALSE(CTextFingerprint::FindContainingFiles(Z("stops.txt"), candidates, a, b, 0.8, false, nullptr, nullptr));
+  EXPECT_TRUE(CTextFingerprint::FindContainingFiles(Z("missing.txt"), CStringArray(), a, b, 0.8, false, nullptr, nullptr));
+  EXPECT_TRUE(a.IsEmpty());
+}
+
+TEST_F(FileFingerprints, GroupsNearDuplicatesAndNamesFilesWithoutFingerprint) {
+  tree.Write("a.txt", kWords);
+  tree.Write("b.txt", kWords + " iota");
+  tree.Write("c.txt", "completely unrelated words appear here");
+  tree.Write("d.msg", qvtest::ReadBytes(qvtest::DataPath("msg/perl-damaged.msg")));
+  tree.Write("e.txt", kWords + "\n");
+  CStringArray paths;
+  for (const char* name : {"a.txt", "b.txt", "d.msg", "c.txt", "e.txt"}) paths.Add(Z(name));
+  CMapStringToString duplicates;
+  CStringArray errors;
+  struct Asked {
+    int calls = 0;
+  } asked;
+  auto progress = [](const CString& path, int index, int count, void* data) {
+    EXPECT_TRUE(path.IsEmpty());
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(count, 5);
+    ++static_cast<Asked*>(data)->calls;
+    return true;
+  };
+  CTextFingerprint::GroupDuplicateFiles(paths, duplicates, 0.9, false, errors, progress, &asked);
+  ASSERT_EQ(errors.GetSize(), 1);
+  EXPECT_EQ(errors[0], "Cannot compute text fingerprint for d.msg");
+  EXPECT_EQ(asked.calls, 1);
+  CString value;
+  ASSERT_TRUE(duplicates.Lookup(Z("a.txt"), value));
+  EXPECT_EQ(value, Z("b.txt")) << "the smaller of a pair names the larger";
+  ASSERT_TRUE(duplicates.Lookup(Z("d.msg"), value));
+  EXPECT_TRUE(value.IsEmpty());
+  ASSERT_TRUE(duplicates.Lookup(Z("e.txt"), value));
+  EXPECT_EQ(value, Z("b.txt")) << "e (7 pairs) is smaller than b (8 pairs), which came first: e names b";
+  EXPECT_FALSE(duplicates.Lookup(Z("c.txt"), value));
+  EXPECT_EQ(duplicates.GetCount(), 3);
+
+  // A progress callback that says stop ends the grouping at the failed file.
+  auto stop = [](const CString&, int, int, void*) { return false; };
+  CTextFingerprint::GroupDuplicateFiles(paths, duplicates, 0.9, false, errors, stop, nullptr);
+  EXPECT_FALSE(duplicates.Lookup(Z("e.txt"), value));
+  CStringArray one;
+  one.Add(Z("a.txt"));
+  CTextFingerprint::GroupDuplicateFiles(one, duplicates, 0.9, false, errors, nullptr, nullptr);
+  EXPECT_TRUE(duplicates.IsEmpty());
+}
+
+}  // namespace
