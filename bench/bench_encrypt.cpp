@@ -21,9 +21,9 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include "host/core/Atoms.h"
-#include "host/core/HostImpl.h"
-#include "host/core/HostPath.h"
+#include "host/api/core/Atoms.h"
+#include "host/api/HostImpl.h"
+#include "host/api/core/HostPath.h"
 #include "platform/win/PathMap.h"
 
 extern char** environ;

@@ -7,9 +7,9 @@
 // median time per page of each side, their ratio and the pages on which the word finder was slower.
 // Build it in a Release folder: poppler is the system's optimised library.
 #include "bench/PdfFileList.h"
-#include "host/core/HostImpl.h"
-#include "host/pdf/PdfDocument.h"
-#include "host/words/WordCache.h"
+#include "host/api/HostImpl.h"
+#include "host/engine/pdf/Document.h"
+#include "host/api/words/WordCache.h"
 #include "tests/host/words_compare.h"
 
 #include <poppler/cpp/poppler-document.h>

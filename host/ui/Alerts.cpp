@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "host/core/HostErrors.h"
-#include "host/core/HostImpl.h"
+#include "host/api/core/HostErrors.h"
+#include "host/api/HostImpl.h"
 #include "platform/win/WinUiAnswers.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "host/core/HostErrors.h"
-#include "host/core/HostFileSys.h"
-#include "host/core/HostImpl.h"
-#include "host/core/HostPath.h"
-#include "host/core/HostText.h"
+#include "host/api/core/HostErrors.h"
+#include "host/api/core/HostFileSys.h"
+#include "host/api/HostImpl.h"
+#include "host/api/core/HostPath.h"
+#include "host/api/core/HostText.h"
 #include "platform/win/PathMap.h"
 #include "platform/win/Utf.h"
 #include "platform/win/WinUiAnswers.h"

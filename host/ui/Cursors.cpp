@@ -1,7 +1,7 @@
 // The host's cursors: standard cursors by id and the current cursor, as recorded values.
 #include <map>
 
-#include "host/core/HostImpl.h"
+#include "host/api/HostImpl.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "host/core/HostErrors.h"
-#include "host/core/HostImpl.h"
-#include "host/core/HostText.h"
-#include "host/pdf/PdfDocument.h"
+#include "host/api/core/HostErrors.h"
+#include "host/api/HostImpl.h"
+#include "host/api/core/HostText.h"
+#include "host/engine/pdf/Document.h"
 
 namespace host {
 namespace ui {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "host/core/HostErrors.h"
-#include "host/core/HostImpl.h"
+#include "host/api/core/HostErrors.h"
+#include "host/api/HostImpl.h"
 #include "host/ui/MainWindow.h"
 #include "host/ui/UiSession.h"
 

@@ -7,11 +7,11 @@
 #include <memory>
 #include <sstream>
 
-#include "host/core/Atoms.h"
-#include "host/core/EventLoop.h"
-#include "host/core/HostErrors.h"
-#include "host/core/HostFacts.h"
-#include "host/core/HostImpl.h"
+#include "host/api/core/Atoms.h"
+#include "host/engine/core/EventLoop.h"
+#include "host/api/core/HostErrors.h"
+#include "host/api/core/HostFacts.h"
+#include "host/api/HostImpl.h"
 
 struct _t_AVMenubar {
   std::vector<_t_AVMenu*> menus;

@@ -1,7 +1,7 @@
 #include "host/ui/Progress.h"
 
-#include "host/core/HostImpl.h"
-#include "host/core/HostText.h"
+#include "host/api/HostImpl.h"
+#include "host/api/core/HostText.h"
 #include "platform/win/Utf.h"
 
 namespace host {

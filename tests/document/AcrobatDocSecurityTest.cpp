@@ -8,8 +8,8 @@
 
 #include "DocumentHost.h"
 #include "foundation/SecuritySettings.h"
-#include "host/core/HostFacts.h"
-#include "host/pdf/PdfDocument.h"
+#include "host/api/core/HostFacts.h"
+#include "host/engine/pdf/Document.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // runs, and new text in created fonts, checked through pdftotext and a fresh parse.
 #include "content_render_compare.h"
 
-#include "host/content/FontFactory.h"
-#include "host/content/SystemFonts.h"
+#include "host/engine/content/FontFactory.h"
+#include "host/engine/content/SystemFonts.h"
 
 #include "TempTree.h"
 

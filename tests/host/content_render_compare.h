@@ -3,8 +3,8 @@
 // rewritten file are compared pixel by pixel. Shared by the tests and bench/content_render_compare.
 #pragma once
 
-#include "host/content/ContentParser.h"
-#include "host/content/ContentWriter.h"
+#include "host/engine/content/ContentParser.h"
+#include "host/engine/content/ContentWriter.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>

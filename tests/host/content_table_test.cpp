@@ -2,8 +2,8 @@
 // elements, runs and fonts, changing them and writing them back.
 #include "pdf_Support.h"
 
-#include "host/content/PDEHandles.h"
-#include "host/pdf/CosTable.h"
+#include "host/api/content/PDEHandles.h"
+#include "host/api/pdf/CosTable.h"
 #include "platform/hostapi/PDETypes.h"
 
 #include <qpdf/QPDFWriter.hh>

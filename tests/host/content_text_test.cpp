@@ -2,10 +2,10 @@
 // rotations and rotated text matrices, fonts of every kind, and agreement with pdftotext.
 #include "content_render_compare.h"
 
-#include "host/content/CMap.h"
-#include "host/content/Font.h"
-#include "host/content/GlyphList.h"
-#include "host/content/Standard14.h"
+#include "host/engine/content/CMap.h"
+#include "host/engine/content/Font.h"
+#include "host/engine/content/GlyphList.h"
+#include "host/engine/content/Standard14.h"
 
 #include "TempTree.h"
 

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "TempTree.h"
-#include "host/core/Atoms.h"
-#include "host/core/Cabinet.h"
-#include "host/core/HostImpl.h"
-#include "host/core/HostPath.h"
-#include "host/core/HostStream.h"
-#include "host/core/HostText.h"
+#include "host/api/core/Atoms.h"
+#include "host/api/core/Cabinet.h"
+#include "host/api/HostImpl.h"
+#include "host/api/core/HostPath.h"
+#include "host/api/core/HostStream.h"
+#include "host/api/core/HostText.h"
 
 using namespace hostimpl;
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "host/core/EventLoop.h"
+#include "host/engine/core/EventLoop.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "TempTree.h"
-#include "host/core/HostFileSys.h"
-#include "host/core/HostImpl.h"
-#include "host/core/HostText.h"
+#include "host/api/core/HostFileSys.h"
+#include "host/api/HostImpl.h"
+#include "host/api/core/HostText.h"
 
 using namespace hostimpl;
 

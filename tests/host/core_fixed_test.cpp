@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "host/core/HostImpl.h"
+#include "host/api/HostImpl.h"
 
 using namespace hostimpl;
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "host/core/HostFacts.h"
-#include "host/core/HostImpl.h"
-#include "host/core/TableRegistry.h"
+#include "host/api/core/HostFacts.h"
+#include "host/api/HostImpl.h"
+#include "host/api/core/TableRegistry.h"
 
 using host::TableOffer;
 using host::TableRegistry;

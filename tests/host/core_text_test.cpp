@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "host/core/HostImpl.h"
-#include "host/core/HostText.h"
+#include "host/api/HostImpl.h"
+#include "host/api/core/HostText.h"
 
 using namespace hostimpl;
 

@@ -1,8 +1,8 @@
 // Cos objects as handles: types, containers, raw strings, streams, copies and handle lifetime.
 #include <cstring>
 
-#include "host/core/HostStream.h"
-#include "host/pdf/CosTable.h"
+#include "host/api/core/HostStream.h"
+#include "host/api/pdf/CosTable.h"
 #include "pdf_Support.h"
 
 using namespace pdftest;

@@ -5,7 +5,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include "host/core/HostText.h"
+#include "host/api/core/HostText.h"
 #include "pdf_Support.h"
 #include "platform/win/Utf.h"
 

@@ -1,6 +1,6 @@
 // Pages: labels read and written as text, insertion from another document with annotations,
 // deletion, moving, annotations and the page number of a page object.
-#include "host/core/HostText.h"
+#include "host/api/core/HostText.h"
 #include "pdf_Support.h"
 #include "platform/win/Utf.h"
 

@@ -10,9 +10,9 @@
 
 #include "ProgramRun.h"
 #include "TempTree.h"
-#include "host/core/Atoms.h"
-#include "host/core/HostImpl.h"
-#include "host/core/HostPath.h"
+#include "host/api/core/Atoms.h"
+#include "host/api/HostImpl.h"
+#include "host/api/core/HostPath.h"
 
 namespace pdftest {
 

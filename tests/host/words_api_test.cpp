@@ -3,8 +3,8 @@
 // revision.
 #include "words_support.h"
 
-#include "host/pdf/CosTable.h"
-#include "host/words/WordCache.h"
+#include "host/api/pdf/CosTable.h"
+#include "host/api/words/WordCache.h"
 
 namespace {
 

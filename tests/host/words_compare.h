@@ -6,10 +6,10 @@
 // with OpenHostDocument).
 #pragma once
 
-#include "host/core/HostImpl.h"
-#include "host/core/HostPath.h"
-#include "host/core/HostText.h"
-#include "host/pdf/PdfDocument.h"
+#include "host/api/HostImpl.h"
+#include "host/api/core/HostPath.h"
+#include "host/api/core/HostText.h"
+#include "host/engine/pdf/Document.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>

@@ -4,7 +4,7 @@
 // 718, descent -207, widths H 722, e 556, l 222, o 556, W 944, r 333, d 556, space 278).
 #include "words_support.h"
 
-#include "host/words/WordCache.h"
+#include "host/api/words/WordCache.h"
 
 #include <cstring>
 #include <random>

@@ -1,0 +1,12 @@
+// The host application's own name and user-interface language, as atoms.
+#include "host/api/core/Atoms.h"
+#include "host/api/HostImpl.h"
+
+namespace hostimpl {
+
+ASAtom AVAppGetName() { return host::Atom("pdfhost"); }
+
+// Three-letter language code of the user interface: US English.
+ASAtom AVAppGetLanguage() { return host::Atom("ENU"); }
+
+}  // namespace hostimpl

@@ -1,0 +1,509 @@
+// The Cos table's functions over the per-document object table.
+#include "host/api/HostImpl.h"
+
+#include <cstring>
+#include <set>
+
+#include <qpdf/QPDF.hh>
+
+#include "host/api/core/Atoms.h"
+#include "host/api/core/HostStream.h"
+#include "host/api/pdf/CosTable.h"
+#include "host/engine/pdf/Document.h"
+#include "host/engine/pdf/PageGeometry.h"
+
+namespace {
+
+[[noreturn]] void Raise(ASErrorCode code) { throw HostException{code}; }
+
+CosObj Make(CosDoc dP, ASBool indirect, QPDFObjectHandle value) {
+  CosDoc doc = host::CheckCosDoc(dP);
+  if (indirect) value = doc->qpdf->makeIndirectObject(value);
+  return host::CosFromQpdf(doc, value);
+}
+
+QPDFObjectHandle Typed(CosObj obj, bool (QPDFObjectHandle::*test)()) {
+  QPDFObjectHandle h = host::CosToQpdf(obj);
+  if (!(h.*test)()) Raise(cosErrBadType);
+  return h;
+}
+
+std::string KeyOf(ASAtom key) {
+  const std::string& text = host::AtomText(key);
+  if (key == ASAtomNull || text.empty()) Raise(cosErrBadArgument);
+  return "/" + text;
+}
+
+// A value to store into a container of `doc`: objects of another document are refused.
+QPDFObjectHandle ValueFor(CosDoc doc, CosObj value) {
+  if (host::IsNullHandle(value)) return QPDFObjectHandle::newNull();
+  if (host::CosDocOf(value) != doc) Raise(cosErrDocMismatch);
+  return host::CosToQpdf(value);
+}
+
+// A direct container must not end up inside itself: QPDF would recurse without end when writing it.
+// Cycles through indirect objects are legal and stay allowed.
+void RefuseDirectCycle(QPDFObjectHandle container, QPDFObjectHandle value) {
+  if (container.isIndirect() || value.isIndirect() || !(value.isArray() || value.isDictionary())) return;
+  std::vector<QPDFObjectHandle> pending{value};
+  for (size_t visited = 0; !pending.empty() && visited < 1000000; ++visited) {
+    QPDFObjectHandle item = pending.back();
+    pending.pop_back();
+    if (item.isSameObjectAs(container)) Raise(cosErrBadArgument);
+    if (item.isArray()) {
+      for (auto& child : item.getArrayAsVector()) {
+        if (!child.isIndirect() && (child.isArray() || child.isDictionary())) pending.push_back(child);
+      }
+    } else if (item.isDictionary()) {
+      for (auto& key : item.getKeys()) {
+        QPDFObjectHandle child = item.getKey(key);
+        if (!child.isIndirect() && (child.isArray() || child.isDictionary())) pending.push_back(child);
+      }
+    }
+  }
+}
+
+bool IsPageTreeNode(QPDFObjectHandle h) {
+  if (!h.isDictionary()) return false;
+  QPDFObjectHandle type = h.getKey("/Type");
+  return type.isNameAndEquals("/Page") || type.isNameAndEquals("/Pages");
+}
+
+// Copies objects within one document. The direct structure is always copied; indirect sub-objects
+// are copied too when `deep` (pages and page-tree nodes stay shared), else shared. Indirect objects are
+// copied from a work list, not by recursion, so that long chains (/Next, /Parent) cannot exhaust the
+// stack, and each is copied once, so that loops end.
+class SameDocCopier {
+ public:
+  SameDocCopier(QPDF& q, bool deep) : m_q(q), m_deep(deep) {}
+
+  QPDFObjectHandle Copy(QPDFObjectHandle h) {
+    QPDFObjectHandle top = h.isIndirect() ? Reserve(h, true) : Structure(h, 0);
+    while (!m_work.empty()) {
+      auto item = m_work.back();
+      m_work.pop_back();
+      Fill(item.first, item.second);
+    }
+    return top;
+  }
+
+ private:
+  QPDFObjectHandle Reserve(QPDFObjectHandle original, bool top) {
+    if (!top && (!m_deep || IsPageTreeNode(original))) return original;
+    auto it = m_copies.find(original.getObjGen());
+    if (it != m_copies.end()) return it->second;
+    QPDFObjectHandle target = original.isStream() ? m_q.newStream() : m_q.makeIndirectObject(QPDFObjectHandle::newNull());
+    m_copies.emplace(original.getObjGen(), target);
+    m_work.emplace_back(original, target);
+    return target;
+  }
+
+  void Fill(QPDFObjectHandle original, QPDFObjectHandle target) {
+    if (original.isStream()) {
+      QPDFObjectHandle dict = Structure(original.getDict(), 0, true);
+      target.replaceStreamData(original.getRawStreamData(), dict.getKey("/Filter"), dict.getKey("/DecodeParms"));
+      for (auto& key : dict.getKeys()) {
+        if (key != "/Length") target.getDict().replaceKey(key, dict.getKey(key));
+      }
+    } else {
+      m_q.replaceObject(target.getObjGen(), Structure(original, 0, true));
+    }
+  }
+
+  // The direct structure of an object; QPDF bounds the nesting of direct objects when it parses them,
+  // and the guard covers objects built in memory.
+  QPDFObjectHandle Structure(QPDFObjectHandle h, int depth, bool content = false) {
+    if (depth > 1000) Raise(cosErrBadArgument);
+    if (h.isIndirect() && !content) return Reserve(h, false);
+    if (h.isArray()) {
+      QPDFObjectHandle copy = QPDFObjectHandle::newArray();
+      for (auto& item : h.getArrayAsVector()) copy.appendItem(Structure(item, depth + 1));
+      return copy;
+    }
+    if (h.isDictionary()) {
+      QPDFObjectHandle copy = QPDFObjectHandle::newDictionary();
+      for (auto& key : h.getKeys()) copy.replaceKey(key, Structure(h.getKey(key), depth + 1));
+      return copy;
+    }
+    return h.shallowCopy();  // a direct copy, also of an indirect scalar
+  }
+
+  QPDF& m_q;
+  bool m_deep;
+  std::map<QPDFObjGen, QPDFObjectHandle> m_copies;
+  std::vector<std::pair<QPDFObjectHandle, QPDFObjectHandle>> m_work;
+};
+
+// Copies an object into another document: indirect parts through QPDF's foreign-object copy, which
+// keeps shared objects shared and turns references to pages into nulls.
+QPDFObjectHandle CopyForeign(QPDFObjectHandle h, QPDF& dest, int depth) {
+  if (depth > 512) Raise(cosErrBadArgument);
+  if (h.isIndirect()) return dest.copyForeignObject(h);
+  if (h.isArray()) {
+    QPDFObjectHandle copy = QPDFObjectHandle::newArray();
+    int n = h.getArrayNItems();
+    for (int i = 0; i < n; ++i) copy.appendItem(CopyForeign(h.getArrayItem(i), dest, depth + 1));
+    return copy;
+  }
+  if (h.isDictionary()) {
+    QPDFObjectHandle copy = QPDFObjectHandle::newDictionary();
+    for (auto& key : h.getKeys()) copy.replaceKey(key, CopyForeign(h.getKey(key), dest, depth + 1));
+    return copy;
+  }
+  return h.shallowCopy();
+}
+
+}  // namespace
+
+namespace hostimpl {
+
+CosType CosObjGetType(CosObj obj) {
+  QPDFObjectHandle h = host::CosToQpdf(obj);
+  switch (h.getTypeCode()) {
+    case ::ot_integer: return CosInteger;
+    case ::ot_real: return CosFixed;
+    case ::ot_boolean: return CosBoolean;
+    case ::ot_name: return CosName;
+    case ::ot_string: return CosString;
+    case ::ot_dictionary: return CosDict;
+    case ::ot_array: return CosArray;
+    case ::ot_stream: return CosStream;
+    default: return CosNull;
+  }
+}
+
+ASBool CosObjIsIndirect(CosObj obj) { return host::CosToQpdf(obj).isIndirect() ? 1 : 0; }
+
+CosID CosObjGetID(CosObj obj) {
+  QPDFObjectHandle h = host::CosToQpdf(obj);
+  return h.isIndirect() ? h.getObjectID() : 0;
+}
+
+CosGeneration CosObjGetGeneration(CosObj obj) {
+  QPDFObjectHandle h = host::CosToQpdf(obj);
+  return h.isIndirect() ? h.getGeneration() : 0;
+}
+
+CosDoc CosObjGetDoc(CosObj obj) { return host::CosDocOf(obj); }
+
+ASBool CosObjEqual(CosObj obj1, CosObj obj2) {
+  if (obj1.a == obj2.a && obj1.b == obj2.b) return 1;
+  if (host::IsNullHandle(obj1) || host::IsNullHandle(obj2)) return 0;
+  QPDFObjectHandle a = host::CosToQpdf(obj1);
+  QPDFObjectHandle b = host::CosToQpdf(obj2);
+  if (a.isIndirect() && b.isIndirect()) return obj1.a == obj2.a && a.getObjGen() == b.getObjGen() ? 1 : 0;
+  return a.isSameObjectAs(b) ? 1 : 0;
+}
+
+CosObj CosNewNull() { return host::NullCosObj(); }
+
+CosObj CosNewInteger(CosDoc dP, ASBool indirect, ASInt32 value) {
+  return Make(dP, indirect, QPDFObjectHandle::newInteger(value));
+}
+
+CosObj CosNewFixed(CosDoc dP, ASBool indirect, ASFixed value) {
+  return Make(dP, indirect, QPDFObjectHandle::newReal(host::FromFixed(value), 5, true));
+}
+
+CosObj CosNewFloat(CosDoc dP, ASBool indirect, float value) {
+  return Make(dP, indirect, QPDFObjectHandle::newReal(static_cast<double>(value), 6, true));
+}
+
+CosObj CosNewBoolean(CosDoc dP, ASBool indirect, ASBool value) {
+  return Make(dP, indirect, QPDFObjectHandle::newBool(value != 0));
+}
+
+CosObj CosNewName(CosDoc dP, ASBool indirect, ASAtom name) {
+  return Make(dP, indirect, QPDFObjectHandle::newName(KeyOf(name)));
+}
+
+CosObj CosNewString(CosDoc dP, ASBool indirect, const char* str, ASTArraySize nBytes) {
+  if (nBytes < 0 || (!str && nBytes > 0)) Raise(cosErrBadArgument);
+  return Make(dP, indirect, QPDFObjectHandle::newString(std::string(str ? str : "", static_cast<size_t>(nBytes))));
+}
+
+CosObj CosNewArray(CosDoc dP, ASBool indirect, ASTArraySize) { return Make(dP, indirect, QPDFObjectHandle::newArray()); }
+
+CosObj CosNewDict(CosDoc dP, ASBool indirect, ASTArraySize) {
+  return Make(dP, indirect, QPDFObjectHandle::newDictionary());
+}
+
+CosObj CosNewStream(CosDoc dP, ASBool, ASStm stm, CosByteMax sourceStart, ASBool encodeTheSourceData,
+                    CosObj attributesDict, CosObj encodeParms, CosByteMax sourceLength) {
+  CosDoc doc = host::CheckCosDoc(dP);
+  if (!stm || sourceStart < 0) Raise(cosErrBadArgument);
+  std::string data;
+  char buffer[16384];
+  CosByteMax skipped = 0;
+  while (skipped < sourceStart) {
+    size_t want = static_cast<size_t>(std::min<CosByteMax>(sourceStart - skipped, sizeof buffer));
+    size_t got = stm->Read(buffer, want);
+    if (got == 0) break;
+    skipped += static_cast<CosByteMax>(got);
+  }
+  for (;;) {
+    size_t want = sizeof buffer;
+    if (sourceLength >= 0) want = std::min(want, static_cast<size_t>(sourceLength) - data.size());
+    if (want == 0) break;
+    size_t got = stm->Read(buffer, want);
+    if (got == 0) break;
+    data.append(buffer, got);
+  }
+  QPDFObjectHandle attrs = ValueFor(doc, attributesDict);
+  if (!attrs.isNull() && !attrs.isDictionary()) Raise(cosErrBadType);
+  QPDFObjectHandle stream = doc->qpdf->newStream();
+  QPDFObjectHandle filter = attrs.isDictionary() ? attrs.getKey("/Filter") : QPDFObjectHandle::newNull();
+  QPDFObjectHandle parms = attrs.isDictionary() ? attrs.getKey("/DecodeParms") : QPDFObjectHandle::newNull();
+  if (!host::IsNullHandle(encodeParms)) parms = ValueFor(doc, encodeParms);
+  if (encodeTheSourceData) {
+    // Plain data: stored unfiltered; the writer compresses it.
+    stream.replaceStreamData(data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+  } else {
+    stream.replaceStreamData(data, filter, parms);
+  }
+  if (attrs.isDictionary()) {
+    for (auto& key : attrs.getKeys()) {
+      if (key == "/Length" || key == "/Filter" || key == "/DecodeParms") continue;
+      stream.getDict().replaceKey(key, attrs.getKey(key));
+    }
+  }
+  return host::CosFromQpdf(doc, stream);
+}
+
+ASInt32 CosIntegerValue(CosObj obj) {
+  QPDFObjectHandle h = Typed(obj, &QPDFObjectHandle::isNumber);
+  if (h.isInteger()) return h.getIntValueAsInt();
+  double v = h.getNumericValue();
+  if (!(v > -2147483648.0)) return INT32_MIN;
+  if (v > 2147483647.0) return INT32_MAX;
+  return static_cast<ASInt32>(v);
+}
+
+ASFixed CosFixedValue(CosObj obj) { return host::ToFixed(Typed(obj, &QPDFObjectHandle::isNumber).getNumericValue()); }
+
+float CosFloatValue(CosObj obj) {
+  return static_cast<float>(Typed(obj, &QPDFObjectHandle::isNumber).getNumericValue());
+}
+
+ASBool CosBooleanValue(CosObj obj) { return Typed(obj, &QPDFObjectHandle::isBool).getBoolValue() ? 1 : 0; }
+
+ASAtom CosNameValue(CosObj obj) { return host::Atom(Typed(obj, &QPDFObjectHandle::isName).getName().substr(1)); }
+
+char* CosStringValue(CosObj obj, ASTArraySize* nBytes) {
+  QPDFObjectHandle h = Typed(obj, &QPDFObjectHandle::isString);
+  CosDoc doc = host::CosDocOf(obj);
+  std::string& bytes = doc->stringBytes[obj.b];
+  bytes = h.getStringValue();
+  if (nBytes) *nBytes = static_cast<ASTArraySize>(bytes.size());
+  return bytes.data();
+}
+
+char* CosCopyStringValue(CosObj obj, char* buffer, ASTArraySize bufferSize, ASTArraySize* nBytes) {
+  std::string bytes = Typed(obj, &QPDFObjectHandle::isString).getStringValue();
+  if (nBytes) *nBytes = static_cast<ASTArraySize>(bytes.size());
+  if (buffer && bufferSize > 0) std::memcpy(buffer, bytes.data(), std::min<size_t>(bytes.size(), static_cast<size_t>(bufferSize)));
+  return buffer;
+}
+
+CosObj CosDictGet(CosObj dict, ASAtom key) {
+  QPDFObjectHandle h = host::CosToQpdf(dict);
+  if (h.isStream()) h = h.getDict();
+  if (!h.isDictionary()) Raise(cosErrBadType);
+  return host::CosFromQpdf(host::CosDocOf(dict), h.getKey(KeyOf(key)));
+}
+
+void CosDictPut(CosObj dict, ASAtom key, CosObj value) {
+  QPDFObjectHandle h = host::CosToQpdf(dict);
+  if (h.isStream()) h = h.getDict();
+  if (!h.isDictionary()) Raise(cosErrBadType);
+  CosDoc doc = host::CosDocOf(dict);
+  QPDFObjectHandle v = ValueFor(doc, value);
+  RefuseDirectCycle(h, v);
+  h.replaceKey(KeyOf(key), v);
+  if (doc->pdDoc) host::MarkChanged(doc->pdDoc);
+}
+
+ASBool CosDictKnown(CosObj dict, ASAtom key) {
+  QPDFObjectHandle h = host::CosToQpdf(dict);
+  if (h.isStream()) h = h.getDict();
+  if (!h.isDictionary()) Raise(cosErrBadType);
+  return h.hasKey(KeyOf(key)) && !h.getKey(KeyOf(key)).isNull() ? 1 : 0;
+}
+
+void CosDictRemove(CosObj dict, ASAtom key) {
+  QPDFObjectHandle h = host::CosToQpdf(dict);
+  if (h.isStream()) h = h.getDict();
+  if (!h.isDictionary()) Raise(cosErrBadType);
+  h.removeKey(KeyOf(key));
+  CosDoc doc = host::CosDocOf(dict);
+  if (doc->pdDoc) host::MarkChanged(doc->pdDoc);
+}
+
+ASTArraySize CosArrayLength(CosObj array) { return Typed(array, &QPDFObjectHandle::isArray).getArrayNItems(); }
+
+CosObj CosArrayGet(CosObj array, ASTArraySize index) {
+  QPDFObjectHandle h = Typed(array, &QPDFObjectHandle::isArray);
+  if (index < 0 || index >= h.getArrayNItems()) return host::NullCosObj();
+  return host::CosFromQpdf(host::CosDocOf(array), h.getArrayItem(index));
+}
+
+void CosArrayPut(CosObj array, ASTArraySize index, CosObj value) {
+  QPDFObjectHandle h = Typed(array, &QPDFObjectHandle::isArray);
+  CosDoc doc = host::CosDocOf(array);
+  QPDFObjectHandle v = ValueFor(doc, value);
+  RefuseDirectCycle(h, v);
+  int n = h.getArrayNItems();
+  if (index < 0 || index > 0x100000) Raise(cosErrBadIndex);
+  // Putting past the end grows the array with nulls.
+  while (n < index) {
+    h.appendItem(QPDFObjectHandle::newNull());
+    ++n;
+  }
+  if (index == n) {
+    h.appendItem(v);
+  } else {
+    h.setArrayItem(index, v);
+  }
+  if (doc->pdDoc) host::MarkChanged(doc->pdDoc);
+}
+
+void CosArrayInsert(CosObj array, ASTArraySize index, CosObj value) {
+  QPDFObjectHandle h = Typed(array, &QPDFObjectHandle::isArray);
+  CosDoc doc = host::CosDocOf(array);
+  int n = h.getArrayNItems();
+  if (index < 0 || index > n) Raise(cosErrBadIndex);
+  QPDFObjectHandle v = ValueFor(doc, value);
+  RefuseDirectCycle(h, v);
+  h.insertItem(index, v);
+  if (doc->pdDoc) host::MarkChanged(doc->pdDoc);
+}
+
+void CosArrayRemoveNth(CosObj array, ASTArraySize index) {
+  QPDFObjectHandle h = Typed(array, &QPDFObjectHandle::isArray);
+  if (index < 0 || index >= h.getArrayNItems()) Raise(cosErrBadIndex);
+  h.eraseItem(index);
+  CosDoc doc = host::CosDocOf(array);
+  if (doc->pdDoc) host::MarkChanged(doc->pdDoc);
+}
+
+ASBool CosObjEnum(CosObj obj, CosObjEnumProc proc, void* clientData) {
+  if (!proc) Raise(cosErrBadArgument);
+  QPDFObjectHandle h = host::CosToQpdf(obj);
+  if (h.isStream()) h = h.getDict();
+  CosDoc doc = host::CosDocOf(obj);
+  if (h.isDictionary()) {
+    // A snapshot of the keys, so that the procedure may change the dictionary.
+    std::set<std::string> keys = h.getKeys();
+    for (auto& key : keys) {
+      QPDFObjectHandle value = h.getKey(key);
+      if (value.isNull()) continue;
+      CosObj name = host::CosFromQpdf(doc, QPDFObjectHandle::newName(key));
+      if (!proc(name, host::CosFromQpdf(doc, value), clientData)) return 0;
+    }
+    return 1;
+  }
+  if (h.isArray()) {
+    std::vector<QPDFObjectHandle> items = h.getArrayAsVector();
+    for (auto& item : items) {
+      if (!proc(host::CosFromQpdf(doc, item), host::NullCosObj(), clientData)) return 0;
+    }
+    return 1;
+  }
+  return 1;
+}
+
+CosObj CosStreamDict(CosObj stream) {
+  QPDFObjectHandle h = Typed(stream, &QPDFObjectHandle::isStream);
+  return host::CosFromQpdf(host::CosDocOf(stream), h.getDict());
+}
+
+ASInt32 CosStreamLength(CosObj stream) {
+  QPDFObjectHandle h = Typed(stream, &QPDFObjectHandle::isStream);
+  QPDFObjectHandle length = h.getDict().getKey("/Length");
+  if (length.isInteger()) return length.getIntValueAsInt();
+  try {
+    return static_cast<ASInt32>(h.getRawStreamData()->getSize());
+  } catch (std::exception&) {
+    Raise(cosErrReadError);
+  }
+}
+
+ASStm CosStreamOpenStm(CosObj stream, ASInt32 mode) {
+  QPDFObjectHandle h = Typed(stream, &QPDFObjectHandle::isStream);
+  try {
+    std::shared_ptr<Buffer> data =
+        mode == cosOpenFiltered ? h.getStreamData(qpdf_dl_specialized) : h.getRawStreamData();
+    return host::NewMemoryReadStream(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
+  } catch (HostException&) {
+    throw;
+  } catch (std::exception&) {
+    Raise(cosErrReadError);
+  }
+}
+
+CosObj CosObjCopy(CosObj srcObj, CosDoc destDoc, ASBool copyIndirect) {
+  CosDoc dest = host::CheckCosDoc(destDoc);
+  if (host::IsNullHandle(srcObj)) return srcObj;
+  CosDoc src = host::CosDocOf(srcObj);
+  QPDFObjectHandle h = host::CosToQpdf(srcObj);
+  QPDFObjectHandle copy;
+  try {
+    if (src == dest) {
+      copy = SameDocCopier(*dest->qpdf, copyIndirect != 0).Copy(h);
+    } else if (h.isIndirect()) {
+      if (dest->pdDoc) host::KeepSource(dest->pdDoc, src->qpdf);
+      // Across documents every referenced object must come along: the copy is always deep (references
+      // to pages become null).
+      copy = dest->qpdf->copyForeignObject(h);
+    } else {
+      if (dest->pdDoc) host::KeepSource(dest->pdDoc, src->qpdf);
+      copy = CopyForeign(h, *dest->qpdf, 0);
+    }
+  } catch (HostException&) {
+    throw;
+  } catch (std::exception&) {
+    Raise(cosErrReadError);
+  }
+  return host::CosFromQpdf(dest, copy);
+}
+
+void CosObjDestroy(CosObj obj) {
+  if (host::IsNullHandle(obj)) return;
+  QPDFObjectHandle h = host::CosToQpdf(obj);
+  if (!h.isIndirect()) return;
+  CosDoc doc = host::CosDocOf(obj);
+  doc->qpdf->replaceObject(h.getObjGen(), QPDFObjectHandle::newNull());
+}
+
+CosObj CosDocGetRoot(CosDoc dP) {
+  CosDoc doc = host::CheckCosDoc(dP);
+  return host::CosFromQpdf(doc, doc->qpdf->getRoot());
+}
+
+CosObj CosDocGetInfoDict(CosDoc dP) {
+  CosDoc doc = host::CheckCosDoc(dP);
+  return host::CosFromQpdf(doc, doc->qpdf->getTrailer().getKey("/Info"));
+}
+
+CosObj CosDocGetTrailer(CosDoc dP) {
+  CosDoc doc = host::CheckCosDoc(dP);
+  return host::CosFromQpdf(doc, doc->qpdf->getTrailer());
+}
+
+CosObj CosDocGetObjByID(CosDoc dP, CosID objNum) {
+  CosDoc doc = host::CheckCosDoc(dP);
+  if (objNum <= 0) return host::NullCosObj();
+  QPDF& q = *doc->qpdf;
+  QPDFObjectHandle h = q.getObjectByObjGen(QPDFObjGen(objNum, 0));
+  if (h.isNull()) {
+    for (auto& entry : q.getXRefTable()) {
+      if (entry.first.getObj() == objNum) {
+        h = q.getObjectByObjGen(entry.first);
+        break;
+      }
+    }
+  }
+  return h.isNull() ? host::NullCosObj() : host::CosFromQpdf(doc, h);
+}
+
+}  // namespace hostimpl

@@ -1,0 +1,37 @@
+// The PDMetadata table: the XMP packet and single properties, as host texts.
+#include "host/api/HostImpl.h"
+
+#include "host/api/core/HostText.h"
+#include "host/engine/pdf/DocInfo.h"
+#include "host/engine/pdf/Document.h"
+#include "platform/win/Utf.h"
+
+namespace {
+
+std::string Narrow(ASText text) { return text ? QvUtf16ToUtf8(host::TextValue(text)) : std::string(); }
+
+}  // namespace
+
+namespace hostimpl {
+
+ASText PDDocGetXAPMetadata(PDDoc doc) {
+  std::string packet;
+  if (!host::GetXmpPacket(host::CheckDoc(doc), packet)) return nullptr;
+  return host::NewText(QvUtf8ToUtf16(packet));
+}
+
+void PDDocSetXAPMetadata(PDDoc doc, ASText metadata) { host::SetXmpPacket(host::CheckDoc(doc), Narrow(metadata)); }
+
+ASText PDDocGetXAPMetadataProperty(PDDoc doc, ASText namespaceName, ASText path) {
+  // Always a text (empty when the property is absent); the caller destroys it.
+  std::string value = host::GetXmpProperty(host::CheckDoc(doc), Narrow(namespaceName), Narrow(path));
+  return host::NewText(QvUtf8ToUtf16(value));
+}
+
+void PDDocSetXAPMetadataProperty(PDDoc doc, ASText namespaceName, ASText namespacePrefix, ASText path,
+                                 ASText newValue) {
+  host::SetXmpProperty(host::CheckDoc(doc), Narrow(namespaceName), Narrow(namespacePrefix), Narrow(path),
+                       Narrow(newValue));
+}
+
+}  // namespace hostimpl

@@ -1,0 +1,104 @@
+#include "host/engine/pdf/Annotations.h"
+
+#include <algorithm>
+
+#include "host/engine/pdf/Document.h"
+
+namespace {
+
+[[noreturn]] void Raise(ASErrorCode code) { throw HostException{code}; }
+
+}  // namespace
+
+namespace host {
+
+std::vector<QPDFObjectHandle> PageAnnots(PDPage page) {
+  CheckPage(page);
+  std::vector<QPDFObjectHandle> result;
+  QPDFObjectHandle annots = page->dict.getKey("/Annots");
+  if (!annots.isArray()) return result;
+  int n = annots.getArrayNItems();
+  for (int i = 0; i < n; ++i) {
+    QPDFObjectHandle item = annots.getArrayItem(i);
+    if (item.isDictionary()) result.push_back(item);
+  }
+  return result;
+}
+
+bool AnnotValid(QPDFObjectHandle annot) { return annot.isDictionary() && annot.getKey("/Subtype").isName(); }
+
+std::string AnnotSubtype(QPDFObjectHandle annot) {
+  if (!AnnotValid(annot)) return std::string();
+  return annot.getKey("/Subtype").getName().substr(1);
+}
+
+bool AnnotRect(QPDFObjectHandle annot, Box& rect) {
+  if (!annot.isDictionary()) return false;
+  QPDFObjectHandle r = annot.getKey("/Rect");
+  if (!r.isArray() || r.getArrayNItems() != 4) return false;
+  double v[4];
+  for (int i = 0; i < 4; ++i) {
+    QPDFObjectHandle item = r.getArrayItem(i);
+    if (!item.isNumber()) return false;
+    v[i] = item.getNumericValue();
+  }
+  rect = Box{std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
+  return true;
+}
+
+ASUns32 AnnotFlags(QPDFObjectHandle annot) {
+  if (!annot.isDictionary()) return 0;
+  QPDFObjectHandle f = annot.getKey("/F");
+  return f.isInteger() ? static_cast<ASUns32>(f.getIntValue()) : 0;
+}
+
+void SetAnnotFlags(PDDoc doc, QPDFObjectHandle annot, ASUns32 flags) {
+  if (!annot.isDictionary()) Raise(pdErrBadAnnot);
+  annot.replaceKey("/F", QPDFObjectHandle::newInteger(flags));
+  MarkChanged(doc);
+}
+
+void AddAnnot(PDPage page, ASInt32 addAfter, QPDFObjectHandle annot) {
+  CheckPage(page);
+  if (!annot.isDictionary()) Raise(pdErrBadAnnot);
+  QPDF& q = *page->doc->cos->qpdf;
+  if (!annot.isIndirect()) annot = q.makeIndirectObject(annot);
+  QPDFObjectHandle annots = page->dict.getKey("/Annots");
+  if (!annots.isArray()) {
+    annots = QPDFObjectHandle::newArray();
+    page->dict.replaceKey("/Annots", annots);
+  }
+  int n = annots.getArrayNItems();
+  int at = addAfter < -1 || addAfter >= n ? n : addAfter + 1;
+  annots.insertItem(at, annot);
+  annot.replaceKey("/P", page->dict);
+  MarkChanged(page->doc);
+}
+
+void RemoveAnnot(PDPage page, QPDFObjectHandle annot) {
+  CheckPage(page);
+  QPDFObjectHandle annots = page->dict.getKey("/Annots");
+  if (!annots.isArray()) return;
+  for (int i = annots.getArrayNItems() - 1; i >= 0; --i) {
+    QPDFObjectHandle item = annots.getArrayItem(i);
+    bool same = item.isIndirect() && annot.isIndirect() ? item.getObjGen() == annot.getObjGen()
+                                                         : item.isSameObjectAs(annot);
+    if (same) annots.eraseItem(i);
+  }
+  MarkChanged(page->doc);
+}
+
+QPDFObjectHandle NewAnnot(PDDoc doc, const std::string& subtype, const Box& rect) {
+  CheckDoc(doc);
+  if (subtype.empty()) Raise(pdErrBadArgument);
+  QPDFObjectHandle annot = QPDFObjectHandle::newDictionary();
+  annot.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
+  annot.replaceKey("/Subtype", QPDFObjectHandle::newName("/" + subtype));
+  annot.replaceKey("/Rect", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(rect.llx, rect.lly, rect.urx, rect.ury)));
+  return doc->cos->qpdf->makeIndirectObject(annot);
+}
+
+PDAnnot ToAnnot(CosObj obj) { return PDAnnot{obj.a, obj.b}; }
+CosObj FromAnnot(PDAnnot annot) { return CosObj{annot.a, annot.b}; }
+
+}  // namespace host

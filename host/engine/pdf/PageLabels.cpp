@@ -1,0 +1,154 @@
+#include "host/engine/pdf/PageLabels.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFNumberTreeObjectHelper.hh>
+
+#include "host/engine/pdf/PageTree.h"
+#include "host/engine/pdf/Document.h"
+
+namespace {
+
+[[noreturn]] void Raise(ASErrorCode code) { throw HostException{code}; }
+
+std::string Roman(long long n) {
+  static const struct {
+    int value;
+    const char* text;
+  } digits[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+                {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+  std::string out;
+  if (n <= 0 || n > 100000) return std::to_string(n);  // no roman form: the number itself
+  for (auto& d : digits) {
+    while (n >= d.value) {
+      out += d.text;
+      n -= d.value;
+    }
+  }
+  return out;
+}
+
+std::string Letters(long long n) {
+  // 1..26 = a..z, 27..52 = aa..zz, and so on.
+  if (n <= 0 || n > 26 * 1000) return std::to_string(n);
+  long long repeat = (n - 1) / 26 + 1;
+  return std::string(static_cast<size_t>(repeat), static_cast<char>('a' + (n - 1) % 26));
+}
+
+QPDFObjectHandle LabelsRoot(PDDoc doc, bool create) {
+  QPDF& q = *doc->cos->qpdf;
+  QPDFObjectHandle root = q.getRoot();
+  QPDFObjectHandle labels = root.getKey("/PageLabels");
+  if (labels.isDictionary() || !create) return labels;
+  labels = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Nums [] >>"));
+  root.replaceKey("/PageLabels", labels);
+  return labels;
+}
+
+}  // namespace
+
+namespace host {
+
+std::string FormatLabelNumber(const std::string& style, long long number) {
+  if (style == "D") return std::to_string(number);
+  if (style == "r") return Roman(number);
+  if (style == "a") return Letters(number);
+  std::string text = style == "R" ? Roman(number) : style == "A" ? Letters(number) : std::string();
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+QPDFObjectHandle PageLabelRange(PDDoc doc, ASInt32 index, ASInt32& first, ASInt32& last) {
+  first = last = -1;
+  CheckDoc(doc);
+  auto n = static_cast<ASInt32>(Pages(doc).size());
+  if (index < 0 || index >= n) Raise(pdErrBadPageIndex);
+  QPDFObjectHandle labels = LabelsRoot(doc, false);
+  if (!labels.isDictionary()) return QPDFObjectHandle::newNull();
+  try {
+    QPDFNumberTreeObjectHelper tree(labels, *doc->cos->qpdf);
+    QPDFObjectHandle label;
+    QPDFNumberTreeObjectHelper::numtree_number offset = 0;
+    if (!tree.findObjectAtOrBelow(index, label, offset) || !label.isDictionary()) return QPDFObjectHandle::newNull();
+    first = static_cast<ASInt32>(index - offset);
+    last = n - 1;
+    auto next = tree.find(index, true);
+    if (next != tree.end()) {
+      ++next;
+      if (next != tree.end() && next->first > index && next->first <= n) last = static_cast<ASInt32>(next->first - 1);
+    }
+    return label;
+  } catch (std::exception&) {
+    Raise(pdErrBadPageLabel);
+  }
+}
+
+bool PageLabelText(PDDoc doc, ASInt32 index, std::string& utf8) {
+  utf8.clear();
+  ASInt32 first = -1, last = -1;
+  QPDFObjectHandle label = PageLabelRange(doc, index, first, last);
+  if (!label.isDictionary()) return false;
+  QPDFObjectHandle prefix = label.getKey("/P");
+  if (prefix.isString()) utf8 = prefix.getUTF8Value();
+  QPDFObjectHandle style = label.getKey("/S");
+  if (style.isName()) {
+    QPDFObjectHandle st = label.getKey("/St");
+    long long start = st.isInteger() ? st.getIntValue() : 1;
+    utf8 += FormatLabelNumber(style.getName().substr(1), start + (index - first));
+  }
+  return true;
+}
+
+QPDFObjectHandle NewPageLabel(const std::string& style, const std::string& prefixBytes, ASInt32 start) {
+  QPDFObjectHandle label = QPDFObjectHandle::newDictionary();
+  if (style == "D" || style == "R" || style == "r" || style == "A" || style == "a") {
+    label.replaceKey("/S", QPDFObjectHandle::newName("/" + style));
+  } else if (!style.empty() && style != "None") {
+    Raise(pdErrBadPageLabel);
+  }
+  if (!prefixBytes.empty()) label.replaceKey("/P", QPDFObjectHandle::newString(prefixBytes));
+  if (start < 1) Raise(pdErrBadPageLabel);
+  if (start != 1) label.replaceKey("/St", QPDFObjectHandle::newInteger(start));
+  return label;
+}
+
+void SetPageLabel(PDDoc doc, ASInt32 index, QPDFObjectHandle label) {
+  CheckDoc(doc);
+  if (!label.isDictionary()) Raise(pdErrBadPageLabel);
+  auto n = static_cast<ASInt32>(Pages(doc).size());
+  if (index < 0 || index >= n) Raise(pdErrBadPageIndex);
+  QPDFObjectHandle labels = LabelsRoot(doc, true);
+  try {
+    QPDFNumberTreeObjectHelper tree(labels, *doc->cos->qpdf);
+    // Pages before the first range would lose their numbers: give them a plain range first.
+    if (index > 0 && (tree.begin() == tree.end() || tree.getMin() > 0)) {
+      tree.insert(0, QPDFObjectHandle::parse("<< /S /D >>"));
+    }
+    tree.insert(index, label);
+  } catch (std::exception&) {
+    Raise(pdErrBadPageLabel);
+  }
+  MarkChanged(doc);
+}
+
+void RemovePageLabel(PDDoc doc, ASInt32 index) {
+  CheckDoc(doc);
+  QPDFObjectHandle labels = LabelsRoot(doc, false);
+  if (!labels.isDictionary()) return;
+  try {
+    QPDFNumberTreeObjectHelper tree(labels, *doc->cos->qpdf);
+    if (tree.remove(index)) MarkChanged(doc);
+  } catch (std::exception&) {
+    Raise(pdErrBadPageLabel);
+  }
+}
+
+ASInt32 FindPageForLabel(PDDoc doc, const std::string& utf8) {
+  auto n = static_cast<ASInt32>(Pages(doc).size());
+  std::string text;
+  for (ASInt32 i = 0; i < n; ++i) {
+    if (PageLabelText(doc, i, text) && text == utf8) return i;
+  }
+  return -1;
+}
+
+}  // namespace host

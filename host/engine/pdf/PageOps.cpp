@@ -1,0 +1,127 @@
+#include "host/engine/pdf/PageOps.h"
+
+#include "host/engine/pdf/PageTree.h"
+#include "host/engine/pdf/Document.h"
+#include "host/engine/pdf/PageGeometry.h"
+#include "host/engine/pdf/Security.h"
+
+namespace {
+
+[[noreturn]] void Raise(ASErrorCode code) { throw HostException{code}; }
+
+void Require(PDDoc doc, PDPermReqOpr opr) {
+  if (host::PermRequest(doc, PDPermReqObjPage, opr) != PDPermReqGranted) Raise(pdErrPermissionDenied);
+}
+
+// Places `page` (of this document or a foreign one) so that it follows page `afterIndex`.
+void Place(PDDoc doc, QPDFObjectHandle page, ASInt32 afterIndex) {
+  QPDF& q = *doc->cos->qpdf;
+  const auto& pages = host::Pages(doc);
+  if (afterIndex < 0 || pages.empty()) {
+    q.addPage(page, true);
+  } else if (static_cast<size_t>(afterIndex) >= pages.size() - 1) {
+    q.addPage(page, false);
+  } else {
+    q.addPageAt(page, false, pages.at(static_cast<size_t>(afterIndex)));
+  }
+  host::PagesChanged(doc);
+}
+
+ASInt32 NormaliseAfter(PDDoc doc, ASInt32 afterIndex) {
+  auto n = static_cast<ASInt32>(host::Pages(doc).size());
+  if (afterIndex == PDLastPage) return n - 1;
+  if (afterIndex == PDBeforeFirstPage) return -1;
+  if (afterIndex < -1 || afterIndex >= n) Raise(pdErrBadPageIndex);
+  return afterIndex;
+}
+
+}  // namespace
+
+namespace host {
+
+PDPage CreatePage(PDDoc doc, ASInt32 afterIndex, const ASFixedRect& mediaBox) {
+  CheckDoc(doc);
+  Require(doc, PDPermReqOprCreate);
+  afterIndex = NormaliseAfter(doc, afterIndex);
+  QPDF& q = *doc->cos->qpdf;
+  QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
+  page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+  double l = FromFixed(mediaBox.left), b = FromFixed(mediaBox.bottom);
+  double r = FromFixed(mediaBox.right), t = FromFixed(mediaBox.top);
+  page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(
+                                   std::min(l, r), std::min(b, t), std::max(l, r), std::max(b, t))));
+  page.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+  page.replaceKey("/Contents", q.newStream(std::string()));
+  page = q.makeIndirectObject(page);
+  Place(doc, page, afterIndex);
+  return AcquirePageRecord(doc, page);
+}
+
+void DeletePages(PDDoc doc, ASInt32 first, ASInt32 last) {
+  CheckDoc(doc);
+  Require(doc, PDPermReqOprDelete);
+  const auto& pages = Pages(doc);
+  auto n = static_cast<ASInt32>(pages.size());
+  if (first < 0 || last < first || last >= n) Raise(pdErrBadPageIndex);
+  if (last - first + 1 >= n) Raise(pdErrBadArgument);  // a document keeps one page
+  std::vector<QPDFObjectHandle> doomed(pages.begin() + first, pages.begin() + last + 1);
+  QPDF& q = *doc->cos->qpdf;
+  for (auto& page : doomed) q.removePage(page);
+  PagesChanged(doc);
+}
+
+void MovePage(PDDoc doc, ASInt32 afterIndex, ASInt32 pageToMove) {
+  CheckDoc(doc);
+  Require(doc, PDPermReqOprReorder);
+  afterIndex = NormaliseAfter(doc, afterIndex);
+  QPDFObjectHandle page = PageAt(doc, pageToMove);
+  if (afterIndex == pageToMove || afterIndex == pageToMove - 1) return;
+  QPDFObjectHandle anchor = afterIndex >= 0 ? PageAt(doc, afterIndex) : QPDFObjectHandle();
+  QPDF& q = *doc->cos->qpdf;
+  q.removePage(page);
+  PagesChanged(doc);
+  if (anchor.isInitialized()) {
+    q.addPageAt(page, false, anchor);
+  } else {
+    q.addPage(page, true);
+  }
+  PagesChanged(doc);
+}
+
+void InsertPages(PDDoc doc, ASInt32 afterIndex, PDDoc source, ASInt32 start, ASInt32 count) {
+  CheckDoc(doc);
+  CheckDoc(source);
+  if (doc == source) Raise(pdErrBadArgument);
+  Require(doc, PDPermReqOprInsert);
+  if (PermRequest(source, PDPermReqObjDoc, PDPermReqOprExport) != PDPermReqGranted) Raise(pdErrPermissionDenied);
+  afterIndex = NormaliseAfter(doc, afterIndex);
+  const auto& sourcePages = Pages(source);
+  auto n = static_cast<ASInt32>(sourcePages.size());
+  if (count == PDAllPages) count = n - start;
+  if (start < 0 || count < 0 || start > n || count > n - start) Raise(pdErrBadPageIndex);
+  if (count == 0) return;
+  // Attributes inherited from the source tree would be lost on the way: put them on the pages.
+  source->cos->qpdf->pushInheritedAttributesToPage();
+  std::vector<QPDFObjectHandle> chosen(sourcePages.begin() + start, sourcePages.begin() + start + count);
+  QPDF& q = *doc->cos->qpdf;
+  KeepSource(doc, source->cos->qpdf);
+  const auto& pages = Pages(doc);
+  QPDFObjectHandle anchor = afterIndex >= 0 ? pages.at(static_cast<size_t>(afterIndex)) : QPDFObjectHandle();
+  try {
+    // Each page goes right after the anchor (or to the front): placing them last to first keeps
+    // their order and walks the page tree once.
+    for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
+      if (anchor.isInitialized()) {
+        q.addPageAt(*it, false, anchor);
+      } else {
+        q.addPage(*it, true);
+      }
+    }
+  } catch (std::exception&) {
+    PagesChanged(doc);
+    Raise(pdErrBadFile);
+  }
+  PagesChanged(doc);
+}
+
+}  // namespace host

@@ -1,0 +1,107 @@
+#include "host/engine/pdf/PageTree.h"
+
+#include <set>
+
+#include <qpdf/QPDF.hh>
+
+#include "host/engine/pdf/Document.h"
+
+namespace {
+
+[[noreturn]] void Raise(ASErrorCode code) { throw HostException{code}; }
+
+// Parent chains longer than this are treated as damaged even without a repeated node.
+constexpr int kMaxDepth = 4096;
+
+bool IsPagesNode(QPDFObjectHandle node) {
+  if (!node.isDictionary()) return false;
+  if (node.getKey("/Type").isNameAndEquals("/Pages")) return true;
+  return node.getKey("/Kids").isArray() && !node.getKey("/Type").isNameAndEquals("/Page");
+}
+
+}  // namespace
+
+namespace host {
+
+void RefreshPages(PDDoc doc) {
+  QPDF& q = *doc->cos->qpdf;
+  std::vector<QPDFObjectHandle> pages;
+  QPDFObjectHandle root = q.getRoot().getKey("/Pages");
+  if (!root.isDictionary()) Raise(pdErrBadPageTree);
+
+  // Depth-first, in document order, without recursion; every intermediate node is entered once.
+  std::set<QPDFObjGen> entered;
+  std::vector<std::pair<QPDFObjectHandle, int>> stack;  // node, next kid
+  stack.emplace_back(root, 0);
+  if (root.isIndirect()) entered.insert(root.getObjGen());
+  while (!stack.empty()) {
+    auto& top = stack.back();
+    QPDFObjectHandle kids = top.first.getKey("/Kids");
+    int n = kids.isArray() ? kids.getArrayNItems() : 0;
+    if (top.second >= n) {
+      stack.pop_back();
+      continue;
+    }
+    QPDFObjectHandle kid = kids.getArrayItem(top.second++);
+    if (!kid.isDictionary()) continue;  // damaged entry: skipped, as viewers do
+    if (IsPagesNode(kid)) {
+      if (kid.isIndirect() && !entered.insert(kid.getObjGen()).second) Raise(pdErrCyclicPageTree);
+      if (static_cast<int>(stack.size()) >= kMaxDepth) Raise(pdErrBadPageTree);
+      stack.emplace_back(kid, 0);
+    } else {
+      pages.push_back(kid);
+    }
+  }
+
+  // QPDF keeps its own list for its page helpers; once the walk above has shown the tree is sound,
+  // take QPDF's list so that both agree (it also separates pages that appear twice).
+  try {
+    std::vector<QPDFObjectHandle> const& qpages = q.getAllPages();
+    pages.assign(qpages.begin(), qpages.end());
+  } catch (std::exception&) {
+    Raise(pdErrBadPageTree);
+  }
+  doc->pages = std::move(pages);
+  doc->pageIndex.clear();
+  for (size_t i = 0; i < doc->pages.size(); ++i) {
+    if (doc->pages[i].isIndirect()) doc->pageIndex.emplace(doc->pages[i].getObjGen(), static_cast<ASInt32>(i));
+  }
+  doc->pagesValid = true;
+}
+
+const std::vector<QPDFObjectHandle>& Pages(PDDoc doc) {
+  if (!doc->pagesValid) RefreshPages(doc);
+  return doc->pages;
+}
+
+QPDFObjectHandle PageAt(PDDoc doc, ASInt32 index) {
+  const auto& pages = Pages(doc);
+  if (index < 0 || static_cast<size_t>(index) >= pages.size()) Raise(pdErrBadPageIndex);
+  return pages.at(static_cast<size_t>(index));
+}
+
+ASInt32 PageNumberOf(PDDoc doc, QPDFObjectHandle page) {
+  Pages(doc);
+  if (!page.isIndirect()) return -1;
+  auto it = doc->pageIndex.find(page.getObjGen());
+  return it == doc->pageIndex.end() ? -1 : it->second;
+}
+
+QPDFObjectHandle InheritedAttribute(QPDFObjectHandle page, const std::string& key) {
+  std::set<QPDFObjGen> seen;
+  QPDFObjectHandle node = page;
+  for (int depth = 0; depth < kMaxDepth && node.isDictionary(); ++depth) {
+    if (node.isIndirect() && !seen.insert(node.getObjGen()).second) break;  // a /Parent cycle
+    QPDFObjectHandle value = node.getKey(key);
+    if (!value.isNull()) return value;
+    node = node.getKey("/Parent");
+  }
+  return QPDFObjectHandle::newNull();
+}
+
+void PagesChanged(PDDoc doc) {
+  doc->pagesValid = false;
+  MarkChanged(doc);
+}
+
+}  // namespace host
