@@ -13,7 +13,8 @@ AVCursor g_current = nullptr;
 
 }  // namespace
 
-namespace hostimpl {
+namespace host {
+namespace api {
 
 AVCursor AVSysGetStandardCursor(ASInt32 cursorID) {
   static std::map<ASInt32, CursorRec>* cursors = new std::map<ASInt32, CursorRec>;
@@ -28,4 +29,5 @@ AVCursor AVSysGetCursor() {
   return g_current;
 }
 
-}  // namespace hostimpl
+}  // namespace api
+}  // namespace host

@@ -63,7 +63,8 @@ void ResetProgress() { S() = ProgressState(); }
 }  // namespace ui
 }  // namespace host
 
-namespace hostimpl {
+namespace host {
+namespace api {
 
 ASProgressMonitor AVAppGetDocProgressMonitor(void** progMonClientData) {
   if (progMonClientData != nullptr) *progMonClientData = nullptr;
@@ -75,4 +76,5 @@ ASCancelProc AVAppGetCancelProc(void** cancelProcClientDataP) {
   return &host::ui::Cancel;
 }
 
-}  // namespace hostimpl
+}  // namespace api
+}  // namespace host

@@ -10,6 +10,7 @@
 #include "host/api/core/FixedMath.h"
 #include "host/api/pdf/CosTable.h"
 #include "host/engine/pdf/Document.h"
+#include "host/engine/core/Error.h"
 
 #include <cstring>
 #include <map>
@@ -17,8 +18,6 @@
 using namespace host::content;
 
 namespace {
-
-[[noreturn]] void Raise(ASErrorCode code) { throw HostException{code}; }
 
 // Page contents acquired and not yet released, one per page object of a document (by the serial
 // of its object document, which is never reused).
@@ -33,17 +32,6 @@ std::pair<ASUns32, QPDFObjGen> PageKey(PDPage page) {
   return {page->doc->cos->serial, dict.getObjGen()};
 }
 
-template <class F>
-auto Parsing(F f) -> decltype(f()) {
-  try {
-    return f();
-  } catch (ContentParseError&) {
-    Raise(peErrBadContent);
-  } catch (std::logic_error&) {
-    Raise(peErrBadContent);
-  }
-}
-
 bool IsElement(PDEObject h) {
   int k = KindOf(h);
   return k == kPDEText || k == kPDEPath || k == kPDEImage || k == kPDEForm || k == kPDEPS || k == kPDEXObject ||
@@ -51,7 +39,7 @@ bool IsElement(PDEObject h) {
 }
 
 Element& AnyElement(PDEObject h) {
-  if (!IsElement(h) || !h->element) Raise(peErrWrongPDEOType);
+  if (!IsElement(h) || !h->element) throw host::Error(peErrWrongPDEOType);
   return *h->element;
 }
 
@@ -70,7 +58,8 @@ int PointsOf(int type) {
 
 }  // namespace
 
-namespace hostimpl {
+namespace host {
+namespace api {
 
 // --- page content ---
 
@@ -82,7 +71,7 @@ PDEContent PDPageAcquirePDEContent(PDPage page, ExtensionID) {
     ++it->second->refs;
     return it->second;
   }
-  std::shared_ptr<Content> content = Parsing([&] { return ContentParser::ParsePage(page->dict); });
+  std::shared_ptr<Content> content = host::FailAs(peErrBadContent, [&] { return ContentParser::ParsePage(page->dict); });
   PDEObject h = NewHandle(kPDEContent);
   h->content = content;
   h->page = page->dict;
@@ -107,7 +96,7 @@ ASBool PDPageSetPDEContent(PDPage page, ExtensionID) {
   auto key = PageKey(page);
   auto it = PageContents().find(key);
   if (it == PageContents().end()) return false;
-  Parsing([&] {
+  host::FailAs(peErrBadContent, [&] {
     ContentWriter::WritePage(page->dict, *it->second->content);
     return 0;
   });
@@ -134,11 +123,11 @@ PDEContent PDEContentCreate() {
 }
 
 PDEContent PDEContentCreateFromCosObj(const CosObj* contents, const CosObj* resources) {
-  if (!contents) Raise(genErrBadParm);
+  if (!contents) throw host::Error(genErrBadParm);
   QPDFObjectHandle stream = host::CosToQpdf(*contents);
   QPDFObjectHandle res = resources ? host::CosToQpdf(*resources) : QPDFObjectHandle::newNull();
-  std::shared_ptr<Content> content = Parsing([&] {
-    if (!stream.isArray() && !stream.isStream()) Raise(peErrBadParam);
+  std::shared_ptr<Content> content = host::FailAs(peErrBadContent, [&] {
+    if (!stream.isArray() && !stream.isStream()) throw host::Error(peErrBadParam);
     std::string data;
     for (auto& s : stream.isArray() ? stream.getArrayAsVector() : std::vector<QPDFObjectHandle>{stream}) {
       if (!s.isStream()) continue;
@@ -158,7 +147,7 @@ ASInt32 PDEContentGetNumElems(PDEContent content) { return ContentOf(content)->C
 
 PDEElement PDEContentGetElem(PDEContent content, ASInt32 index) {
   auto c = ContentOf(content);
-  if (index < 0 || index >= c->Count()) Raise(peErrBadIndex);
+  if (index < 0 || index >= c->Count()) throw host::Error(peErrBadIndex);
   return LendElement(content, c->Get(index));
 }
 
@@ -186,7 +175,7 @@ void PDEContentAddElem(PDEContent content, ASInt32 addAfterIndex, PDEElement ele
 
 void PDEContentRemoveElem(PDEContent content, ASInt32 index) {
   auto c = ContentOf(content);
-  if (index < 0 || index >= c->Count()) Raise(peErrBadIndex);
+  if (index < 0 || index >= c->Count()) throw host::Error(peErrBadIndex);
   c->Remove(index);
 }
 
@@ -194,7 +183,7 @@ void PDEContentToCosObj(PDEContent content, ASUns32 flags, PDEContentAttrs* attr
                         CosObj* contentsP, CosObj* resourcesP) {
   auto c = ContentOf(content);
   QPDF& qpdf = host::CosDocQpdf(host::CheckCosDoc(cosDoc));
-  ContentWriter::Output out = Parsing([&] { return ContentWriter::Write(*c, QPDFObjectHandle::newDictionary(), &qpdf); });
+  ContentWriter::Output out = host::FailAs(peErrBadContent, [&] { return ContentWriter::Write(*c, QPDFObjectHandle::newDictionary(), &qpdf); });
   QPDFObjectHandle stream = QPDFObjectHandle::newStream(&qpdf, out.bytes);
   if (flags & kPDEContentToForm) {
     QPDFObjectHandle dict = stream.getDict();
@@ -233,7 +222,7 @@ void PDEElementGetMatrix(PDEElement elem, ASFixedMatrix* matrix) {
 
 void PDEElementSetMatrix(PDEElement elem, const ASFixedMatrix* matrix) {
   Element& e = AnyElement(elem);
-  if (!matrix) Raise(genErrBadParm);
+  if (!matrix) throw host::Error(genErrBadParm);
   e.matrix = FromFixed(*matrix);
 }
 
@@ -249,7 +238,7 @@ ASBool PDEElementGetGState(PDEElement elem, PDEGraphicState* stateP, ASUns32 sta
 
 void PDEElementSetGState(PDEElement elem, const PDEGraphicState* stateP, ASUns32 stateSize) {
   Element& e = AnyElement(elem);
-  if (!stateP) Raise(genErrBadParm);
+  if (!stateP) throw host::Error(genErrBadParm);
   PDEGraphicState rec;
   std::memset(&rec, 0, sizeof(rec));
   std::memcpy(&rec, stateP, std::min<size_t>(stateSize, sizeof(rec)));
@@ -305,7 +294,7 @@ ASInt32 PDEClipGetNumElems(PDEClip clip) { return static_cast<ASInt32>(CheckKind
 
 PDEElement PDEClipGetElem(PDEClip clip, ASInt32 index) {
   auto& items = CheckKind(clip, kPDEClip)->clip->items;
-  if (index < 0 || static_cast<size_t>(index) >= items.size()) Raise(peErrBadIndex);
+  if (index < 0 || static_cast<size_t>(index) >= items.size()) throw host::Error(peErrBadIndex);
   return LendElement(clip, items[static_cast<size_t>(index)]);
 }
 
@@ -328,7 +317,7 @@ void PDEClipAddElem(PDEClip clip, ASInt32 addAfterIndex, PDEElement elem) {
 
 void PDEClipRemoveElems(PDEClip clip, ASInt32 index, ASInt32 count) {
   auto& items = CheckKind(clip, kPDEClip)->clip->items;
-  if (index < 0 || count < 0 || static_cast<size_t>(index) + static_cast<size_t>(count) > items.size()) Raise(peErrBadIndex);
+  if (index < 0 || count < 0 || static_cast<size_t>(index) + static_cast<size_t>(count) > items.size()) throw host::Error(peErrBadIndex);
   items.erase(items.begin() + index, items.begin() + index + count);
 }
 
@@ -336,7 +325,7 @@ void PDEClipRemoveElems(PDEClip clip, ASInt32 index, ASInt32 count) {
 
 PDEColorSpace PDEColorSpaceCreateFromName(ASAtom name) {
   std::string family = host::AtomText(name);
-  if (family != "DeviceGray" && family != "DeviceRGB" && family != "DeviceCMYK" && family != "Pattern") Raise(peErrBadParam);
+  if (family != "DeviceGray" && family != "DeviceRGB" && family != "DeviceCMYK" && family != "Pattern") throw host::Error(peErrBadParam);
   PDEObject h = NewHandle(kPDEColorSpace);
   h->colorSpace.family = family;
   h->colorSpace.values.assign(static_cast<size_t>(h->colorSpace.NumComps()), 0.0);
@@ -405,9 +394,9 @@ void PDEGroupSetContent(PDEGroup group, PDEContent content) {
 }
 
 PDEForm PDEFormCreateFromCosObj(const CosObj* xObject, const CosObj* resources, const ASFixedMatrix* matrix) {
-  if (!xObject) Raise(genErrBadParm);
+  if (!xObject) throw host::Error(genErrBadParm);
   QPDFObjectHandle form = host::CosToQpdf(*xObject);
-  if (!form.isStream()) Raise(peErrBadParam);
+  if (!form.isStream()) throw host::Error(peErrBadParam);
   if (resources && !host::IsNullHandle(*resources)) {
     QPDFObjectHandle res = host::CosToQpdf(*resources);
     if (res.isDictionary()) form.getDict().replaceKey("/Resources", res);
@@ -423,7 +412,7 @@ PDEForm PDEFormCreateFromCosObj(const CosObj* xObject, const CosObj* resources, 
 
 PDEContent PDEFormGetContent(PDEForm form) {
   auto& f = ElementOf<FormElement>(form, kPDEForm);
-  std::shared_ptr<Content> c = Parsing([&] { return f.GetContent(); });
+  std::shared_ptr<Content> c = host::FailAs(peErrBadContent, [&] { return f.GetContent(); });
   // Acquired for the caller; changes reach the form's XObject when the content is written.
   PDEObject h = NewHandle(kPDEContent);
   h->content = c;
@@ -462,7 +451,7 @@ PDEPath PDEPathCreate() {
 
 void PDEPathAddSegment(PDEPath path, ASUns32 segType, ASFixed x1, ASFixed y1, ASFixed x2, ASFixed y2, ASFixed x3, ASFixed y3) {
   auto& p = ElementOf<PathElement>(path, kPDEPath);
-  if (PointsOf(static_cast<int>(segType)) < 0) Raise(peErrBadParam);
+  if (PointsOf(static_cast<int>(segType)) < 0) throw host::Error(peErrBadParam);
   PathSegment s;
   s.type = static_cast<int>(segType);
   ASFixed v[6] = {x1, y1, x2, y2, x3, y3};
@@ -489,7 +478,7 @@ void PDEPathSetData(PDEPath path, const ASInt32* data, ASUns32 dataSize) {
   for (size_t i = 0; i < n;) {
     int type = data[i];
     int points = PointsOf(type);
-    if (points < 0 || i + 1 + static_cast<size_t>(points * 2) > n) Raise(peErrBadParam);
+    if (points < 0 || i + 1 + static_cast<size_t>(points * 2) > n) throw host::Error(peErrBadParam);
     PathSegment s;
     s.type = type;
     for (int k = 0; k < points * 2; ++k) s.v[k] = host::FixedToDouble(data[i + 1 + static_cast<size_t>(k)]);
@@ -503,4 +492,5 @@ void PDEPathSetPaintOp(PDEPath path, ASUns32 op) { ElementOf<PathElement>(path, 
 
 ASUns32 PDEPathGetPaintOp(PDEPath path) { return static_cast<ASUns32>(ElementOf<PathElement>(path, kPDEPath).paintOp); }
 
-}  // namespace hostimpl
+}  // namespace api
+}  // namespace host

@@ -13,6 +13,7 @@
 #include "host/api/core/Atoms.h"
 #include "host/api/core/FixedMath.h"
 #include "host/api/pdf/CosTable.h"
+#include "host/engine/core/Error.h"
 
 #include <cstring>
 #include <map>
@@ -30,8 +31,6 @@ struct _t_PDFont {
 };
 
 namespace {
-
-[[noreturn]] void Raise(ASErrorCode code) { throw HostException{code}; }
 
 // Fonts this program makes live in a document of their own until text that uses them is written
 // into a page, which copies them there.
@@ -110,29 +109,30 @@ char ToHostByte(uint32_t u) {
 }
 
 PDFont CheckFont(PDFont font) {
-  if (!font || !font->font) Raise(genErrBadParm);
+  if (!font || !font->font) throw host::Error(genErrBadParm);
   return font;
 }
 
 }  // namespace
 
-namespace hostimpl {
+namespace host {
+namespace api {
 
 // --- PDE fonts ---
 
 PDEFont PDEFontCreate(const PDEFontAttrs* attrsP, ASUns32 attrsSize, ASInt32 firstChar, ASInt32 lastChar, const ASInt16* widthsP,
                       char** encodingP, ASAtom encBaseName, ASStm fontStm, ASInt32, ASInt32, ASInt32) {
-  if (!attrsP || attrsSize < 8) Raise(genErrBadParm);
+  if (!attrsP || attrsSize < 8) throw host::Error(genErrBadParm);
   PDEFontAttrs a;
   std::memset(&a, 0, sizeof(a));
   std::memcpy(&a, attrsP, std::min<size_t>(attrsSize, sizeof(a)));
-  if (fontStm) Raise(genErrNotImplemented);  // fonts from caller-supplied programs are not made here
+  if (fontStm) throw host::Error(genErrNotImplemented);  // fonts from caller-supplied programs are not made here
   std::string name = Text(a.name);
   std::string encoding = Text(encBaseName);
   if (encoding.empty()) encoding = Text(a.encoding);
   if (!encoding.empty() && !FindNamedEncoding(encoding)) encoding.clear();
   std::shared_ptr<Font> font = FontFactory::CreateStandard14(FontStore(), name, encoding);
-  if (!font) Raise(peErrFontNotFound);
+  if (!font) throw host::Error(peErrFontNotFound);
   QPDFObjectHandle dict = font->Dict();
   if (encodingP) {
     // Glyph names for single codes make a Differences array over the base encoding.
@@ -162,7 +162,7 @@ PDEFont PDEFontCreate(const PDEFontAttrs* attrsP, ASUns32 attrsSize, ASInt32 fir
 }
 
 PDEFont PDEFontCreateFromSysFontAndEncoding(PDSysFont sysFont, PDSysEncoding sysEnc, ASAtom, ASUns32) {
-  if (!sysFont) Raise(genErrBadParm);
+  if (!sysFont) throw host::Error(genErrBadParm);
   PDEObject enc = CheckKind(sysEnc, kPDESysEncoding);
   std::shared_ptr<Font> font;
   if (enc->name == "Identity-H") {
@@ -171,7 +171,7 @@ PDEFont PDEFontCreateFromSysFontAndEncoding(PDSysFont sysFont, PDSysEncoding sys
     // Single-byte encodings: the standard font that the system font stands in for.
     font = FontFactory::CreateStandard14(FontStore(), sysFont->info.requested, enc->name);
   }
-  if (!font) Raise(peErrFontNotFound);
+  if (!font) throw host::Error(peErrFontNotFound);
   PDEObject h = NewHandle(kPDEFont);
   h->font = font;
   return h;
@@ -195,7 +195,7 @@ CosObj PDEFontGetCosObj(PDEFont font) {
 // --- system fonts and encodings ---
 
 PDSysFont PDFindSysFont(PDEFontAttrs* attrs, ASUns32 attrsSize, ASUns32) {
-  if (!attrs || attrsSize < 2) Raise(genErrBadParm);
+  if (!attrs || attrsSize < 2) throw host::Error(genErrBadParm);
   std::string name = Text(attrs->name);
   if (name.empty()) return nullptr;
   static std::mutex mutex;
@@ -211,7 +211,7 @@ PDSysFont PDFindSysFont(PDEFontAttrs* attrs, ASUns32 attrsSize, ASUns32) {
 }
 
 void PDSysFontGetAttrs(PDSysFont sysFont, PDEFontAttrs* attrsP, ASUns32 attrsSize) {
-  if (!sysFont) Raise(genErrBadParm);
+  if (!sysFont) throw host::Error(genErrBadParm);
   if (!attrsP) return;
   PDEFontAttrs a;
   std::memset(&a, 0, sizeof(a));
@@ -224,7 +224,7 @@ void PDSysFontGetAttrs(PDSysFont sysFont, PDEFontAttrs* attrsP, ASUns32 attrsSiz
 
 PDSysEncoding PDSysEncodingCreateFromCMapName(ASAtom cmapName) {
   std::string name = Text(cmapName);
-  if (name != "Identity-H") Raise(peErrBadParam);  // fonts are made for horizontal Identity-H text
+  if (name != "Identity-H") throw host::Error(peErrBadParam);  // fonts are made for horizontal Identity-H text
   PDEObject h = NewHandle(kPDESysEncoding);
   h->name = name;
   return h;
@@ -232,7 +232,7 @@ PDSysEncoding PDSysEncodingCreateFromCMapName(ASAtom cmapName) {
 
 PDSysEncoding PDSysEncodingCreateFromBaseName(ASAtom baseEncName, const char**) {
   std::string name = Text(baseEncName);
-  if (!FindNamedEncoding(name)) Raise(peErrBadParam);
+  if (!FindNamedEncoding(name)) throw host::Error(peErrBadParam);
   PDEObject h = NewHandle(kPDESysEncoding);
   h->name = name;
   return h;
@@ -242,7 +242,7 @@ PDSysEncoding PDSysEncodingCreateFromBaseName(ASAtom baseEncName, const char**) 
 
 PDFont PDFontFromCosObj(CosObj fontObj) {
   QPDFObjectHandle dict = host::CosToQpdf(fontObj);
-  if (!dict.isDictionary()) Raise(peErrBadParam);
+  if (!dict.isDictionary()) throw host::Error(peErrBadParam);
   CosDoc doc = host::CosDocOf(fontObj);
   // One per font object of a document (by its serial, never reused), kept as the host keeps fonts.
   static auto& fonts = *new std::map<std::pair<ASUns32, QPDFObjGen>, PDFont>();
@@ -278,7 +278,7 @@ CosObj PDFontGetCosObj(PDFont font) { return host::CosFromQpdf(CheckFont(font)->
 
 ASInt32 PDFontXlateToHost(PDFont font, const ASUns8* in, ASInt32 inLen, ASUns8* out, ASInt32 outLen) {
   const Font& f = *CheckFont(font)->font;
-  if (inLen < 0 || (inLen > 0 && !in)) Raise(genErrBadParm);
+  if (inLen < 0 || (inLen > 0 && !in)) throw host::Error(genErrBadParm);
   std::u32string u = f.UnicodeOf(std::string(reinterpret_cast<const char*>(in), static_cast<size_t>(inLen)));
   std::string host;
   for (char32_t c : u) host += ToHostByte(static_cast<uint32_t>(c));
@@ -291,7 +291,7 @@ ASInt32 PDFontXlateToHost(PDFont font, const ASUns8* in, ASInt32 inLen, ASUns8* 
 
 ASInt32 PDFontXlateToUCS(PDFont font, const ASUns8* in, ASInt32 inLen, ASUns8* out, ASInt32 outLen) {
   const Font& f = *CheckFont(font)->font;
-  if (inLen < 0 || (inLen > 0 && !in)) Raise(genErrBadParm);
+  if (inLen < 0 || (inLen > 0 && !in)) throw host::Error(genErrBadParm);
   std::u32string u = f.UnicodeOf(std::string(reinterpret_cast<const char*>(in), static_cast<size_t>(inLen)));
   std::string ucs = FontFactory::EncodeUtf16(u);  // big-endian UTF-16
   if (out && outLen > 0) {
@@ -316,4 +316,5 @@ ASInt32 PDFontGetWidths(PDFont font, ASInt16* widths) {
   return 256;
 }
 
-}  // namespace hostimpl
+}  // namespace api
+}  // namespace host

@@ -2,6 +2,7 @@
 
 #include "platform/hostapi/ASErrors.h"
 #include "platform/hostapi/HostException.h"
+#include "host/engine/core/Error.h"
 
 #include <algorithm>
 #include <mutex>
@@ -167,8 +168,8 @@ void Release(PDEObject h) {
 }
 
 PDEObject Check(PDEObject h) {
-  if (!h) throw HostException{genErrBadParm};
-  if (!Live().count(h)) throw HostException{peErrUnknownPDEOType};
+  if (!h) throw host::Error(genErrBadParm);
+  if (!Live().count(h)) throw host::Error(peErrUnknownPDEOType);
   // Handles made by the create calls become the handle of their object once used.
   if (const void* t = TargetOf(h)) ByTarget().emplace(t, h);
   return h;
@@ -176,10 +177,10 @@ PDEObject Check(PDEObject h) {
 
 PDEObject CheckKind(PDEObject h, int kind) {
   Check(h);
-  if (h->kind != kind) throw HostException{peErrWrongPDEOType};
+  if (h->kind != kind) throw host::Error(peErrWrongPDEOType);
   if (!h->element && kind != kPDEContent && kind != kPDEFont && kind != kPDEClip && kind != kPDEColorSpace && kind != kPDEExtGState &&
       kind != kPDESysEncoding) {
-    throw HostException{peErrWrongPDEOType};
+    throw host::Error(peErrWrongPDEOType);
   }
   return h;
 }
@@ -192,7 +193,7 @@ std::shared_ptr<Content> ContentOf(PDEObject h) {
   if (h->kind == kPDEContainer) return static_cast<ContainerElement&>(*h->element).content;
   if (h->kind == kPDEGroup) return static_cast<GroupElement&>(*h->element).content;
   if (h->kind == kPDEForm) return static_cast<FormElement&>(*h->element).GetContent();
-  throw HostException{peErrWrongPDEOType};
+  throw host::Error(peErrWrongPDEOType);
 }
 
 size_t LiveHandles() { return Live().size(); }

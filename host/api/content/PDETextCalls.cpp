@@ -4,6 +4,7 @@
 
 #include "host/api/content/PDEConvert.h"
 #include "host/api/content/PDEHandles.h"
+#include "host/engine/core/Error.h"
 
 #include <cstring>
 
@@ -11,12 +12,10 @@ using namespace host::content;
 
 namespace {
 
-[[noreturn]] void Raise(ASErrorCode code) { throw HostException{code}; }
-
 TextElement& TextOf(PDEText text) { return ElementOf<TextElement>(text, kPDEText); }
 
 TextRun& RunAt(TextElement& t, ASInt32 index) {
-  if (index < 0 || static_cast<size_t>(index) >= t.runs.size()) Raise(peErrBadIndex);
+  if (index < 0 || static_cast<size_t>(index) >= t.runs.size()) throw host::Error(peErrBadIndex);
   return t.runs[static_cast<size_t>(index)];
 }
 
@@ -32,10 +31,12 @@ Target Find(TextElement& t, ASUns32 flags, ASInt32 index) {
   Target target;
   if (flags & kPDETextChar) {
     int inRun = 0;
-    if (!t.FindChar(index, target.run, inRun)) Raise(peErrBadIndex);
+    if (!t.FindChar(index, target.run, inRun)) throw host::Error(peErrBadIndex);
     auto chars = t.runs[target.run].Layout(t.matrix);
+    // Characters are the font's: a run without one has none to address.
+    if (static_cast<size_t>(inRun) >= chars.size()) throw host::Error(peErrFontNotFound);
     target.isChar = true;
-    target.ch = chars.at(static_cast<size_t>(inRun));
+    target.ch = chars[static_cast<size_t>(inRun)];
     target.byteEnd = static_cast<size_t>(inRun) + 1 < chars.size() ? chars[static_cast<size_t>(inRun) + 1].offset : t.runs[target.run].bytes.size();
     return target;
   }
@@ -46,7 +47,8 @@ Target Find(TextElement& t, ASUns32 flags, ASInt32 index) {
 
 }  // namespace
 
-namespace hostimpl {
+namespace host {
+namespace api {
 
 ASInt32 PDETextGetNumRuns(PDEText text) { return static_cast<ASInt32>(TextOf(text).runs.size()); }
 
@@ -120,8 +122,8 @@ void PDETextAdd(PDEText text, ASUns32 flags, ASInt32 index, const ASUns8* textBu
                 const PDEGraphicState* gStateP, ASUns32 gStateSize, const PDETextState* tStateP, ASUns32 tStateSize,
                 const ASFixedMatrix* textMatrixP, const ASFixedMatrix*) {
   TextElement& t = TextOf(text);
-  if (!(flags & kPDETextRun)) Raise(peErrBadParam);
-  if (textLen < 0 || (textLen > 0 && !textBuffer)) Raise(genErrBadParm);
+  if (!(flags & kPDETextRun)) throw host::Error(peErrBadParam);
+  if (textLen < 0 || (textLen > 0 && !textBuffer)) throw host::Error(genErrBadParm);
   TextRun run;
   run.bytes.assign(reinterpret_cast<const char*>(textBuffer), static_cast<size_t>(textLen));
   PDEObject f = CheckKind(font, kPDEFont);
@@ -154,7 +156,7 @@ void PDETextAdd(PDEText text, ASUns32 flags, ASInt32 index, const ASUns8* textBu
 
 void PDETextReplaceChars(PDEText text, ASUns32 flags, ASInt32 index, const ASUns8* textBuffer, ASInt32 textLen) {
   TextElement& t = TextOf(text);
-  if (textLen < 0 || (textLen > 0 && !textBuffer)) Raise(genErrBadParm);
+  if (textLen < 0 || (textLen > 0 && !textBuffer)) throw host::Error(genErrBadParm);
   Target target = Find(t, flags, index);
   std::string bytes(reinterpret_cast<const char*>(textBuffer), static_cast<size_t>(textLen));
   std::string& run = t.runs[target.run].bytes;
@@ -168,14 +170,14 @@ void PDETextReplaceChars(PDEText text, ASUns32 flags, ASInt32 index, const ASUns
 void PDETextRunSetTextMatrix(PDEText text, ASInt32 runIndex, const ASFixedMatrix* matrixP) {
   TextElement& t = TextOf(text);
   RunAt(t, runIndex);
-  if (!matrixP) Raise(genErrBadParm);
+  if (!matrixP) throw host::Error(genErrBadParm);
   t.SetRunMatrix(static_cast<size_t>(runIndex), FromFixed(*matrixP));
 }
 
 void PDETextRunSetGState(PDEText text, ASInt32 runIndex, const PDEGraphicState* stateP, ASUns32 stateSize) {
   TextElement& t = TextOf(text);
   TextRun& run = RunAt(t, runIndex);
-  if (!stateP) Raise(genErrBadParm);
+  if (!stateP) throw host::Error(genErrBadParm);
   PDEGraphicState rec;
   std::memset(&rec, 0, sizeof(rec));
   std::memcpy(&rec, stateP, std::min<size_t>(stateSize, sizeof(rec)));
@@ -183,12 +185,18 @@ void PDETextRunSetGState(PDEText text, ASInt32 runIndex, const PDEGraphicState* 
 }
 
 void PDETextSplitRunAt(PDEText text, ASInt32 splitLoc) {
-  if (!TextOf(text).SplitRunAt(splitLoc)) Raise(peErrBadIndex);
+  TextElement& t = TextOf(text);
+  size_t run = 0;
+  int inRun = 0;
+  if (!t.FindChar(splitLoc, run, inRun)) throw host::Error(peErrBadIndex);
+  // Characters are the font's: a run without one has no character boundary to split at.
+  if (inRun > 0 && !t.runs[run].text.font) throw host::Error(peErrFontNotFound);
+  t.SplitRunAt(splitLoc);
 }
 
 void PDETextRemove(PDEText text, ASUns32 flags, ASInt32 index, ASInt32 count) {
   TextElement& t = TextOf(text);
-  if (count < 0) Raise(peErrBadParam);
+  if (count < 0) throw host::Error(peErrBadParam);
   if (flags & kPDETextChar) {
     // Characters go from the end backwards, so that earlier indices stay valid.
     for (ASInt32 i = index + count - 1; i >= index; --i) {
@@ -197,8 +205,9 @@ void PDETextRemove(PDEText text, ASUns32 flags, ASInt32 index, ASInt32 count) {
     }
     return;
   }
-  if (index < 0 || static_cast<size_t>(index) + static_cast<size_t>(count) > t.runs.size()) Raise(peErrBadIndex);
+  if (index < 0 || static_cast<size_t>(index) + static_cast<size_t>(count) > t.runs.size()) throw host::Error(peErrBadIndex);
   t.runs.erase(t.runs.begin() + index, t.runs.begin() + index + count);
 }
 
-}  // namespace hostimpl
+}  // namespace api
+}  // namespace host

@@ -2,11 +2,13 @@
 #include "host/api/core/Atoms.h"
 #include "host/api/HostImpl.h"
 
-namespace hostimpl {
+namespace host {
+namespace api {
 
 ASAtom AVAppGetName() { return host::Atom("pdfhost"); }
 
 // Three-letter language code of the user interface: US English.
 ASAtom AVAppGetLanguage() { return host::Atom("ENU"); }
 
-}  // namespace hostimpl
+}  // namespace api
+}  // namespace host

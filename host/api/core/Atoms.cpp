@@ -3,8 +3,8 @@
 #include <deque>
 #include <unordered_map>
 
-#include "host/api/core/HostErrors.h"
 #include "host/api/HostImpl.h"
+#include "host/engine/core/Error.h"
 
 namespace host {
 namespace {
@@ -25,7 +25,7 @@ ASAtom Atom(const std::string& text) {
   AtomTable& table = Table();
   auto it = table.atoms.find(text);
   if (it != table.atoms.end()) return it->second;
-  if (table.texts.size() >= ASAtomNull) Raise(genErrNoMemory);  // 0xFFFF is the null atom
+  if (table.texts.size() >= ASAtomNull) throw host::Error(genErrNoMemory);  // 0xFFFF is the null atom
   ASAtom atom = static_cast<ASAtom>(table.texts.size());
   table.texts.push_back(text);
   table.atoms.emplace(text, atom);
@@ -40,10 +40,11 @@ const std::string& AtomText(ASAtom atom) {
 
 }  // namespace host
 
-namespace hostimpl {
+namespace host {
+namespace api {
 
 ASAtom ASAtomFromString(const char* nameStr) {
-  if (!nameStr) host::Raise(genErrBadParm);
+  if (!nameStr) throw host::Error(genErrBadParm);
   return host::Atom(nameStr);
 }
 
@@ -54,4 +55,5 @@ const char* ASAtomGetString(ASAtom atm) {
   return host::AtomText(atm).c_str();
 }
 
-}  // namespace hostimpl
+}  // namespace api
+}  // namespace host

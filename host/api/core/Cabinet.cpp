@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "host/api/core/HostErrors.h"
 #include "host/api/HostImpl.h"
 #include "host/api/core/HostPath.h"
 #include "host/api/core/HostText.h"
+#include "host/engine/core/Error.h"
 
 namespace host {
 namespace {
@@ -13,12 +13,12 @@ namespace {
 using Entry = _t_ASCabinetRec::Entry;
 
 ASCab CheckedCab(ASCab cab) {
-  if (!cab) Raise(genErrBadParm);
+  if (!cab) throw host::Error(genErrBadParm);
   return cab;
 }
 
 const char* CheckedKey(const char* key) {
-  if (!key) Raise(genErrBadParm);
+  if (!key) throw host::Error(genErrBadParm);
   return key;
 }
 
@@ -43,8 +43,8 @@ Entry& Slot(ASCab cab, const char* key) {
 }
 
 char* HostBytes(const void* data, size_t size, size_t terminator) {
-  char* copy = static_cast<char*>(hostimpl::ASmalloc(static_cast<ASSize_t>(size + terminator)));
-  if (!copy) Raise(genErrNoMemory);
+  char* copy = static_cast<char*>(host::api::ASmalloc(static_cast<ASSize_t>(size + terminator)));
+  if (!copy) throw host::Error(genErrNoMemory);
   if (size) std::memcpy(copy, data, size);
   std::memset(copy + size, 0, terminator);
   return copy;
@@ -113,10 +113,10 @@ ASCab Dup(ASCab source) {
 void ClearCabEntry(Entry& entry) {
   switch (entry.type) {
     case kASValueString:
-      hostimpl::ASfree(entry.string);
+      host::api::ASfree(entry.string);
       break;
     case kASValueBinary:
-      hostimpl::ASfree(entry.binary);
+      host::api::ASfree(entry.binary);
       break;
     case kASValueText:
       delete entry.text;
@@ -168,7 +168,8 @@ Entry CopyCabEntry(const Entry& source) {
 
 }  // namespace host
 
-namespace hostimpl {
+namespace host {
+namespace api {
 
 using host::Find;
 using host::Slot;
@@ -272,7 +273,7 @@ ASCab ASCabGetCab(ASCab theCab, const char* theKey) {
 // The cabinet takes cabVal over; a null one removes the key.
 void ASCabPutCab(ASCab theCab, const char* theKey, ASCab cabVal) {
   if (!cabVal) return ASCabRemove(theCab, theKey);
-  if (cabVal == theCab) host::Raise(genErrBadParm);
+  if (cabVal == theCab) throw host::Error(genErrBadParm);
   auto* existing = Find(theCab, theKey);
   if (existing && existing->type == kASValueCabinet && existing->cab == cabVal) return;
   auto& entry = Slot(theCab, theKey);
@@ -374,7 +375,7 @@ ASBool ASCabEqual(ASCab cab1, ASCab cab2) { return host::CabsEqual(cab1, cab2); 
 void ASCabMunge(ASCab theCab, ASCab keyCab, ASCabMungeAction action) {
   host::CheckedCab(theCab);
   host::CheckedCab(keyCab);
-  if (action != kASCabReplace && action != kASCabDontReplace) host::Raise(genErrBadParm);
+  if (action != kASCabReplace && action != kASCabDontReplace) throw host::Error(genErrBadParm);
   if (theCab == keyCab) return;
   for (const auto& source : keyCab->entries) {
     auto* existing = Find(theCab, source.key.c_str());
@@ -389,4 +390,5 @@ void ASCabMunge(ASCab theCab, ASCab keyCab, ASCabMungeAction action) {
   }
 }
 
-}  // namespace hostimpl
+}  // namespace api
+}  // namespace host

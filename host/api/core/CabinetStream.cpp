@@ -8,11 +8,11 @@
 
 #include "host/api/core/Atoms.h"
 #include "host/api/core/Cabinet.h"
-#include "host/api/core/HostErrors.h"
 #include "host/api/HostImpl.h"
 #include "host/api/core/HostPath.h"
 #include "host/api/core/HostStream.h"
 #include "host/api/core/HostText.h"
+#include "host/engine/core/Error.h"
 
 namespace host {
 namespace {
@@ -83,7 +83,7 @@ class Writer {
           Cab(entry.cab);
           break;
         case kASValuePathName:
-          U8(entry.fileSys == hostimpl::ASGetDefaultUnicodeFileSys() ? 1 : 0);
+          U8(entry.fileSys == host::api::ASGetDefaultUnicodeFileSys() ? 1 : 0);
           Wide(entry.path->path);
           break;
         default:  // null
@@ -149,45 +149,45 @@ class Reader {
       if (!Bytes(key) || key.find('\0') != std::string::npos) return Fail();
       switch (type) {
         case kASValueBool:
-          hostimpl::ASCabPutBool(cab, key.c_str(), U8() != 0);
+          host::api::ASCabPutBool(cab, key.c_str(), U8() != 0);
           break;
         case kASValueInteger:
-          hostimpl::ASCabPutInt(cab, key.c_str(), static_cast<ASInt32>(U32()));
+          host::api::ASCabPutInt(cab, key.c_str(), static_cast<ASInt32>(U32()));
           break;
         case kASValueAtom: {
           std::string text;
           if (!Bytes(text) || text.find('\0') != std::string::npos) return Fail();
-          hostimpl::ASCabPutAtom(cab, key.c_str(), Atom(text));
+          host::api::ASCabPutAtom(cab, key.c_str(), Atom(text));
           break;
         }
         case kASValueDouble:
-          hostimpl::ASCabPutDouble(cab, key.c_str(), Double());
+          host::api::ASCabPutDouble(cab, key.c_str(), Double());
           break;
         case kASValueString: {
           std::string text;
           if (!Bytes(text) || text.find('\0') != std::string::npos) return Fail();
-          char* copy = static_cast<char*>(hostimpl::ASmalloc(static_cast<ASSize_t>(text.size() + 1)));
+          char* copy = static_cast<char*>(host::api::ASmalloc(static_cast<ASSize_t>(text.size() + 1)));
           std::memcpy(copy, text.c_str(), text.size() + 1);
-          hostimpl::ASCabPutString(cab, key.c_str(), copy);
+          host::api::ASCabPutString(cab, key.c_str(), copy);
           break;
         }
         case kASValueBinary: {
           std::string bytes;
           if (!Bytes(bytes)) return false;
-          void* copy = hostimpl::ASmalloc(static_cast<ASSize_t>(bytes.size()));
+          void* copy = host::api::ASmalloc(static_cast<ASSize_t>(bytes.size()));
           if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
-          hostimpl::ASCabPutBinary(cab, key.c_str(), copy, static_cast<ASTArraySize>(bytes.size()));
+          host::api::ASCabPutBinary(cab, key.c_str(), copy, static_cast<ASTArraySize>(bytes.size()));
           break;
         }
         case kASValueText: {
           std::u16string text;
           if (!Wide(text)) return false;
-          hostimpl::ASCabPutText(cab, key.c_str(), NewText(text));
+          host::api::ASCabPutText(cab, key.c_str(), NewText(text));
           break;
         }
         case kASValueCabinet: {
-          ASCab sub = hostimpl::ASCabNew();
-          hostimpl::ASCabPutCab(cab, key.c_str(), sub);  // owned by the parent from here on
+          ASCab sub = host::api::ASCabNew();
+          host::api::ASCabPutCab(cab, key.c_str(), sub);  // owned by the parent from here on
           if (!Cab(sub, depth + 1)) return false;
           break;
         }
@@ -195,13 +195,13 @@ class Reader {
           bool unicode = U8() != 0;
           std::u16string path;
           if (!Wide(path) || path.empty()) return Fail();
-          hostimpl::ASCabPutPathName(cab, key.c_str(),
-                                     unicode ? hostimpl::ASGetDefaultUnicodeFileSys() : hostimpl::ASGetDefaultFileSys(),
+          host::api::ASCabPutPathName(cab, key.c_str(),
+                                     unicode ? host::api::ASGetDefaultUnicodeFileSys() : host::api::ASGetDefaultFileSys(),
                                      NewPath(path));
           break;
         }
         case kASValueNull:
-          hostimpl::ASCabPutNull(cab, key.c_str());
+          host::api::ASCabPutNull(cab, key.c_str());
           break;
         default:
           return Fail();
@@ -222,16 +222,17 @@ class Reader {
 }  // namespace
 }  // namespace host
 
-namespace hostimpl {
+namespace host {
+namespace api {
 
 void ASCabWriteToStream(ASCab theCab, ASStm stm) {
-  if (!theCab || !stm) host::Raise(genErrBadParm);
+  if (!theCab || !stm) throw host::Error(genErrBadParm);
   host::Writer writer;
   for (char c : host::kSignature) writer.U8(static_cast<unsigned char>(c));
   writer.U16(host::kFormatVersion);
   writer.Cab(theCab);
   const std::string& bytes = writer.Out();
-  if (stm->Write(bytes.data(), bytes.size()) != bytes.size()) host::Raise(fileErrWrite);
+  if (stm->Write(bytes.data(), bytes.size()) != bytes.size()) throw host::Error(fileErrWrite);
 }
 
 // Null, without raising, for data that is not a cabinet of this form: another format, a later format
@@ -264,4 +265,5 @@ ASCab ASCabReadFromStream(ASStm stm) {
   return cab;
 }
 
-}  // namespace hostimpl
+}  // namespace api
+}  // namespace host

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "host/api/core/HostErrors.h"
 #include "host/api/HostImpl.h"
+#include "host/engine/core/Error.h"
 
 namespace host {
 namespace {
@@ -38,7 +38,8 @@ ASFixed DoubleToFixed(double x) {
 
 }  // namespace host
 
-namespace hostimpl {
+namespace host {
+namespace api {
 
 ASFixed ASFixedMul(ASFixed a, ASFixed b) { return host::Mul(a, b); }
 
@@ -55,7 +56,7 @@ ASFixed ASFixedDiv(ASFixed a, ASFixed b) {
 
 // m2 is applied first, then m1: the result maps p to m1(m2(p)). `result` may be m1 or m2.
 void ASFixedMatrixConcat(ASFixedMatrix* result, const ASFixedMatrix* m1, const ASFixedMatrix* m2) {
-  if (!result || !m1 || !m2) host::Raise(genErrBadParm);
+  if (!result || !m1 || !m2) throw host::Error(genErrBadParm);
   using host::Mul;
   using host::Sum;
   ASFixedMatrix r;
@@ -70,7 +71,7 @@ void ASFixedMatrixConcat(ASFixedMatrix* result, const ASFixedMatrix* m1, const A
 
 // False, with the result untouched, for a singular matrix.
 ASBool ASFixedMatrixInvert(ASFixedMatrix* result, const ASFixedMatrix* m) {
-  if (!result || !m) host::Raise(genErrBadParm);
+  if (!result || !m) throw host::Error(genErrBadParm);
   double a = m->a / 65536.0, b = m->b / 65536.0, c = m->c / 65536.0, d = m->d / 65536.0;
   double h = m->h / 65536.0, v = m->v / 65536.0;
   double det = a * d - b * c;
@@ -87,7 +88,7 @@ ASBool ASFixedMatrixInvert(ASFixedMatrix* result, const ASFixedMatrix* m) {
 }
 
 void ASFixedMatrixTransform(ASFixedPoint* result, const ASFixedMatrix* m, const ASFixedPoint* p) {
-  if (!result || !m || !p) host::Raise(genErrBadParm);
+  if (!result || !m || !p) throw host::Error(genErrBadParm);
   using host::Mul;
   using host::Sum;
   ASFixedPoint r;
@@ -98,7 +99,7 @@ void ASFixedMatrixTransform(ASFixedPoint* result, const ASFixedMatrix* m, const 
 
 // The bounding box of the four transformed corners, with top above bottom.
 void ASFixedMatrixTransformRect(ASFixedRect* result, const ASFixedMatrix* m, const ASFixedRect* r) {
-  if (!result || !m || !r) host::Raise(genErrBadParm);
+  if (!result || !m || !r) throw host::Error(genErrBadParm);
   const ASFixedPoint corners[4] = {{r->left, r->top}, {r->right, r->top}, {r->left, r->bottom}, {r->right, r->bottom}};
   ASFixedRect box{};
   for (int i = 0; i < 4; ++i) {
@@ -118,4 +119,5 @@ float ASFixedToFloat(ASFixed f) { return static_cast<float>(f) / 65536.0f; }
 ASFixed FloatToASFixed(double x) { return host::DoubleToFixed(x); }
 ASFixed ASFloatToFixed(double x) { return host::DoubleToFixed(x); }
 
-}  // namespace hostimpl
+}  // namespace api
+}  // namespace host

@@ -1,5 +1,10 @@
-// Raising host exceptions and the host's error bookkeeping: the frame stack the plug-in pushes, the
-// current error code and the error strings.
+// The host's error bookkeeping and the one way out of a host function for a failure.
+//
+// Every host function is entered through its generated wrapper (host/api/HostEntries.cpp). Whatever
+// leaves the adapter behind it (a host::Error, a host exception from a plug-in callback, QPDF's
+// exceptions, std::bad_alloc, any other standard exception or anything else) reaches the wrapper's
+// catch, which calls Raise(): it picks the matching host error, records its code and text as the
+// current error and throws the host exception. Nothing else in the host throws the host exception.
 #pragma once
 
 #include <string>
@@ -8,18 +13,23 @@
 
 namespace host {
 
-// Records `code` as the current error and throws the host exception. Every host function raises
-// through here.
-[[noreturn]] void Raise(ASErrorCode code);
-// Raises `code` when it is not genErrNoError.
-inline void RaiseIfError(ASErrorCode code) {
-  if (code != genErrNoError) Raise(code);
-}
+// The error the last raise recorded: what ASGetErrorCode answers, and the text it had then.
+struct CurrentError {
+  ASErrorCode code = genErrNoError;
+  std::string text;
+};
+const CurrentError& LastError();
 
-ASErrorCode CurrentErrorCode();
 size_t ExceptionFrameDepth();
 
 // The text of an error code: registered, built in, or a generic text with the number.
 std::string ErrorText(ASErrorCode code);
 
+namespace api {
+
+// The funnel. Only inside a catch block: records the handled exception's host error as the current
+// error and throws the host exception with its code.
+[[noreturn]] void Raise();
+
+}  // namespace api
 }  // namespace host

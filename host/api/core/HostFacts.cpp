@@ -14,7 +14,8 @@ void ResetFacts() { Facts() = HostFacts(); }
 
 }  // namespace host
 
-namespace hostimpl {
+namespace host {
+namespace api {
 
 void AVAppGetVersion(ASInt16* major, ASInt16* minor) {
   if (major) *major = host::Facts().majorVersion;
@@ -27,9 +28,11 @@ void* ASGetConfiguration(ASAtom key) {
   return nullptr;
 }
 
-}  // namespace hostimpl
+}  // namespace api
+}  // namespace host
 
-namespace hostimpl {
+namespace host {
+namespace api {
 
 void* AVAppGetPreference(ASInt32 preference) {
   const auto& preferences = host::Facts().preferences;
@@ -37,4 +40,5 @@ void* AVAppGetPreference(ASInt32 preference) {
   return reinterpret_cast<void*>(it == preferences.end() ? 0 : it->second);
 }
 
-}  // namespace hostimpl
+}  // namespace api
+}  // namespace host

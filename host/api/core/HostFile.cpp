@@ -8,16 +8,16 @@
 #include <cerrno>
 #include <vector>
 
-#include "host/api/core/HostErrors.h"
 #include "host/api/core/HostFileSys.h"
 #include "host/api/HostImpl.h"
 #include "host/api/core/HostStream.h"
+#include "host/engine/core/Error.h"
 
 namespace host {
 namespace {
 
 ASFile Checked(ASFile file) {
-  if (!file || file->fd < 0) Raise(fileErrClosed);
+  if (!file || file->fd < 0) throw host::Error(fileErrClosed);
   return file;
 }
 
@@ -25,7 +25,7 @@ size_t ReadSome(ASFile file, char* buffer, size_t count) {
   for (;;) {
     ssize_t n = read(file->fd, buffer, count);
     if (n >= 0) return static_cast<size_t>(n);
-    if (errno != EINTR) Raise(fileErrRead);
+    if (errno != EINTR) throw host::Error(fileErrRead);
   }
 }
 
@@ -34,7 +34,7 @@ void WriteAll(ASFile file, const char* data, size_t count) {
     ssize_t n = write(file->fd, data, count);
     if (n < 0) {
       if (errno == EINTR) continue;
-      Raise(errno == ENOSPC ? fileErrDiskFull : fileErrWrite);
+      throw host::Error(errno == ENOSPC ? fileErrDiskFull : fileErrWrite);
     }
     data += n;
     count -= static_cast<size_t>(n);
@@ -91,7 +91,8 @@ class FileWriteStream : public _t_ASStmRec {
 }  // namespace
 }  // namespace host
 
-namespace hostimpl {
+namespace host {
+namespace api {
 
 // Modes: ASFILE_READ, ASFILE_WRITE, ASFILE_CREATE. Writing with create and without read leaves exactly
 // what is written (an existing file is emptied); a read-only file cannot be opened for writing.
@@ -143,17 +144,17 @@ ASTArraySize ASFileWrite(ASFile file, const char* p, ASTArraySize count) {
 
 ASFilePos ASFileGetEOF(ASFile file) {
   struct stat st {};
-  if (fstat(host::Checked(file)->fd, &st) != 0) host::Raise(fileErrRead);
+  if (fstat(host::Checked(file)->fd, &st) != 0) throw host::Error(fileErrRead);
   return st.st_size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<ASFilePos>(st.st_size);
 }
 
 void ASFileSetPos(ASFile file, ASFilePos pos) {
-  if (pos < 0 || lseek(host::Checked(file)->fd, pos, SEEK_SET) < 0) host::Raise(fileErrRead);
+  if (pos < 0 || lseek(host::Checked(file)->fd, pos, SEEK_SET) < 0) throw host::Error(fileErrRead);
 }
 
 ASFilePos ASFileGetPos(ASFile file) {
   off_t pos = lseek(host::Checked(file)->fd, 0, SEEK_CUR);
-  if (pos < 0) host::Raise(fileErrRead);
+  if (pos < 0) throw host::Error(fileErrRead);
   return pos > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<ASFilePos>(pos);
 }
 
@@ -171,4 +172,5 @@ ASStm ASFileStmWrOpen(ASFile file, ASSize_t bufSize) {
   return new host::FileWriteStream(file, bufSize);
 }
 
-}  // namespace hostimpl
+}  // namespace api
+}  // namespace host

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "host/api/core/Atoms.h"
-#include "host/api/core/HostErrors.h"
 #include "host/api/core/HostFile.h"
 #include "host/api/HostImpl.h"
 #include "host/api/core/HostText.h"
 #include "platform/win/PathMap.h"
 #include "platform/win/Utf.h"
+#include "host/engine/core/Error.h"
 
 namespace host {
 namespace {
@@ -97,8 +97,8 @@ void FillTime(const struct timespec& ts, ASTimeRec& rec) {
 }
 
 char* HostString(const std::string& s) {
-  char* copy = static_cast<char*>(hostimpl::ASmalloc(static_cast<ASSize_t>(s.size() + 1)));
-  if (!copy) Raise(genErrNoMemory);
+  char* copy = static_cast<char*>(host::api::ASmalloc(static_cast<ASSize_t>(s.size() + 1)));
+  if (!copy) throw host::Error(genErrNoMemory);
   std::memcpy(copy, s.c_str(), s.size() + 1);
   return copy;
 }
@@ -218,7 +218,8 @@ ASErrorCode ErrorFromErrno(int error) {
 
 }  // namespace host
 
-namespace hostimpl {
+namespace host {
+namespace api {
 
 ASFileSys ASGetDefaultFileSys() { return host::DefaultFileSys(); }
 ASFileSys ASGetDefaultUnicodeFileSys() { return host::UnicodeFileSys(); }
@@ -385,4 +386,5 @@ ASPathName ASFileSysGetTempPathName(ASFileSys, ASPathName siblingPath) {
   return nullptr;
 }
 
-}  // namespace hostimpl
+}  // namespace api
+}  // namespace host

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/api/core/HostErrors.h"
 #include "host/api/HostImpl.h"
+#include "host/engine/core/Error.h"
 
 size_t _t_ASStmRec::Read(char*, size_t) { return 0; }
-size_t _t_ASStmRec::Write(const char*, size_t) { host::Raise(fileErrWrite); }
+size_t _t_ASStmRec::Write(const char*, size_t) { throw host::Error(fileErrWrite); }
 
 namespace host {
 namespace {
@@ -47,16 +47,17 @@ ASStm NewMemoryWriteStream() { return new MemoryWriteStream(); }
 
 const std::string& StreamBytes(ASStm memoryWriteStream) {
   auto* stream = dynamic_cast<MemoryWriteStream*>(memoryWriteStream);
-  if (!stream) Raise(genErrBadParm);
+  if (!stream) throw host::Error(genErrBadParm);
   return stream->m_bytes;
 }
 
 }  // namespace host
 
-namespace hostimpl {
+namespace host {
+namespace api {
 
 ASStm ASMemStmRdOpen(const char* data, ASUns32 len) {
-  if (!data && len) host::Raise(genErrBadParm);
+  if (!data && len) throw host::Error(genErrBadParm);
   return host::NewBorrowedMemoryReadStream(data, len);
 }
 
@@ -90,4 +91,5 @@ void ASStmClose(ASStm stm) {
   delete stm;
 }
 
-}  // namespace hostimpl
+}  // namespace api
+}  // namespace host

@@ -2,29 +2,29 @@
 
 #include <cstring>
 
-#include "host/api/core/HostErrors.h"
 #include "host/api/HostImpl.h"
 #include "host/engine/core/PdfDocEncoding.h"
 #include "platform/win/Utf.h"
+#include "host/engine/core/Error.h"
 
 namespace host {
 
 ASText NewText(const std::u16string& text) { return new _t_ASTextRec{text, std::string()}; }
 
 const std::u16string& TextValue(ASText text) {
-  if (!text) Raise(genErrBadParm);
+  if (!text) throw host::Error(genErrBadParm);
   return text->text;
 }
 
 void SetTextValue(ASText text, std::u16string value) {
-  if (!text) Raise(genErrBadParm);
+  if (!text) throw host::Error(genErrBadParm);
   text->text = std::move(value);
 }
 
 namespace {
 
 ASText Checked(ASText text) {
-  if (!text) Raise(genErrBadParm);
+  if (!text) throw host::Error(genErrBadParm);
   return text;
 }
 
@@ -81,8 +81,8 @@ std::u16string FromUnicode(const ASUTF16Val* value, ASUnicodeFormat format, ASIn
 // A zero-terminated copy in host memory.
 template <typename T>
 T* HostCopy(const void* data, size_t bytes, size_t terminatorBytes) {
-  char* copy = static_cast<char*>(hostimpl::ASmalloc(static_cast<ASSize_t>(bytes + terminatorBytes)));
-  if (!copy) Raise(genErrNoMemory);
+  char* copy = static_cast<char*>(host::api::ASmalloc(static_cast<ASSize_t>(bytes + terminatorBytes)));
+  if (!copy) throw host::Error(genErrNoMemory);
   if (bytes) std::memcpy(copy, data, bytes);
   std::memset(copy + bytes, 0, terminatorBytes);
   return reinterpret_cast<T*>(copy);
@@ -91,7 +91,8 @@ T* HostCopy(const void* data, size_t bytes, size_t terminatorBytes) {
 }  // namespace
 }  // namespace host
 
-namespace hostimpl {
+namespace host {
+namespace api {
 
 using host::Checked;
 
@@ -243,4 +244,5 @@ ASInt32 PDXlateToPDFDocEncEx(ASBool bUseUnicode, const char* inHostStr, ASUns32 
   return static_cast<ASInt32>(whole);
 }
 
-}  // namespace hostimpl
+}  // namespace api
+}  // namespace host

@@ -3,7 +3,8 @@
 
 #include "host/api/HostImpl.h"
 
-namespace hostimpl {
+namespace host {
+namespace api {
 
 void* ASmalloc(ASSize_t nBytes) { return std::malloc(nBytes ? nBytes : 1); }
 
@@ -11,4 +12,5 @@ void* ASrealloc(void* ptr, ASSize_t newNBytes) { return std::realloc(ptr, newNBy
 
 void ASfree(void* ptr) { std::free(ptr); }
 
-}  // namespace hostimpl
+}  // namespace api
+}  // namespace host

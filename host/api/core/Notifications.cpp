@@ -1,7 +1,7 @@
 #include "host/api/core/Notifications.h"
 
-#include "host/api/core/HostErrors.h"
 #include "host/api/HostImpl.h"
+#include "host/engine/core/Error.h"
 
 namespace host {
 namespace {
@@ -30,14 +30,16 @@ void ClearNotifications() { Registry().clear(); }
 
 }  // namespace host
 
-namespace hostimpl {
+namespace host {
+namespace api {
 
 // The same handler with the same client data is registered once.
 void AVAppRegisterNotification(NSelector nsel, ExtensionID owner, void* proc, void* clientData) {
-  if (!proc) host::Raise(genErrBadParm);
+  if (!proc) throw host::Error(genErrBadParm);
   for (const host::NotificationHandler& h : host::Registry())
     if (h.nsel == nsel && h.proc == proc && h.clientData == clientData) return;
   host::Registry().push_back(host::NotificationHandler{nsel, owner, proc, clientData});
 }
 
-}  // namespace hostimpl
+}  // namespace api
+}  // namespace host

@@ -4,7 +4,8 @@
 #include "host/api/HostImpl.h"
 #include "host/api/core/TableRegistry.h"
 
-namespace hostimpl {
+namespace host {
+namespace api {
 
 HFT ASExtensionMgrGetHFT(ASAtom name, ASUns32 version) {
   return host::TableRegistry::Instance().Request(host::AtomText(name), version);
@@ -17,4 +18,5 @@ void* ASCallbackCreate(ExtensionID, void* proc) { return proc; }
 
 void ASCallbackDestroy(void*) {}
 
-}  // namespace hostimpl
+}  // namespace api
+}  // namespace host

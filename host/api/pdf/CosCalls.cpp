@@ -11,10 +11,9 @@
 #include "host/api/pdf/CosTable.h"
 #include "host/engine/pdf/Document.h"
 #include "host/engine/pdf/PageGeometry.h"
+#include "host/engine/core/Error.h"
 
 namespace {
-
-[[noreturn]] void Raise(ASErrorCode code) { throw HostException{code}; }
 
 CosObj Make(CosDoc dP, ASBool indirect, QPDFObjectHandle value) {
   CosDoc doc = host::CheckCosDoc(dP);
@@ -24,20 +23,20 @@ CosObj Make(CosDoc dP, ASBool indirect, QPDFObjectHandle value) {
 
 QPDFObjectHandle Typed(CosObj obj, bool (QPDFObjectHandle::*test)()) {
   QPDFObjectHandle h = host::CosToQpdf(obj);
-  if (!(h.*test)()) Raise(cosErrBadType);
+  if (!(h.*test)()) throw host::Error(cosErrBadType);
   return h;
 }
 
 std::string KeyOf(ASAtom key) {
   const std::string& text = host::AtomText(key);
-  if (key == ASAtomNull || text.empty()) Raise(cosErrBadArgument);
+  if (key == ASAtomNull || text.empty()) throw host::Error(cosErrBadArgument);
   return "/" + text;
 }
 
 // A value to store into a container of `doc`: objects of another document are refused.
 QPDFObjectHandle ValueFor(CosDoc doc, CosObj value) {
   if (host::IsNullHandle(value)) return QPDFObjectHandle::newNull();
-  if (host::CosDocOf(value) != doc) Raise(cosErrDocMismatch);
+  if (host::CosDocOf(value) != doc) throw host::Error(cosErrDocMismatch);
   return host::CosToQpdf(value);
 }
 
@@ -49,7 +48,7 @@ void RefuseDirectCycle(QPDFObjectHandle container, QPDFObjectHandle value) {
   for (size_t visited = 0; !pending.empty() && visited < 1000000; ++visited) {
     QPDFObjectHandle item = pending.back();
     pending.pop_back();
-    if (item.isSameObjectAs(container)) Raise(cosErrBadArgument);
+    if (item.isSameObjectAs(container)) throw host::Error(cosErrBadArgument);
     if (item.isArray()) {
       for (auto& child : item.getArrayAsVector()) {
         if (!child.isIndirect() && (child.isArray() || child.isDictionary())) pending.push_back(child);
@@ -113,7 +112,7 @@ class SameDocCopier {
   // The direct structure of an object; QPDF bounds the nesting of direct objects when it parses them,
   // and the guard covers objects built in memory.
   QPDFObjectHandle Structure(QPDFObjectHandle h, int depth, bool content = false) {
-    if (depth > 1000) Raise(cosErrBadArgument);
+    if (depth > 1000) throw host::Error(cosErrBadArgument);
     if (h.isIndirect() && !content) return Reserve(h, false);
     if (h.isArray()) {
       QPDFObjectHandle copy = QPDFObjectHandle::newArray();
@@ -137,7 +136,7 @@ class SameDocCopier {
 // Copies an object into another document: indirect parts through QPDF's foreign-object copy, which
 // keeps shared objects shared and turns references to pages into nulls.
 QPDFObjectHandle CopyForeign(QPDFObjectHandle h, QPDF& dest, int depth) {
-  if (depth > 512) Raise(cosErrBadArgument);
+  if (depth > 512) throw host::Error(cosErrBadArgument);
   if (h.isIndirect()) return dest.copyForeignObject(h);
   if (h.isArray()) {
     QPDFObjectHandle copy = QPDFObjectHandle::newArray();
@@ -155,7 +154,8 @@ QPDFObjectHandle CopyForeign(QPDFObjectHandle h, QPDF& dest, int depth) {
 
 }  // namespace
 
-namespace hostimpl {
+namespace host {
+namespace api {
 
 CosType CosObjGetType(CosObj obj) {
   QPDFObjectHandle h = host::CosToQpdf(obj);
@@ -218,7 +218,7 @@ CosObj CosNewName(CosDoc dP, ASBool indirect, ASAtom name) {
 }
 
 CosObj CosNewString(CosDoc dP, ASBool indirect, const char* str, ASTArraySize nBytes) {
-  if (nBytes < 0 || (!str && nBytes > 0)) Raise(cosErrBadArgument);
+  if (nBytes < 0 || (!str && nBytes > 0)) throw host::Error(cosErrBadArgument);
   return Make(dP, indirect, QPDFObjectHandle::newString(std::string(str ? str : "", static_cast<size_t>(nBytes))));
 }
 
@@ -231,7 +231,7 @@ CosObj CosNewDict(CosDoc dP, ASBool indirect, ASTArraySize) {
 CosObj CosNewStream(CosDoc dP, ASBool, ASStm stm, CosByteMax sourceStart, ASBool encodeTheSourceData,
                     CosObj attributesDict, CosObj encodeParms, CosByteMax sourceLength) {
   CosDoc doc = host::CheckCosDoc(dP);
-  if (!stm || sourceStart < 0) Raise(cosErrBadArgument);
+  if (!stm || sourceStart < 0) throw host::Error(cosErrBadArgument);
   std::string data;
   char buffer[16384];
   CosByteMax skipped = 0;
@@ -250,7 +250,7 @@ CosObj CosNewStream(CosDoc dP, ASBool, ASStm stm, CosByteMax sourceStart, ASBool
     data.append(buffer, got);
   }
   QPDFObjectHandle attrs = ValueFor(doc, attributesDict);
-  if (!attrs.isNull() && !attrs.isDictionary()) Raise(cosErrBadType);
+  if (!attrs.isNull() && !attrs.isDictionary()) throw host::Error(cosErrBadType);
   QPDFObjectHandle stream = doc->qpdf->newStream();
   QPDFObjectHandle filter = attrs.isDictionary() ? attrs.getKey("/Filter") : QPDFObjectHandle::newNull();
   QPDFObjectHandle parms = attrs.isDictionary() ? attrs.getKey("/DecodeParms") : QPDFObjectHandle::newNull();
@@ -308,14 +308,14 @@ char* CosCopyStringValue(CosObj obj, char* buffer, ASTArraySize bufferSize, ASTA
 CosObj CosDictGet(CosObj dict, ASAtom key) {
   QPDFObjectHandle h = host::CosToQpdf(dict);
   if (h.isStream()) h = h.getDict();
-  if (!h.isDictionary()) Raise(cosErrBadType);
+  if (!h.isDictionary()) throw host::Error(cosErrBadType);
   return host::CosFromQpdf(host::CosDocOf(dict), h.getKey(KeyOf(key)));
 }
 
 void CosDictPut(CosObj dict, ASAtom key, CosObj value) {
   QPDFObjectHandle h = host::CosToQpdf(dict);
   if (h.isStream()) h = h.getDict();
-  if (!h.isDictionary()) Raise(cosErrBadType);
+  if (!h.isDictionary()) throw host::Error(cosErrBadType);
   CosDoc doc = host::CosDocOf(dict);
   QPDFObjectHandle v = ValueFor(doc, value);
   RefuseDirectCycle(h, v);
@@ -326,14 +326,14 @@ void CosDictPut(CosObj dict, ASAtom key, CosObj value) {
 ASBool CosDictKnown(CosObj dict, ASAtom key) {
   QPDFObjectHandle h = host::CosToQpdf(dict);
   if (h.isStream()) h = h.getDict();
-  if (!h.isDictionary()) Raise(cosErrBadType);
+  if (!h.isDictionary()) throw host::Error(cosErrBadType);
   return h.hasKey(KeyOf(key)) && !h.getKey(KeyOf(key)).isNull() ? 1 : 0;
 }
 
 void CosDictRemove(CosObj dict, ASAtom key) {
   QPDFObjectHandle h = host::CosToQpdf(dict);
   if (h.isStream()) h = h.getDict();
-  if (!h.isDictionary()) Raise(cosErrBadType);
+  if (!h.isDictionary()) throw host::Error(cosErrBadType);
   h.removeKey(KeyOf(key));
   CosDoc doc = host::CosDocOf(dict);
   if (doc->pdDoc) host::MarkChanged(doc->pdDoc);
@@ -353,7 +353,7 @@ void CosArrayPut(CosObj array, ASTArraySize index, CosObj value) {
   QPDFObjectHandle v = ValueFor(doc, value);
   RefuseDirectCycle(h, v);
   int n = h.getArrayNItems();
-  if (index < 0 || index > 0x100000) Raise(cosErrBadIndex);
+  if (index < 0 || index > 0x100000) throw host::Error(cosErrBadIndex);
   // Putting past the end grows the array with nulls.
   while (n < index) {
     h.appendItem(QPDFObjectHandle::newNull());
@@ -371,7 +371,7 @@ void CosArrayInsert(CosObj array, ASTArraySize index, CosObj value) {
   QPDFObjectHandle h = Typed(array, &QPDFObjectHandle::isArray);
   CosDoc doc = host::CosDocOf(array);
   int n = h.getArrayNItems();
-  if (index < 0 || index > n) Raise(cosErrBadIndex);
+  if (index < 0 || index > n) throw host::Error(cosErrBadIndex);
   QPDFObjectHandle v = ValueFor(doc, value);
   RefuseDirectCycle(h, v);
   h.insertItem(index, v);
@@ -380,14 +380,14 @@ void CosArrayInsert(CosObj array, ASTArraySize index, CosObj value) {
 
 void CosArrayRemoveNth(CosObj array, ASTArraySize index) {
   QPDFObjectHandle h = Typed(array, &QPDFObjectHandle::isArray);
-  if (index < 0 || index >= h.getArrayNItems()) Raise(cosErrBadIndex);
+  if (index < 0 || index >= h.getArrayNItems()) throw host::Error(cosErrBadIndex);
   h.eraseItem(index);
   CosDoc doc = host::CosDocOf(array);
   if (doc->pdDoc) host::MarkChanged(doc->pdDoc);
 }
 
 ASBool CosObjEnum(CosObj obj, CosObjEnumProc proc, void* clientData) {
-  if (!proc) Raise(cosErrBadArgument);
+  if (!proc) throw host::Error(cosErrBadArgument);
   QPDFObjectHandle h = host::CosToQpdf(obj);
   if (h.isStream()) h = h.getDict();
   CosDoc doc = host::CosDocOf(obj);
@@ -421,24 +421,15 @@ ASInt32 CosStreamLength(CosObj stream) {
   QPDFObjectHandle h = Typed(stream, &QPDFObjectHandle::isStream);
   QPDFObjectHandle length = h.getDict().getKey("/Length");
   if (length.isInteger()) return length.getIntValueAsInt();
-  try {
-    return static_cast<ASInt32>(h.getRawStreamData()->getSize());
-  } catch (std::exception&) {
-    Raise(cosErrReadError);
-  }
+  return host::FailAs(cosErrReadError, [&] { return static_cast<ASInt32>(h.getRawStreamData()->getSize()); });
 }
 
 ASStm CosStreamOpenStm(CosObj stream, ASInt32 mode) {
   QPDFObjectHandle h = Typed(stream, &QPDFObjectHandle::isStream);
-  try {
-    std::shared_ptr<Buffer> data =
-        mode == cosOpenFiltered ? h.getStreamData(qpdf_dl_specialized) : h.getRawStreamData();
-    return host::NewMemoryReadStream(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
-  } catch (HostException&) {
-    throw;
-  } catch (std::exception&) {
-    Raise(cosErrReadError);
-  }
+  std::shared_ptr<Buffer> data = host::FailAs(cosErrReadError, [&] {
+    return mode == cosOpenFiltered ? h.getStreamData(qpdf_dl_specialized) : h.getRawStreamData();
+  });
+  return host::NewMemoryReadStream(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
 }
 
 CosObj CosObjCopy(CosObj srcObj, CosDoc destDoc, ASBool copyIndirect) {
@@ -446,24 +437,13 @@ CosObj CosObjCopy(CosObj srcObj, CosDoc destDoc, ASBool copyIndirect) {
   if (host::IsNullHandle(srcObj)) return srcObj;
   CosDoc src = host::CosDocOf(srcObj);
   QPDFObjectHandle h = host::CosToQpdf(srcObj);
-  QPDFObjectHandle copy;
-  try {
-    if (src == dest) {
-      copy = SameDocCopier(*dest->qpdf, copyIndirect != 0).Copy(h);
-    } else if (h.isIndirect()) {
-      if (dest->pdDoc) host::KeepSource(dest->pdDoc, src->qpdf);
-      // Across documents every referenced object must come along: the copy is always deep (references
-      // to pages become null).
-      copy = dest->qpdf->copyForeignObject(h);
-    } else {
-      if (dest->pdDoc) host::KeepSource(dest->pdDoc, src->qpdf);
-      copy = CopyForeign(h, *dest->qpdf, 0);
-    }
-  } catch (HostException&) {
-    throw;
-  } catch (std::exception&) {
-    Raise(cosErrReadError);
-  }
+  QPDFObjectHandle copy = host::FailAs(cosErrReadError, [&] {
+    if (src == dest) return SameDocCopier(*dest->qpdf, copyIndirect != 0).Copy(h);
+    if (dest->pdDoc) host::KeepSource(dest->pdDoc, src->qpdf);
+    // Across documents every referenced object must come along: the copy is always deep (references
+    // to pages become null).
+    return h.isIndirect() ? dest->qpdf->copyForeignObject(h) : CopyForeign(h, *dest->qpdf, 0);
+  });
   return host::CosFromQpdf(dest, copy);
 }
 
@@ -506,4 +486,5 @@ CosObj CosDocGetObjByID(CosDoc dP, CosID objNum) {
   return h.isNull() ? host::NullCosObj() : host::CosFromQpdf(doc, h);
 }
 
-}  // namespace hostimpl
+}  // namespace api
+}  // namespace host

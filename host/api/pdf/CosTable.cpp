@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "host/engine/pdf/Document.h"
+#include "host/engine/core/Error.h"
 
 namespace {
 
@@ -12,8 +13,6 @@ std::unordered_map<ASUns32, _t_CosDoc*>& Registry() {
   return registry;
 }
 ASUns32 g_nextSerial = 1;
-
-[[noreturn]] void Raise(ASErrorCode code) { throw HostException{code}; }
 
 _t_CosDoc* Lookup(ASUns32 serial) {
   auto it = Registry().find(serial);
@@ -54,14 +53,14 @@ void ResetCosDoc(_t_CosDoc* doc, std::shared_ptr<QPDF> qpdf) {
 }
 
 CosDoc CheckCosDoc(CosDoc doc) {
-  if (!doc || Lookup(doc->serial) != doc) Raise(cosErrInvalidObj);
+  if (!doc || Lookup(doc->serial) != doc) throw host::Error(cosErrInvalidObj);
   return doc;
 }
 
 QPDFObjectHandle CosToQpdf(CosObj obj) {
   if (IsNullHandle(obj)) return QPDFObjectHandle::newNull();
   _t_CosDoc* doc = Lookup(obj.a);
-  if (!doc || obj.b == 0 || obj.b >= doc->slots.size()) Raise(cosErrInvalidObj);
+  if (!doc || obj.b == 0 || obj.b >= doc->slots.size()) throw host::Error(cosErrInvalidObj);
   return doc->slots[obj.b];
 }
 
@@ -69,7 +68,7 @@ CosObj CosFromQpdf(CosDoc doc, QPDFObjectHandle handle) {
   CheckCosDoc(doc);
   if (!handle.isInitialized() || handle.isNull()) return NullCosObj();
   QPDF* owner = handle.getOwningQPDF();
-  if (owner && owner != doc->qpdf.get()) Raise(cosErrDocMismatch);
+  if (owner && owner != doc->qpdf.get()) throw host::Error(cosErrDocMismatch);
   if (handle.isIndirect()) {
     auto it = doc->indirect.find(handle.getObjGen());
     if (it != doc->indirect.end()) return CosObj{doc->serial, it->second};
@@ -92,9 +91,9 @@ QPDF& DocQpdf(PDDoc doc) { return *CheckDoc(doc)->cos->qpdf; }
 QPDFObjectHandle PageQpdf(PDPage page) { return CheckPage(page)->dict; }
 
 CosDoc CosDocOf(CosObj obj) {
-  if (IsNullHandle(obj)) Raise(cosErrInvalidObj);
+  if (IsNullHandle(obj)) throw host::Error(cosErrInvalidObj);
   _t_CosDoc* doc = Lookup(obj.a);
-  if (!doc || obj.b == 0 || obj.b >= doc->slots.size()) Raise(cosErrInvalidObj);
+  if (!doc || obj.b == 0 || obj.b >= doc->slots.size()) throw host::Error(cosErrInvalidObj);
   return doc;
 }
 

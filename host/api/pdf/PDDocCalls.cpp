@@ -17,13 +17,12 @@
 #include "host/engine/pdf/PageGeometry.h"
 #include "host/engine/pdf/Security.h"
 #include "platform/win/Utf.h"
+#include "host/engine/core/Error.h"
 
 namespace {
 
-[[noreturn]] void Raise(ASErrorCode code) { throw HostException{code}; }
-
 const std::u16string& PathOf(ASPathName path) {
-  if (!path) Raise(pdErrBadArgument);
+  if (!path) throw host::Error(pdErrBadArgument);
   return host::PathWindows(path);
 }
 
@@ -32,7 +31,8 @@ CosObj FromLabel(PDPageLabel label) { return CosObj{label.a, label.b}; }
 
 }  // namespace
 
-namespace hostimpl {
+namespace host {
+namespace api {
 
 PDDoc PDDocOpen(ASPathName fileName, ASFileSys, PDAuthProc authProc, ASBool doRepair) {
   return host::OpenDocument(PathOf(fileName), authProc, doRepair != 0);
@@ -91,7 +91,7 @@ ASInt32 PDDocGetID(PDDoc doc, ASInt32 nElemNum, ASUns8* buffer, ASInt32 bufferSi
 }
 
 ASInt32 PDDocGetInfo(PDDoc doc, const char* infoKey, char* buffer, ASInt32 bufSize) {
-  if (!infoKey) Raise(pdErrBadArgument);
+  if (!infoKey) throw host::Error(pdErrBadArgument);
   std::string bytes;
   if (buffer && bufSize > 0) buffer[0] = 0;
   if (!host::GetInfo(host::CheckDoc(doc), infoKey, bytes)) return 0;
@@ -104,7 +104,7 @@ ASInt32 PDDocGetInfo(PDDoc doc, const char* infoKey, char* buffer, ASInt32 bufSi
 }
 
 void PDDocSetInfo(PDDoc doc, const char* infoKey, const char* buffer, ASInt32 nBytes) {
-  if (!infoKey || nBytes < 0 || (!buffer && nBytes > 0)) Raise(pdErrBadArgument);
+  if (!infoKey || nBytes < 0 || (!buffer && nBytes > 0)) throw host::Error(pdErrBadArgument);
   host::SetInfo(host::CheckDoc(doc), infoKey, std::string(buffer ? buffer : "", static_cast<size_t>(nBytes)));
 }
 
@@ -118,7 +118,7 @@ void PDDocSetNewCryptHandler(PDDoc doc, ASAtom newHandlerName) {
 void* PDDocNewSecurityData(PDDoc doc) { return host::NewSecurityData(host::CheckDoc(doc)); }
 
 void PDDocSetNewSecurityData(PDDoc doc, void* secData) {
-  if (!secData) Raise(pdErrBadSecurity);
+  if (!secData) throw host::Error(pdErrBadSecurity);
   host::SetNewSecurityData(host::CheckDoc(doc), *static_cast<const StdSecurityDataRec*>(secData));
 }
 
@@ -161,7 +161,7 @@ ASUns32 PDDocGetNewSecurityInfo(PDDoc doc, ASUns32* secInfo) {
 void PDDocSave(PDDoc doc, ASUns16 saveFlags, ASPathName newPath, ASFileSys, ProgressMonitor, void*) {
   host::CheckDoc(doc);
   std::u16string target = newPath ? PathOf(newPath) : doc->windowsPath;
-  if (target.empty()) Raise(pdErrCannotSave);
+  if (target.empty()) throw host::Error(pdErrCannotSave);
   host::SaveOptions options;
   options.flags = saveFlags;
   host::SaveDocument(doc, target, options);
@@ -169,9 +169,9 @@ void PDDocSave(PDDoc doc, ASUns16 saveFlags, ASPathName newPath, ASFileSys, Prog
 
 void PDDocSaveWithParams(PDDoc doc, PDDocSaveParams inParams) {
   host::CheckDoc(doc);
-  if (!inParams || inParams->size < offsetof(PDDocSaveParamsRec, reserved2)) Raise(pdErrBadArgument);
+  if (!inParams || inParams->size < offsetof(PDDocSaveParamsRec, reserved2)) throw host::Error(pdErrBadArgument);
   std::u16string target = inParams->newPath ? PathOf(inParams->newPath) : doc->windowsPath;
-  if (target.empty()) Raise(pdErrCannotSave);
+  if (target.empty()) throw host::Error(pdErrCannotSave);
   host::SaveOptions options;
   options.flags = inParams->saveFlags;
   options.major = inParams->major;
@@ -181,7 +181,7 @@ void PDDocSaveWithParams(PDDoc doc, PDDocSaveParams inParams) {
 
 void PDDocCopyToFile(PDDoc doc, PDDocCopyParams params) {
   host::CheckDoc(doc);
-  if (!params || params->size < offsetof(PDDocCopyParamsRec, reserved) || !params->newPath) Raise(pdErrBadArgument);
+  if (!params || params->size < offsetof(PDDocCopyParamsRec, reserved) || !params->newPath) throw host::Error(pdErrBadArgument);
   if (params->saveChanges || doc->linuxPath.empty()) {
     host::SaveOptions options;
     options.flags = PDSaveFull | PDSaveCopy | PDSaveCollectGarbage;
@@ -214,7 +214,7 @@ void PDDocMovePage(PDDoc doc, ASInt32 moveAfterThisPage, ASInt32 pageToMove) {
 // Page labels.
 PDPageLabel PDPageLabelNew(PDDoc doc, ASAtom style, const char* prefix, ASInt32 prefixLen, ASInt32 startAt) {
   host::CheckDoc(doc);
-  if (prefixLen < 0 || (!prefix && prefixLen > 0)) Raise(pdErrBadArgument);
+  if (prefixLen < 0 || (!prefix && prefixLen > 0)) throw host::Error(pdErrBadArgument);
   std::string styleName = style == ASAtomNull ? std::string("None") : host::AtomText(style);
   QPDFObjectHandle label = host::NewPageLabel(styleName, std::string(prefix ? prefix : "", static_cast<size_t>(prefixLen)), startAt);
   return ToLabel(host::CosFromQpdf(doc, label));
@@ -223,7 +223,7 @@ PDPageLabel PDPageLabelNew(PDDoc doc, ASAtom style, const char* prefix, ASInt32 
 void PDDocSetPageLabel(PDDoc doc, ASInt32 pageNum, PDPageLabel label) {
   host::CheckDoc(doc);
   CosObj obj = FromLabel(label);
-  if (host::IsNullHandle(obj) || host::CosDocOf(obj) != doc->cos.get()) Raise(pdErrBadPageLabel);
+  if (host::IsNullHandle(obj) || host::CosDocOf(obj) != doc->cos.get()) throw host::Error(pdErrBadPageLabel);
   host::SetPageLabel(doc, pageNum, host::CosToQpdf(obj));
 }
 
@@ -242,7 +242,7 @@ CosObj PDPageLabelGetCosObj(PDPageLabel label) { return FromLabel(label); }
 ASBool PDPageLabelIsValid(PDPageLabel label) {
   try {
     return host::CosToQpdf(FromLabel(label)).isDictionary() ? 1 : 0;
-  } catch (HostException&) {
+  } catch (const host::Error&) {
     return 0;
   }
 }
@@ -255,8 +255,9 @@ ASBool PDDocGetLabelForPageNum(PDDoc doc, ASInt32 pageNum, ASText labelText) {
 }
 
 ASInt32 PDDocFindPageNumForLabel(PDDoc doc, const char* labelStr, ASInt32 labelLen) {
-  if (!labelStr || labelLen < 0) Raise(pdErrBadArgument);
+  if (!labelStr || labelLen < 0) throw host::Error(pdErrBadArgument);
   return host::FindPageForLabel(host::CheckDoc(doc), std::string(labelStr, static_cast<size_t>(labelLen)));
 }
 
-}  // namespace hostimpl
+}  // namespace api
+}  // namespace host

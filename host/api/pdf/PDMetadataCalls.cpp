@@ -12,7 +12,8 @@ std::string Narrow(ASText text) { return text ? QvUtf16ToUtf8(host::TextValue(te
 
 }  // namespace
 
-namespace hostimpl {
+namespace host {
+namespace api {
 
 ASText PDDocGetXAPMetadata(PDDoc doc) {
   std::string packet;
@@ -34,4 +35,5 @@ void PDDocSetXAPMetadataProperty(PDDoc doc, ASText namespaceName, ASText namespa
                        Narrow(newValue));
 }
 
-}  // namespace hostimpl
+}  // namespace api
+}  // namespace host

@@ -7,14 +7,13 @@
 #include "host/engine/pdf/PageTree.h"
 #include "host/engine/pdf/Document.h"
 #include "host/engine/pdf/PageGeometry.h"
+#include "host/engine/core/Error.h"
 
 namespace {
 
-[[noreturn]] void Raise(ASErrorCode code) { throw HostException{code}; }
-
 QPDFObjectHandle AnnotOf(PDAnnot annot) {
   QPDFObjectHandle h = host::CosToQpdf(host::FromAnnot(annot));
-  if (!h.isDictionary()) Raise(pdErrBadAnnot);
+  if (!h.isDictionary()) throw host::Error(pdErrBadAnnot);
   return h;
 }
 
@@ -24,7 +23,8 @@ host::Box BoxOf(const ASFixedRect& r) {
 
 }  // namespace
 
-namespace hostimpl {
+namespace host {
+namespace api {
 
 void PDPageRelease(PDPage page) { host::ReleasePageRecord(page); }
 
@@ -74,26 +74,26 @@ ASInt32 PDPageGetNumAnnots(PDPage page) { return static_cast<ASInt32>(host::Page
 
 PDAnnot PDPageGetAnnot(PDPage page, ASInt32 annotIndex) {
   auto annots = host::PageAnnots(page);
-  if (annotIndex < 0 || static_cast<size_t>(annotIndex) >= annots.size()) Raise(pdErrBadAnnot);
+  if (annotIndex < 0 || static_cast<size_t>(annotIndex) >= annots.size()) throw host::Error(pdErrBadAnnot);
   return host::ToAnnot(host::CosFromQpdf(page->doc, annots.at(static_cast<size_t>(annotIndex))));
 }
 
 void PDPageAddAnnot(PDPage page, ASInt32 addAfter, PDAnnot annot) {
   host::CheckPage(page);
   CosObj obj = host::FromAnnot(annot);
-  if (host::IsNullHandle(obj) || host::CosDocOf(obj) != page->doc->cos.get()) Raise(pdErrBadAnnot);
+  if (host::IsNullHandle(obj) || host::CosDocOf(obj) != page->doc->cos.get()) throw host::Error(pdErrBadAnnot);
   host::AddAnnot(page, addAfter, AnnotOf(annot));
 }
 
 void PDPageRemoveAnnot(PDPage page, ASInt32 annotIndex) {
   auto annots = host::PageAnnots(page);
-  if (annotIndex < 0 || static_cast<size_t>(annotIndex) >= annots.size()) Raise(pdErrBadAnnot);
+  if (annotIndex < 0 || static_cast<size_t>(annotIndex) >= annots.size()) throw host::Error(pdErrBadAnnot);
   host::RemoveAnnot(page, annots.at(static_cast<size_t>(annotIndex)));
 }
 
 PDAnnot PDPageCreateAnnot(PDPage page, ASAtom subType, const ASFixedRect* initialRect) {
   host::CheckPage(page);
-  if (!initialRect) Raise(pdErrBadArgument);
+  if (!initialRect) throw host::Error(pdErrBadArgument);
   QPDFObjectHandle annot = host::NewAnnot(page->doc, host::AtomText(subType), BoxOf(*initialRect));
   annot.replaceKey("/P", page->dict);
   return host::ToAnnot(host::CosFromQpdf(page->doc, annot));
@@ -120,7 +120,7 @@ void PDAnnotSetFlags(PDAnnot annot, ASUns32 flags) {
 ASBool PDAnnotIsValid(PDAnnot annot) {
   try {
     return host::AnnotValid(host::CosToQpdf(host::FromAnnot(annot))) ? 1 : 0;
-  } catch (HostException&) {
+  } catch (const host::Error&) {
     return 0;
   }
 }
@@ -129,4 +129,5 @@ CosObj PDAnnotGetCosObj(PDAnnot annot) { return host::FromAnnot(annot); }
 
 PDAnnot PDAnnotFromCosObj(CosObj obj) { return host::ToAnnot(obj); }
 
-}  // namespace hostimpl
+}  // namespace api
+}  // namespace host

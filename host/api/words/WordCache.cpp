@@ -58,7 +58,7 @@ struct PageHold {
   explicit PageHold(PDPage p) : page(p) {}
   ~PageHold() {
     try {
-      hostimpl::PDPageRelease(page);
+      host::api::PDPageRelease(page);
     } catch (...) {
     }
   }
@@ -71,7 +71,7 @@ struct PageHold {
 
 std::shared_ptr<PageWords> WordCache::Get(PDDoc doc, ASInt32 pageNum, const WordOptions& options) {
   doc = CheckDoc(doc);
-  PageHold hold(hostimpl::PDDocAcquirePage(doc, pageNum));
+  PageHold hold(host::api::PDDocAcquirePage(doc, pageNum));
   QPDFObjectHandle page = PageQpdf(hold.page);
   Cache& cache = TheCache();
   Key key{doc->cos->serial, doc->revision, page.getObjGen(), options};

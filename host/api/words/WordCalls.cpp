@@ -5,11 +5,13 @@
 #include "host/engine/pdf/PageGeometry.h"
 #include "host/api/words/WordCache.h"
 #include "host/api/words/WordFinder.h"
+#include "host/engine/core/Error.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace hostimpl {
+namespace host {
+namespace api {
 
 namespace {
 
@@ -25,7 +27,7 @@ const host::words::WordChar* CharAt(PDWord word, ASInt32 offset) {
 
 const PageWords& CurrentPage(PDWordFinder finder) {
   auto it = finder->acquired.find(finder->current);
-  if (it == finder->acquired.end()) throw HostException{pdErrNoWordList};
+  if (it == finder->acquired.end()) throw host::Error(pdErrNoWordList);
   return *it->second.first;
 }
 
@@ -45,7 +47,7 @@ PDWordFinder PDDocCreateWordFinderUCS(PDDoc doc, ASInt16, ASUns16 rdFlags, void*
 }
 
 PDWordFinder PDDocCreateWordFinderEx(PDDoc doc, ASInt16, ASBool unicode, PDWordFinderConfig config) {
-  if (config && config->recSize < sizeof(PDWordFinderConfigRec)) throw HostException{genErrBadParm};
+  if (config && config->recSize < sizeof(PDWordFinderConfigRec)) throw host::Error(genErrBadParm);
   return host::words::NewWordFinder(doc, unicode != 0, 0, config, nullptr);
 }
 
@@ -86,7 +88,7 @@ ASInt32 PDWordFinderReleaseWordList(PDWordFinder wordFinder, ASInt32 pageNum) {
 
 PDWord PDWordFinderGetNthWord(PDWordFinder wordFinder, ASInt32 nth) {
   const PageWords& words = CurrentPage(CheckFinder(wordFinder));
-  if (nth < 0 || nth >= static_cast<ASInt32>(words.contentOrder.size())) throw HostException{pdErrBadWordIndex};
+  if (nth < 0 || nth >= static_cast<ASInt32>(words.contentOrder.size())) throw host::Error(pdErrBadWordIndex);
   return words.contentOrder[static_cast<size_t>(nth)];
 }
 
@@ -96,7 +98,7 @@ ASInt32 PDWordFinderGetNumWords(PDWordFinder wordFinder) {
 
 ASBool PDWordFinderEnumWords(PDWordFinder wordFinder, ASInt32 pageNum, PDWordProc proc, void* clientData) {
   CheckFinder(wordFinder);
-  if (!proc) throw HostException{genErrBadParm};
+  if (!proc) throw host::Error(genErrBadParm);
   // Held here so that the words outlive the walk even when the callback releases the finder's lists.
   std::shared_ptr<PageWords> words = host::words::WordCache::Get(wordFinder->doc, pageNum, wordFinder->options);
   const std::vector<PDWord>& order = (wordFinder->flags & WXE_XY_SORT) ? words->positionOrder : words->contentOrder;
@@ -126,7 +128,7 @@ ASInt32 PDWordGetString(PDWord word, char* buffer, ASInt32 bufSize) {
 
 void PDWordGetASText(PDWord word, ASUns32, ASText text) {
   CheckWord(word);
-  if (!text) throw HostException{genErrBadParm};
+  if (!text) throw host::Error(genErrBadParm);
   host::SetTextValue(text, word->text);
 }
 
@@ -196,7 +198,7 @@ PDStyle PDWordGetNthCharStyle(PDWordFinder, PDWord word, ASInt32 offset) {
 ASInt32 PDWordGetCharOffset(PDWord word) { return CheckWord(word)->pageCharOffset; }
 
 PDFont PDStyleGetFont(PDStyle style) {
-  if (!style) throw HostException{genErrBadParm};
+  if (!style) throw host::Error(genErrBadParm);
   if (!style->pdFont && style->fontDict.isDictionary()) {
     style->pdFont = PDFontFromCosObj(host::CosFromQpdf(style->doc, style->fontDict));
   }
@@ -204,8 +206,9 @@ PDFont PDStyleGetFont(PDStyle style) {
 }
 
 ASFixed PDStyleGetFontSize(PDStyle style) {
-  if (!style) throw HostException{genErrBadParm};
+  if (!style) throw host::Error(genErrBadParm);
   return host::ToFixed(style->size);
 }
 
-}  // namespace hostimpl
+}  // namespace api
+}  // namespace host

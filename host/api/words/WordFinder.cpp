@@ -2,6 +2,7 @@
 
 #include "host/engine/pdf/Document.h"
 #include "platform/hostapi/HostException.h"
+#include "host/engine/core/Error.h"
 
 #include <set>
 
@@ -34,12 +35,12 @@ PDWordFinder NewWordFinder(PDDoc doc, bool unicode, ASUns16 flags, const PDWordF
 }
 
 PDWordFinder CheckFinder(PDWordFinder finder) {
-  if (!finder || !LiveFinders().count(finder)) throw HostException{genErrBadParm};
+  if (!finder || !LiveFinders().count(finder)) throw host::Error(genErrBadParm);
   return finder;
 }
 
 PDWord CheckWord(PDWord word) {
-  if (!word || word->magic != 0x57524421) throw HostException{genErrBadParm};
+  if (!word || word->magic != 0x57524421) throw host::Error(genErrBadParm);
   return word;
 }
 

@@ -95,7 +95,8 @@ bool TextElement::SplitRunAt(int charIndex) {
   if (!FindChar(charIndex, run, at)) return false;
   if (at == 0) return true;
   std::vector<PlacedChar> chars = runs[run].Layout(Matrix());
-  const PlacedChar& c = chars.at(static_cast<size_t>(at));
+  if (static_cast<size_t>(at) >= chars.size()) return false;  // no font: no character boundaries
+  const PlacedChar& c = chars[static_cast<size_t>(at)];
   TextRun tail = runs[run];
   tail.bytes = runs[run].bytes.substr(c.offset);
   tail.textMatrix = c.textMatrix;

@@ -89,7 +89,8 @@ class TextElement : public Element {
   int RunFirstChar(size_t run) const;
   // The run holding a character of the element and the character's index in it; false when out of range.
   bool FindChar(int charIndex, size_t& run, int& indexInRun) const;
-  // Splits the run holding a character so that the character starts a run; false when out of range.
+  // Splits the run holding a character so that the character starts a run; false when out of range
+  // or when the run has no font to tell its characters apart.
   bool SplitRunAt(int charIndex);
   // A run's text matrix in the space of the content (the element's matrix applied).
   Matrix RunMatrix(size_t run) const { return runs.at(run).textMatrix.Then(matrix); }

@@ -3,12 +3,7 @@
 #include <algorithm>
 
 #include "host/engine/pdf/Document.h"
-
-namespace {
-
-[[noreturn]] void Raise(ASErrorCode code) { throw HostException{code}; }
-
-}  // namespace
+#include "host/engine/core/Error.h"
 
 namespace host {
 
@@ -53,14 +48,14 @@ ASUns32 AnnotFlags(QPDFObjectHandle annot) {
 }
 
 void SetAnnotFlags(PDDoc doc, QPDFObjectHandle annot, ASUns32 flags) {
-  if (!annot.isDictionary()) Raise(pdErrBadAnnot);
+  if (!annot.isDictionary()) throw host::Error(pdErrBadAnnot);
   annot.replaceKey("/F", QPDFObjectHandle::newInteger(flags));
   MarkChanged(doc);
 }
 
 void AddAnnot(PDPage page, ASInt32 addAfter, QPDFObjectHandle annot) {
   CheckPage(page);
-  if (!annot.isDictionary()) Raise(pdErrBadAnnot);
+  if (!annot.isDictionary()) throw host::Error(pdErrBadAnnot);
   QPDF& q = *page->doc->cos->qpdf;
   if (!annot.isIndirect()) annot = q.makeIndirectObject(annot);
   QPDFObjectHandle annots = page->dict.getKey("/Annots");
@@ -90,7 +85,7 @@ void RemoveAnnot(PDPage page, QPDFObjectHandle annot) {
 
 QPDFObjectHandle NewAnnot(PDDoc doc, const std::string& subtype, const Box& rect) {
   CheckDoc(doc);
-  if (subtype.empty()) Raise(pdErrBadArgument);
+  if (subtype.empty()) throw host::Error(pdErrBadArgument);
   QPDFObjectHandle annot = QPDFObjectHandle::newDictionary();
   annot.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
   annot.replaceKey("/Subtype", QPDFObjectHandle::newName("/" + subtype));

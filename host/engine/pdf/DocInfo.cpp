@@ -5,10 +5,9 @@
 #include <qpdf/QPDF.hh>
 
 #include "host/engine/pdf/Document.h"
+#include "host/engine/core/Error.h"
 
 namespace {
-
-[[noreturn]] void Raise(ASErrorCode code) { throw HostException{code}; }
 
 std::string XmlEscape(const std::string& text) {
   std::string out;
@@ -131,7 +130,7 @@ bool GetInfo(PDDoc doc, const std::string& key, std::string& bytes) {
 }
 
 void SetInfo(PDDoc doc, const std::string& key, const std::string& bytes) {
-  if (key.empty() || key.find_first_of(" /()<>[]{}%") != std::string::npos) Raise(pdErrBadArgument);
+  if (key.empty() || key.find_first_of(" /()<>[]{}%") != std::string::npos) throw host::Error(pdErrBadArgument);
   QPDFObjectHandle info = InfoDict(DocQpdf(doc), true);
   info.replaceKey("/" + key, QPDFObjectHandle::newString(bytes));
   MarkChanged(doc);
@@ -141,12 +140,8 @@ bool GetXmpPacket(PDDoc doc, std::string& packet) {
   packet.clear();
   QPDFObjectHandle meta = DocQpdf(doc).getRoot().getKey("/Metadata");
   if (!meta.isStream()) return false;
-  try {
-    auto buffer = meta.getStreamData(qpdf_dl_generalized);
-    packet.assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
-  } catch (std::exception&) {
-    Raise(pdErrBadMetadata);
-  }
+  auto buffer = host::FailAs(pdErrBadMetadata, [&] { return meta.getStreamData(qpdf_dl_generalized); });
+  packet.assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
   return true;
 }
 
@@ -218,7 +213,7 @@ void SetXmpProperty(PDDoc doc, const std::string& nsUri, const std::string& pref
       nameOk = false;
     }
   }
-  if (!nameOk) Raise(pdErrBadArgument);
+  if (!nameOk) throw host::Error(pdErrBadArgument);
   std::string packet;
   if (!GetXmpPacket(doc, packet) || packet.find("</rdf:RDF>") == std::string::npos) {
     packet =
@@ -240,14 +235,14 @@ void SetXmpProperty(PDDoc doc, const std::string& nsUri, const std::string& pref
     } else {
       size_t close = packet.find("</" + qname, at);
       size_t closeEnd = close == std::string::npos ? std::string::npos : packet.find('>', close);
-      if (closeEnd == std::string::npos) Raise(pdErrBadMetadata);
+      if (closeEnd == std::string::npos) throw host::Error(pdErrBadMetadata);
       end = closeEnd + 1;
     }
     packet.replace(at, end - at, "<" + qname + ">" + escaped + "</" + qname + ">");
   } else if ((at = FindAttribute(packet, qname)) != std::string::npos) {
     size_t q1 = packet.find_first_of("\"'", at + qname.size());
     size_t q2 = q1 == std::string::npos ? q1 : packet.find(packet[q1], q1 + 1);
-    if (q2 == std::string::npos) Raise(pdErrBadMetadata);
+    if (q2 == std::string::npos) throw host::Error(pdErrBadMetadata);
     packet.replace(q1 + 1, q2 - q1 - 1, escaped);
   } else {
     std::string description = "<rdf:Description rdf:about=\"\" xmlns:" + prefix + "=\"" + XmlEscape(nsUri) +
@@ -286,7 +281,7 @@ PDPageMode GetPageMode(PDDoc doc) {
 }
 
 void SetPageMode(PDDoc doc, PDPageMode mode) {
-  if (mode < 0 || mode >= static_cast<int>(sizeof kPageModes / sizeof kPageModes[0])) Raise(pdErrBadArgument);
+  if (mode < 0 || mode >= static_cast<int>(sizeof kPageModes / sizeof kPageModes[0])) throw host::Error(pdErrBadArgument);
   QPDFObjectHandle root = DocQpdf(doc).getRoot();
   if (!kPageModes[mode]) {
     root.removeKey("/PageMode");

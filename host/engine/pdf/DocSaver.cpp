@@ -12,10 +12,9 @@
 
 #include "host/engine/pdf/Document.h"
 #include "host/engine/pdf/Security.h"
+#include "host/engine/core/Error.h"
 
 namespace {
-
-[[noreturn]] void Raise(ASErrorCode code) { throw HostException{code}; }
 
 std::string ParentOf(const std::string& path) {
   auto slash = path.find_last_of('/');
@@ -28,13 +27,13 @@ std::string ParentOf(const std::string& path) {
 mode_t CheckTarget(const std::string& target) {
   struct stat st {};
   std::string parent = ParentOf(target);
-  if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR)) Raise(pdErrCannotSave);
+  if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR)) throw host::Error(pdErrCannotSave);
   mode_t mode = 0666;
   mode_t mask = ::umask(0);
   ::umask(mask);
   mode &= ~mask;
   if (::lstat(target.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) Raise(pdErrCannotSave);
+    if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) throw host::Error(pdErrCannotSave);
     mode = st.st_mode & 07777;
   }
   return mode;
@@ -47,18 +46,31 @@ std::string MakeTemp(const std::string& target, mode_t mode) {
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   int fd = ::mkstemp(buf.data());
-  if (fd < 0) Raise(pdErrCannotSave);
+  if (fd < 0) throw host::Error(pdErrCannotSave);
   ::fchmod(fd, mode);
   ::close(fd);
   return std::string(buf.data());
 }
 
-void Commit(const std::string& temp, const std::string& target) {
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    Raise(pdErrCannotSave);
+// The temporary file of a save: removed unless it replaced the target.
+class TempFile {
+ public:
+  TempFile(const std::string& target, mode_t mode) : m_path(MakeTemp(target, mode)) {}
+  ~TempFile() {
+    if (!m_path.empty()) ::unlink(m_path.c_str());
   }
-}
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  const std::string& Path() const { return m_path; }
+  void Replace(const std::string& target) {
+    if (::rename(m_path.c_str(), target.c_str()) != 0) throw host::Error(pdErrCannotSave);
+    m_path.clear();
+  }
+
+ private:
+  std::string m_path;
+};
 
 }  // namespace
 
@@ -68,11 +80,10 @@ void SaveDocument(PDDoc doc, const std::u16string& windowsTarget, const SaveOpti
   CheckDoc(doc);
   std::string target = LinuxPathOf(windowsTarget, pdErrCannotSave);
   mode_t mode = CheckTarget(target);
-  std::string temp = MakeTemp(target, mode);
-  std::string version;
-  try {
+  TempFile temp(target, mode);
+  std::string version = host::FailAs(pdErrCannotSave, [&] {
     QPDF& q = *doc->cos->qpdf;
-    QPDFWriter w(q, temp.c_str());
+    QPDFWriter w(q, temp.Path().c_str());
     bool linearize = (options.flags & PDSaveLinearized) != 0;
     if (linearize) w.setLinearization(true);
     if (!(options.flags & PDSaveCollectGarbage) && !linearize) w.setPreserveUnreferencedObjects(true);
@@ -82,15 +93,9 @@ void SaveDocument(PDDoc doc, const std::u16string& windowsTarget, const SaveOpti
     }
     ApplySecurity(doc, w);
     w.write();
-    if (!(options.flags & PDSaveCopy)) version = w.getFinalVersion();
-  } catch (HostException&) {
-    ::unlink(temp.c_str());
-    throw;
-  } catch (std::exception&) {
-    ::unlink(temp.c_str());
-    Raise(pdErrCannotSave);
-  }
-  Commit(temp, target);
+    return options.flags & PDSaveCopy ? std::string() : w.getFinalVersion();
+  });
+  temp.Replace(target);
   if (!(options.flags & PDSaveCopy)) {
     if (target != doc->linuxPath) RebindDocument(doc, windowsTarget, target);
     doc->fileCurrent = false;  // the bound path names new bytes now
@@ -101,13 +106,13 @@ void SaveDocument(PDDoc doc, const std::u16string& windowsTarget, const SaveOpti
 
 void CopyFileBytes(PDDoc doc, const std::u16string& windowsTarget) {
   CheckDoc(doc);
-  if (doc->linuxPath.empty()) Raise(pdErrCannotSave);
+  if (doc->linuxPath.empty()) throw host::Error(pdErrCannotSave);
   std::string target = LinuxPathOf(windowsTarget, pdErrCannotSave);
   if (target == doc->linuxPath) return;
   mode_t mode = CheckTarget(target);
-  std::string temp = MakeTemp(target, mode);
+  TempFile temp(target, mode);
   FILE* in = std::fopen(doc->linuxPath.c_str(), "rb");
-  FILE* out = in ? std::fopen(temp.c_str(), "wb") : nullptr;
+  FILE* out = in ? std::fopen(temp.Path().c_str(), "wb") : nullptr;
   bool ok = in && out;
   char buffer[65536];
   while (ok) {
@@ -120,11 +125,8 @@ void CopyFileBytes(PDDoc doc, const std::u16string& windowsTarget) {
   }
   if (in) std::fclose(in);
   if (out && std::fclose(out) != 0) ok = false;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    Raise(pdErrCannotSave);
-  }
-  Commit(temp, target);
+  if (!ok) throw host::Error(pdErrCannotSave);
+  temp.Replace(target);
 }
 
 }  // namespace host

@@ -13,6 +13,7 @@
 #include "host/engine/pdf/PageTree.h"
 #include "host/engine/pdf/Security.h"
 #include "platform/win/PathMap.h"
+#include "host/engine/core/Error.h"
 
 namespace {
 
@@ -25,22 +26,21 @@ std::set<PDPage>& LivePages() {
   return pages;
 }
 
-[[noreturn]] void Raise(ASErrorCode code) { throw HostException{code}; }
-
 // Reads the file once. Returns null when the file needs a password that `password` is not.
 std::shared_ptr<QPDF> ReadFile(const std::string& linuxPath, const std::string& password, bool repair) {
   auto qpdf = std::make_shared<QPDF>();
   qpdf->setSuppressWarnings(true);
   qpdf->setAttemptRecovery(repair);
-  try {
-    qpdf->processFile(linuxPath.c_str(), password.c_str());
-  } catch (QPDFExc& e) {
-    if (e.getErrorCode() == qpdf_e_password) return nullptr;
-    Raise(pdErrBadFile);
-  } catch (std::exception&) {
-    Raise(pdErrBadFile);
-  }
-  return qpdf;
+  bool opened = host::FailAs(pdErrBadFile, [&] {
+    try {
+      qpdf->processFile(linuxPath.c_str(), password.c_str());
+    } catch (const QPDFExc& e) {
+      if (e.getErrorCode() != qpdf_e_password) throw;
+      return false;  // a password is wanted: not a failure yet
+    }
+    return true;
+  });
+  return opened ? qpdf : nullptr;
 }
 
 void ReadSecurity(PDDoc doc) {
@@ -79,27 +79,27 @@ void DestroyDocument(PDDoc doc) {
 namespace host {
 
 PDDoc CheckDoc(PDDoc doc) {
-  if (!doc) Raise(pdErrBadArgument);
-  if (!LiveDocs().count(doc) || doc->locked) Raise(pdErrDocClosed);
+  if (!doc) throw host::Error(pdErrBadArgument);
+  if (!LiveDocs().count(doc) || doc->locked) throw host::Error(pdErrDocClosed);
   return doc;
 }
 
 PDPage CheckPage(PDPage page) {
-  if (!page || !LivePages().count(page)) Raise(pdErrBadArgument);
+  if (!page || !LivePages().count(page)) throw host::Error(pdErrBadArgument);
   return page;
 }
 
 std::string LinuxPathOf(const std::u16string& windowsPath, ASErrorCode failCode) {
   std::string linux;
-  if (windowsPath.empty() || !QvWindowsToLinuxPath(windowsPath, linux)) Raise(failCode);
+  if (windowsPath.empty() || !QvWindowsToLinuxPath(windowsPath, linux)) throw host::Error(failCode);
   return linux;
 }
 
 PDDoc OpenDocument(const std::u16string& windowsPath, PDAuthProc authProc, bool repair) {
   std::string linuxPath = LinuxPathOf(windowsPath, pdErrFileNotFound);
   struct stat st {};
-  if (::stat(linuxPath.c_str(), &st) != 0) Raise(pdErrFileNotFound);
-  if (!S_ISREG(st.st_mode)) Raise(pdErrBadFile);
+  if (::stat(linuxPath.c_str(), &st) != 0) throw host::Error(pdErrFileNotFound);
+  if (!S_ISREG(st.st_mode)) throw host::Error(pdErrBadFile);
 
   std::shared_ptr<QPDF> qpdf = ReadFile(linuxPath, std::string(), repair);
   auto doc = new _t_PDDoc;
@@ -114,7 +114,7 @@ PDDoc OpenDocument(const std::u16string& windowsPath, PDAuthProc authProc, bool 
       doc->locked = true;
       doc->neededPassword = true;
       bool authorised = authProc && authProc(doc);
-      if (!authorised || !doc->cos->qpdf) Raise(pdErrNeedPassword);
+      if (!authorised || !doc->cos->qpdf) throw host::Error(pdErrNeedPassword);
       doc->locked = false;
     }
     ReadSecurity(doc);
@@ -128,7 +128,7 @@ PDDoc OpenDocument(const std::u16string& windowsPath, PDAuthProc authProc, bool 
 }
 
 bool AuthorizeDocument(PDDoc doc, const std::string& password) {
-  if (!doc || !LiveDocs().count(doc)) Raise(pdErrBadArgument);
+  if (!doc || !LiveDocs().count(doc)) throw host::Error(pdErrBadArgument);
   if (!doc->locked && doc->security.ownerAccess) return true;
   std::shared_ptr<QPDF> qpdf;
   try {
@@ -138,7 +138,7 @@ bool AuthorizeDocument(PDDoc doc, const std::string& password) {
     if (!qpdf && QUtil::utf8_to_pdf_doc(password, pdfdoc, '?') && pdfdoc != password) {
       qpdf = ReadFile(doc->linuxPath, pdfdoc, true);
     }
-  } catch (HostException&) {
+  } catch (const host::Error&) {
     return false;
   }
   if (!qpdf) return false;
@@ -185,7 +185,7 @@ ASFile DocumentFile(PDDoc doc) {
   // One record per binding: a save-as rebinds, and earlier records stay valid until the close.
   if (doc->fileCurrent && !doc->files.empty()) return doc->files.back();
   int fd = ::open(doc->linuxPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) Raise(pdErrFileNotFound);
+  if (fd < 0) throw host::Error(pdErrFileNotFound);
   auto file = new _t_ASFileRec{fd, hostimpl::ASGetDefaultFileSys(), host::NewPath(doc->windowsPath), ASFILE_READ};
   doc->files.push_back(file);
   doc->fileCurrent = true;

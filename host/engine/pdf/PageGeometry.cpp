@@ -5,10 +5,9 @@
 
 #include "host/engine/pdf/PageTree.h"
 #include "host/engine/pdf/Document.h"
+#include "host/engine/core/Error.h"
 
 namespace {
-
-[[noreturn]] void Raise(ASErrorCode code) { throw HostException{code}; }
 
 bool ReadBox(QPDFObjectHandle value, host::Box& box) {
   if (!value.isArray() || value.getArrayNItems() != 4) return false;
@@ -66,7 +65,7 @@ bool PageBox(PDPage page, const std::string& name, Box& box) {
 void SetPageBox(PDPage page, const std::string& name, const Box& box) {
   CheckPage(page);
   if (name != "MediaBox" && name != "CropBox" && name != "BleedBox" && name != "TrimBox" && name != "ArtBox") {
-    Raise(pdErrBadArgument);
+    throw host::Error(pdErrBadArgument);
   }
   page->dict.replaceKey("/" + name, QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(
                                         std::min(box.llx, box.urx), std::min(box.lly, box.ury),
@@ -87,7 +86,7 @@ ASInt32 PageRotate(PDPage page) {
 
 void SetPageRotate(PDPage page, ASInt32 degrees) {
   CheckPage(page);
-  if (degrees % 90 != 0) Raise(pdErrBadArgument);
+  if (degrees % 90 != 0) throw host::Error(pdErrBadArgument);
   int normal = ((degrees % 360) + 360) % 360;
   page->dict.replaceKey("/Rotate", QPDFObjectHandle::newInteger(normal));
   MarkChanged(page->doc);

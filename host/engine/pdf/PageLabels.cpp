@@ -5,10 +5,9 @@
 
 #include "host/engine/pdf/PageTree.h"
 #include "host/engine/pdf/Document.h"
+#include "host/engine/core/Error.h"
 
 namespace {
-
-[[noreturn]] void Raise(ASErrorCode code) { throw HostException{code}; }
 
 std::string Roman(long long n) {
   static const struct {
@@ -61,10 +60,10 @@ QPDFObjectHandle PageLabelRange(PDDoc doc, ASInt32 index, ASInt32& first, ASInt3
   first = last = -1;
   CheckDoc(doc);
   auto n = static_cast<ASInt32>(Pages(doc).size());
-  if (index < 0 || index >= n) Raise(pdErrBadPageIndex);
+  if (index < 0 || index >= n) throw host::Error(pdErrBadPageIndex);
   QPDFObjectHandle labels = LabelsRoot(doc, false);
   if (!labels.isDictionary()) return QPDFObjectHandle::newNull();
-  try {
+  return host::FailAs(pdErrBadPageLabel, [&] {
     QPDFNumberTreeObjectHelper tree(labels, *doc->cos->qpdf);
     QPDFObjectHandle label;
     QPDFNumberTreeObjectHelper::numtree_number offset = 0;
@@ -77,9 +76,7 @@ QPDFObjectHandle PageLabelRange(PDDoc doc, ASInt32 index, ASInt32& first, ASInt3
       if (next != tree.end() && next->first > index && next->first <= n) last = static_cast<ASInt32>(next->first - 1);
     }
     return label;
-  } catch (std::exception&) {
-    Raise(pdErrBadPageLabel);
-  }
+  });
 }
 
 bool PageLabelText(PDDoc doc, ASInt32 index, std::string& utf8) {
@@ -103,30 +100,28 @@ QPDFObjectHandle NewPageLabel(const std::string& style, const std::string& prefi
   if (style == "D" || style == "R" || style == "r" || style == "A" || style == "a") {
     label.replaceKey("/S", QPDFObjectHandle::newName("/" + style));
   } else if (!style.empty() && style != "None") {
-    Raise(pdErrBadPageLabel);
+    throw host::Error(pdErrBadPageLabel);
   }
   if (!prefixBytes.empty()) label.replaceKey("/P", QPDFObjectHandle::newString(prefixBytes));
-  if (start < 1) Raise(pdErrBadPageLabel);
+  if (start < 1) throw host::Error(pdErrBadPageLabel);
   if (start != 1) label.replaceKey("/St", QPDFObjectHandle::newInteger(start));
   return label;
 }
 
 void SetPageLabel(PDDoc doc, ASInt32 index, QPDFObjectHandle label) {
   CheckDoc(doc);
-  if (!label.isDictionary()) Raise(pdErrBadPageLabel);
+  if (!label.isDictionary()) throw host::Error(pdErrBadPageLabel);
   auto n = static_cast<ASInt32>(Pages(doc).size());
-  if (index < 0 || index >= n) Raise(pdErrBadPageIndex);
+  if (index < 0 || index >= n) throw host::Error(pdErrBadPageIndex);
   QPDFObjectHandle labels = LabelsRoot(doc, true);
-  try {
+  host::FailAs(pdErrBadPageLabel, [&] {
     QPDFNumberTreeObjectHelper tree(labels, *doc->cos->qpdf);
     // Pages before the first range would lose their numbers: give them a plain range first.
     if (index > 0 && (tree.begin() == tree.end() || tree.getMin() > 0)) {
       tree.insert(0, QPDFObjectHandle::parse("<< /S /D >>"));
     }
     tree.insert(index, label);
-  } catch (std::exception&) {
-    Raise(pdErrBadPageLabel);
-  }
+  });
   MarkChanged(doc);
 }
 
@@ -134,12 +129,11 @@ void RemovePageLabel(PDDoc doc, ASInt32 index) {
   CheckDoc(doc);
   QPDFObjectHandle labels = LabelsRoot(doc, false);
   if (!labels.isDictionary()) return;
-  try {
+  bool removed = host::FailAs(pdErrBadPageLabel, [&] {
     QPDFNumberTreeObjectHelper tree(labels, *doc->cos->qpdf);
-    if (tree.remove(index)) MarkChanged(doc);
-  } catch (std::exception&) {
-    Raise(pdErrBadPageLabel);
-  }
+    return tree.remove(index);
+  });
+  if (removed) MarkChanged(doc);
 }
 
 ASInt32 FindPageForLabel(PDDoc doc, const std::string& utf8) {

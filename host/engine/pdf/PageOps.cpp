@@ -4,13 +4,12 @@
 #include "host/engine/pdf/Document.h"
 #include "host/engine/pdf/PageGeometry.h"
 #include "host/engine/pdf/Security.h"
+#include "host/engine/core/Error.h"
 
 namespace {
 
-[[noreturn]] void Raise(ASErrorCode code) { throw HostException{code}; }
-
 void Require(PDDoc doc, PDPermReqOpr opr) {
-  if (host::PermRequest(doc, PDPermReqObjPage, opr) != PDPermReqGranted) Raise(pdErrPermissionDenied);
+  if (host::PermRequest(doc, PDPermReqObjPage, opr) != PDPermReqGranted) throw host::Error(pdErrPermissionDenied);
 }
 
 // Places `page` (of this document or a foreign one) so that it follows page `afterIndex`.
@@ -31,7 +30,7 @@ ASInt32 NormaliseAfter(PDDoc doc, ASInt32 afterIndex) {
   auto n = static_cast<ASInt32>(host::Pages(doc).size());
   if (afterIndex == PDLastPage) return n - 1;
   if (afterIndex == PDBeforeFirstPage) return -1;
-  if (afterIndex < -1 || afterIndex >= n) Raise(pdErrBadPageIndex);
+  if (afterIndex < -1 || afterIndex >= n) throw host::Error(pdErrBadPageIndex);
   return afterIndex;
 }
 
@@ -62,8 +61,8 @@ void DeletePages(PDDoc doc, ASInt32 first, ASInt32 last) {
   Require(doc, PDPermReqOprDelete);
   const auto& pages = Pages(doc);
   auto n = static_cast<ASInt32>(pages.size());
-  if (first < 0 || last < first || last >= n) Raise(pdErrBadPageIndex);
-  if (last - first + 1 >= n) Raise(pdErrBadArgument);  // a document keeps one page
+  if (first < 0 || last < first || last >= n) throw host::Error(pdErrBadPageIndex);
+  if (last - first + 1 >= n) throw host::Error(pdErrBadArgument);  // a document keeps one page
   std::vector<QPDFObjectHandle> doomed(pages.begin() + first, pages.begin() + last + 1);
   QPDF& q = *doc->cos->qpdf;
   for (auto& page : doomed) q.removePage(page);
@@ -91,14 +90,14 @@ void MovePage(PDDoc doc, ASInt32 afterIndex, ASInt32 pageToMove) {
 void InsertPages(PDDoc doc, ASInt32 afterIndex, PDDoc source, ASInt32 start, ASInt32 count) {
   CheckDoc(doc);
   CheckDoc(source);
-  if (doc == source) Raise(pdErrBadArgument);
+  if (doc == source) throw host::Error(pdErrBadArgument);
   Require(doc, PDPermReqOprInsert);
-  if (PermRequest(source, PDPermReqObjDoc, PDPermReqOprExport) != PDPermReqGranted) Raise(pdErrPermissionDenied);
+  if (PermRequest(source, PDPermReqObjDoc, PDPermReqOprExport) != PDPermReqGranted) throw host::Error(pdErrPermissionDenied);
   afterIndex = NormaliseAfter(doc, afterIndex);
   const auto& sourcePages = Pages(source);
   auto n = static_cast<ASInt32>(sourcePages.size());
   if (count == PDAllPages) count = n - start;
-  if (start < 0 || count < 0 || start > n || count > n - start) Raise(pdErrBadPageIndex);
+  if (start < 0 || count < 0 || start > n || count > n - start) throw host::Error(pdErrBadPageIndex);
   if (count == 0) return;
   // Attributes inherited from the source tree would be lost on the way: put them on the pages.
   source->cos->qpdf->pushInheritedAttributesToPage();
@@ -107,7 +106,12 @@ void InsertPages(PDDoc doc, ASInt32 afterIndex, PDDoc source, ASInt32 start, ASI
   KeepSource(doc, source->cos->qpdf);
   const auto& pages = Pages(doc);
   QPDFObjectHandle anchor = afterIndex >= 0 ? pages.at(static_cast<size_t>(afterIndex)) : QPDFObjectHandle();
-  try {
+  // QPDF's page list changes with every page placed, also when a later one fails.
+  struct ListChanged {
+    PDDoc doc;
+    ~ListChanged() { PagesChanged(doc); }
+  } changed{doc};
+  host::FailAs(pdErrBadFile, [&] {
     // Each page goes right after the anchor (or to the front): placing them last to first keeps
     // their order and walks the page tree once.
     for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
@@ -117,11 +121,7 @@ void InsertPages(PDDoc doc, ASInt32 afterIndex, PDDoc source, ASInt32 start, ASI
         q.addPage(*it, true);
       }
     }
-  } catch (std::exception&) {
-    PagesChanged(doc);
-    Raise(pdErrBadFile);
-  }
-  PagesChanged(doc);
+  });
 }
 
 }  // namespace host

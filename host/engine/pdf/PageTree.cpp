@@ -5,10 +5,9 @@
 #include <qpdf/QPDF.hh>
 
 #include "host/engine/pdf/Document.h"
+#include "host/engine/core/Error.h"
 
 namespace {
-
-[[noreturn]] void Raise(ASErrorCode code) { throw HostException{code}; }
 
 // Parent chains longer than this are treated as damaged even without a repeated node.
 constexpr int kMaxDepth = 4096;
@@ -19,15 +18,11 @@ bool IsPagesNode(QPDFObjectHandle node) {
   return node.getKey("/Kids").isArray() && !node.getKey("/Type").isNameAndEquals("/Page");
 }
 
-}  // namespace
-
-namespace host {
-
-void RefreshPages(PDDoc doc) {
-  QPDF& q = *doc->cos->qpdf;
+// The pages in document order.
+std::vector<QPDFObjectHandle> WalkPages(QPDF& q, QPDFObjectHandle catalog) {
   std::vector<QPDFObjectHandle> pages;
-  QPDFObjectHandle root = q.getRoot().getKey("/Pages");
-  if (!root.isDictionary()) Raise(pdErrBadPageTree);
+  QPDFObjectHandle root = catalog.getKey("/Pages");
+  if (!root.isDictionary()) throw host::Error(pdErrBadPageTree);
 
   // Depth-first, in document order, without recursion; every intermediate node is entered once.
   std::set<QPDFObjGen> entered;
@@ -45,8 +40,8 @@ void RefreshPages(PDDoc doc) {
     QPDFObjectHandle kid = kids.getArrayItem(top.second++);
     if (!kid.isDictionary()) continue;  // damaged entry: skipped, as viewers do
     if (IsPagesNode(kid)) {
-      if (kid.isIndirect() && !entered.insert(kid.getObjGen()).second) Raise(pdErrCyclicPageTree);
-      if (static_cast<int>(stack.size()) >= kMaxDepth) Raise(pdErrBadPageTree);
+      if (kid.isIndirect() && !entered.insert(kid.getObjGen()).second) throw host::Error(pdErrCyclicPageTree);
+      if (static_cast<int>(stack.size()) >= kMaxDepth) throw host::Error(pdErrBadPageTree);
       stack.emplace_back(kid, 0);
     } else {
       pages.push_back(kid);
@@ -55,12 +50,20 @@ void RefreshPages(PDDoc doc) {
 
   // QPDF keeps its own list for its page helpers; once the walk above has shown the tree is sound,
   // take QPDF's list so that both agree (it also separates pages that appear twice).
-  try {
-    std::vector<QPDFObjectHandle> const& qpages = q.getAllPages();
-    pages.assign(qpages.begin(), qpages.end());
-  } catch (std::exception&) {
-    Raise(pdErrBadPageTree);
-  }
+  std::vector<QPDFObjectHandle> const& qpages = q.getAllPages();
+  pages.assign(qpages.begin(), qpages.end());
+  return pages;
+}
+
+}  // namespace
+
+namespace host {
+
+void RefreshPages(PDDoc doc) {
+  QPDF& q = *doc->cos->qpdf;
+  // A file without a catalog that QPDF can find or rebuild is no document at all.
+  QPDFObjectHandle catalog = host::FailAs(pdErrBadFile, [&] { return q.getRoot(); });
+  std::vector<QPDFObjectHandle> pages = host::FailAs(pdErrBadPageTree, [&] { return WalkPages(q, catalog); });
   doc->pages = std::move(pages);
   doc->pageIndex.clear();
   for (size_t i = 0; i < doc->pages.size(); ++i) {
@@ -76,7 +79,7 @@ const std::vector<QPDFObjectHandle>& Pages(PDDoc doc) {
 
 QPDFObjectHandle PageAt(PDDoc doc, ASInt32 index) {
   const auto& pages = Pages(doc);
-  if (index < 0 || static_cast<size_t>(index) >= pages.size()) Raise(pdErrBadPageIndex);
+  if (index < 0 || static_cast<size_t>(index) >= pages.size()) throw host::Error(pdErrBadPageIndex);
   return pages.at(static_cast<size_t>(index));
 }
 

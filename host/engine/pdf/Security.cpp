@@ -6,10 +6,9 @@
 #include <qpdf/QUtil.hh>
 
 #include "host/engine/pdf/Document.h"
+#include "host/engine/core/Error.h"
 
 namespace {
-
-[[noreturn]] void Raise(ASErrorCode code) { throw HostException{code}; }
 
 // Records handed out by NewSecurityData / GetSecurityData, kept per document.
 struct SecurityRecords {
@@ -28,7 +27,7 @@ std::string PasswordFor(const char* text, size_t capacity, bool unicode) {
   std::string utf8(text, strnlen(text, capacity));
   if (unicode) return utf8;
   std::string pdfdoc;
-  if (!QUtil::utf8_to_pdf_doc(utf8, pdfdoc, '?')) Raise(pdErrBadSecurity);
+  if (!QUtil::utf8_to_pdf_doc(utf8, pdfdoc, '?')) throw host::Error(pdErrBadSecurity);
   return pdfdoc;
 }
 
@@ -89,7 +88,7 @@ PDPermReqStatus PermRequest(PDDoc doc, PDPermReqObj obj, PDPermReqOpr opr) {
 
 void RequireSecurityChange(PDDoc doc) {
   const auto& s = CheckDoc(doc)->security;
-  if (s.encrypted && !s.ownerAccess && s.change != SecurityState::Change::Apply) Raise(pdErrPermissionDenied);
+  if (s.encrypted && !s.ownerAccess && s.change != SecurityState::Change::Apply) throw host::Error(pdErrPermissionDenied);
 }
 
 void SetNewCryptHandler(PDDoc doc, const std::string& handlerName) {
@@ -102,7 +101,7 @@ void SetNewCryptHandler(PDDoc doc, const std::string& handlerName) {
   } else if (handlerName == "Standard") {
     s.standardHandlerPending = true;
   } else {
-    Raise(pdErrBadSecurity);
+    throw host::Error(pdErrBadSecurity);
   }
   MarkChanged(doc);
 }
@@ -131,13 +130,13 @@ CryptMethod MethodOf(const StdSecurityDataRec& d) {
 
 void SetNewSecurityData(PDDoc doc, const StdSecurityDataRec& data) {
   RequireSecurityChange(doc);
-  if (data.size != sizeof(StdSecurityDataRec) || data.attachmentsOnly) Raise(pdErrBadSecurity);
+  if (data.size != sizeof(StdSecurityDataRec) || data.attachmentsOnly) throw host::Error(pdErrBadSecurity);
   if (data.encryptMethod != stdEncryptMethodNone && data.encryptMethod != stdEncryptMethodRC4 &&
       data.encryptMethod != stdEncryptMethodAESV2 && data.encryptMethod != stdEncryptMethodAESV3) {
-    Raise(pdErrBadSecurity);
+    throw host::Error(pdErrBadSecurity);
   }
-  if (data.revision != 0 && (data.revision < 2 || data.revision > 6)) Raise(pdErrBadSecurity);
-  if (data.keyLength != 0 && data.keyLength != 5 && data.keyLength != 16 && data.keyLength != 32) Raise(pdErrBadSecurity);
+  if (data.revision != 0 && (data.revision < 2 || data.revision > 6)) throw host::Error(pdErrBadSecurity);
+  if (data.keyLength != 0 && data.keyLength != 5 && data.keyLength != 16 && data.keyLength != 32) throw host::Error(pdErrBadSecurity);
   auto& s = doc->security;
   s.current = std::make_unique<StdSecurityDataRec>(data);
   s.current->userPW[255] = 0;
