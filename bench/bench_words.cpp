@@ -8,7 +8,7 @@
 // Build it in a Release folder: poppler is the system's optimised library.
 #include "bench/PdfFileList.h"
 #include "host/api/HostImpl.h"
-#include "host/engine/pdf/Document.h"
+#include "host/api/pdf/DocHandles.h"
 #include "host/api/words/WordCache.h"
 #include "tests/host/words_compare.h"
 

@@ -3,7 +3,7 @@
 #include "host/api/content/PDEHandles.h"
 #include "host/api/pdf/CosTable.h"
 #include "host/api/words/WordFinder.h"
-#include "host/engine/pdf/Document.h"
+#include "host/api/pdf/DocHandles.h"
 
 namespace host {
 namespace api {

@@ -6,7 +6,7 @@
 
 #include "host/api/HostImpl.h"
 #include "host/api/core/HostText.h"
-#include "host/engine/pdf/Document.h"
+#include "host/api/pdf/DocHandles.h"
 #include "host/engine/core/Error.h"
 
 namespace host {
@@ -60,7 +60,7 @@ AVDoc OpenOnDocument(PDDoc pdDoc, const ASText tempTitle) {
 size_t OpenViewCount() { return State().open.size(); }
 
 void CloseAllViews() {
-  while (!State().open.empty()) host::api::AVDocClose(State().open.back(), true);
+  while (!State().open.empty()) hostimpl::AVDocClose(State().open.back(), true);
 }
 
 }  // namespace ui

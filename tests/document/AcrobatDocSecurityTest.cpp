@@ -9,7 +9,7 @@
 #include "DocumentHost.h"
 #include "foundation/SecuritySettings.h"
 #include "host/api/core/HostFacts.h"
-#include "host/engine/pdf/Document.h"
+#include "host/api/pdf/SecurityRecords.h"
 
 namespace {
 
@@ -31,10 +31,7 @@ class AcrobatDocSecurity : public DocumentHost {
   }
 
   // The security data the next save of the document will write, as the host holds it.
-  static const StdSecurityDataRec* Pending(const CAcrobatDoc& doc) {
-    const auto& s = doc.m_pdDoc->security;
-    return s.change == host::SecurityState::Change::Apply ? s.current.get() : nullptr;
-  }
+  static const StdSecurityDataRec* Pending(const CAcrobatDoc& doc) { return host::PendingSecurityData(doc.m_pdDoc); }
 
   static std::string ShowEncryption(const std::string& path, const std::string& password) {
     return qvtest::RunProgram({"qpdf", "--show-encryption", "--password=" + password, path}).output;

@@ -4,6 +4,7 @@
 
 #include "host/api/content/PDEHandles.h"
 #include "host/api/pdf/CosTable.h"
+#include "host/api/pdf/DocHandles.h"
 #include "platform/hostapi/PDETypes.h"
 
 #include <qpdf/QPDFWriter.hh>

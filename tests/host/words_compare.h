@@ -9,7 +9,7 @@
 #include "host/api/HostImpl.h"
 #include "host/api/core/HostPath.h"
 #include "host/api/core/HostText.h"
-#include "host/engine/pdf/Document.h"
+#include "host/api/pdf/DocHandles.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>

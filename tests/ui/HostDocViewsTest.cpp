@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "host/api/HostImpl.h"
-#include "host/engine/pdf/Document.h"
+#include "host/api/pdf/DocHandles.h"
 #include "host/ui/DocViews.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "host/api/content/PDEConvert.h"
 #include "host/api/content/PDEHandles.h"
 #include "host/api/core/Atoms.h"
-#include "host/api/core/FixedMath.h"
+#include "host/engine/core/FixedPoint.h"
 #include "host/api/pdf/CosTable.h"
-#include "host/engine/pdf/Document.h"
+#include "host/api/pdf/DocHandles.h"
 #include "host/engine/core/Error.h"
 
 #include <cstring>
@@ -100,7 +100,7 @@ ASBool PDPageSetPDEContent(PDPage page, ExtensionID) {
     ContentWriter::WritePage(page->dict, *it->second->content);
     return 0;
   });
-  host::MarkChanged(page->doc);  // what was read from the page before (its words) is stale now
+  host::pdf::MarkChanged(page->doc->document);  // what was read from the page before (its words) is stale now
   return true;
 }
 

@@ -1,6 +1,6 @@
 #include "host/api/content/PDEConvert.h"
 
-#include "host/api/core/FixedMath.h"
+#include "host/engine/core/FixedPoint.h"
 
 #include <algorithm>
 #include <cstring>

@@ -11,7 +11,7 @@
 #include "host/engine/content/Standard14.h"
 #include "host/engine/content/SystemFonts.h"
 #include "host/api/core/Atoms.h"
-#include "host/api/core/FixedMath.h"
+#include "host/engine/core/FixedPoint.h"
 #include "host/api/pdf/CosTable.h"
 #include "host/engine/core/Error.h"
 

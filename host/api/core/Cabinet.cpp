@@ -43,7 +43,7 @@ Entry& Slot(ASCab cab, const char* key) {
 }
 
 char* HostBytes(const void* data, size_t size, size_t terminator) {
-  char* copy = static_cast<char*>(host::api::ASmalloc(static_cast<ASSize_t>(size + terminator)));
+  char* copy = static_cast<char*>(hostimpl::ASmalloc(static_cast<ASSize_t>(size + terminator)));
   if (!copy) throw host::Error(genErrNoMemory);
   if (size) std::memcpy(copy, data, size);
   std::memset(copy + size, 0, terminator);
@@ -113,10 +113,10 @@ ASCab Dup(ASCab source) {
 void ClearCabEntry(Entry& entry) {
   switch (entry.type) {
     case kASValueString:
-      host::api::ASfree(entry.string);
+      hostimpl::ASfree(entry.string);
       break;
     case kASValueBinary:
-      host::api::ASfree(entry.binary);
+      hostimpl::ASfree(entry.binary);
       break;
     case kASValueText:
       delete entry.text;

@@ -83,7 +83,7 @@ class Writer {
           Cab(entry.cab);
           break;
         case kASValuePathName:
-          U8(entry.fileSys == host::api::ASGetDefaultUnicodeFileSys() ? 1 : 0);
+          U8(entry.fileSys == hostimpl::ASGetDefaultUnicodeFileSys() ? 1 : 0);
           Wide(entry.path->path);
           break;
         default:  // null
@@ -149,45 +149,45 @@ class Reader {
       if (!Bytes(key) || key.find('\0') != std::string::npos) return Fail();
       switch (type) {
         case kASValueBool:
-          host::api::ASCabPutBool(cab, key.c_str(), U8() != 0);
+          hostimpl::ASCabPutBool(cab, key.c_str(), U8() != 0);
           break;
         case kASValueInteger:
-          host::api::ASCabPutInt(cab, key.c_str(), static_cast<ASInt32>(U32()));
+          hostimpl::ASCabPutInt(cab, key.c_str(), static_cast<ASInt32>(U32()));
           break;
         case kASValueAtom: {
           std::string text;
           if (!Bytes(text) || text.find('\0') != std::string::npos) return Fail();
-          host::api::ASCabPutAtom(cab, key.c_str(), Atom(text));
+          hostimpl::ASCabPutAtom(cab, key.c_str(), Atom(text));
           break;
         }
         case kASValueDouble:
-          host::api::ASCabPutDouble(cab, key.c_str(), Double());
+          hostimpl::ASCabPutDouble(cab, key.c_str(), Double());
           break;
         case kASValueString: {
           std::string text;
           if (!Bytes(text) || text.find('\0') != std::string::npos) return Fail();
-          char* copy = static_cast<char*>(host::api::ASmalloc(static_cast<ASSize_t>(text.size() + 1)));
+          char* copy = static_cast<char*>(hostimpl::ASmalloc(static_cast<ASSize_t>(text.size() + 1)));
           std::memcpy(copy, text.c_str(), text.size() + 1);
-          host::api::ASCabPutString(cab, key.c_str(), copy);
+          hostimpl::ASCabPutString(cab, key.c_str(), copy);
           break;
         }
         case kASValueBinary: {
           std::string bytes;
           if (!Bytes(bytes)) return false;
-          void* copy = host::api::ASmalloc(static_cast<ASSize_t>(bytes.size()));
+          void* copy = hostimpl::ASmalloc(static_cast<ASSize_t>(bytes.size()));
           if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
-          host::api::ASCabPutBinary(cab, key.c_str(), copy, static_cast<ASTArraySize>(bytes.size()));
+          hostimpl::ASCabPutBinary(cab, key.c_str(), copy, static_cast<ASTArraySize>(bytes.size()));
           break;
         }
         case kASValueText: {
           std::u16string text;
           if (!Wide(text)) return false;
-          host::api::ASCabPutText(cab, key.c_str(), NewText(text));
+          hostimpl::ASCabPutText(cab, key.c_str(), NewText(text));
           break;
         }
         case kASValueCabinet: {
-          ASCab sub = host::api::ASCabNew();
-          host::api::ASCabPutCab(cab, key.c_str(), sub);  // owned by the parent from here on
+          ASCab sub = hostimpl::ASCabNew();
+          hostimpl::ASCabPutCab(cab, key.c_str(), sub);  // owned by the parent from here on
           if (!Cab(sub, depth + 1)) return false;
           break;
         }
@@ -195,13 +195,13 @@ class Reader {
           bool unicode = U8() != 0;
           std::u16string path;
           if (!Wide(path) || path.empty()) return Fail();
-          host::api::ASCabPutPathName(cab, key.c_str(),
-                                     unicode ? host::api::ASGetDefaultUnicodeFileSys() : host::api::ASGetDefaultFileSys(),
+          hostimpl::ASCabPutPathName(cab, key.c_str(),
+                                     unicode ? hostimpl::ASGetDefaultUnicodeFileSys() : hostimpl::ASGetDefaultFileSys(),
                                      NewPath(path));
           break;
         }
         case kASValueNull:
-          host::api::ASCabPutNull(cab, key.c_str());
+          hostimpl::ASCabPutNull(cab, key.c_str());
           break;
         default:
           return Fail();

@@ -1,5 +1,4 @@
-#include "host/api/core/FixedMath.h"
-
+// The host's fixed-point arithmetic functions.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -7,6 +6,7 @@
 
 #include "host/api/HostImpl.h"
 #include "host/engine/core/Error.h"
+#include "host/engine/core/FixedPoint.h"
 
 namespace host {
 namespace {
@@ -28,17 +28,6 @@ ASFixed Sum(ASFixed a, ASFixed b, ASFixed c = 0) { return Saturate(int64_t(a) + 
 
 }  // namespace
 
-ASFixed DoubleToFixed(double x) {
-  if (std::isnan(x)) return 0;
-  double scaled = std::round(x * 65536.0);
-  if (scaled >= 2147483647.0) return std::numeric_limits<ASFixed>::max();
-  if (scaled <= -2147483648.0) return std::numeric_limits<ASFixed>::min();
-  return static_cast<ASFixed>(scaled);
-}
-
-}  // namespace host
-
-namespace host {
 namespace api {
 
 ASFixed ASFixedMul(ASFixed a, ASFixed b) { return host::Mul(a, b); }

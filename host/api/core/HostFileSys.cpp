@@ -97,7 +97,7 @@ void FillTime(const struct timespec& ts, ASTimeRec& rec) {
 }
 
 char* HostString(const std::string& s) {
-  char* copy = static_cast<char*>(host::api::ASmalloc(static_cast<ASSize_t>(s.size() + 1)));
+  char* copy = static_cast<char*>(hostimpl::ASmalloc(static_cast<ASSize_t>(s.size() + 1)));
   if (!copy) throw host::Error(genErrNoMemory);
   std::memcpy(copy, s.c_str(), s.size() + 1);
   return copy;

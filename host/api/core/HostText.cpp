@@ -81,7 +81,7 @@ std::u16string FromUnicode(const ASUTF16Val* value, ASUnicodeFormat format, ASIn
 // A zero-terminated copy in host memory.
 template <typename T>
 T* HostCopy(const void* data, size_t bytes, size_t terminatorBytes) {
-  char* copy = static_cast<char*>(host::api::ASmalloc(static_cast<ASSize_t>(bytes + terminatorBytes)));
+  char* copy = static_cast<char*>(hostimpl::ASmalloc(static_cast<ASSize_t>(bytes + terminatorBytes)));
   if (!copy) throw host::Error(genErrNoMemory);
   if (bytes) std::memcpy(copy, data, bytes);
   std::memset(copy + bytes, 0, terminatorBytes);

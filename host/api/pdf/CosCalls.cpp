@@ -9,8 +9,9 @@
 #include "host/api/core/Atoms.h"
 #include "host/api/core/HostStream.h"
 #include "host/api/pdf/CosTable.h"
-#include "host/engine/pdf/Document.h"
-#include "host/engine/pdf/PageGeometry.h"
+#include "host/api/pdf/DocHandles.h"
+#include "host/engine/pdf/CosObjects.h"
+#include "host/engine/core/FixedPoint.h"
 #include "host/engine/core/Error.h"
 
 namespace {
@@ -40,116 +41,9 @@ QPDFObjectHandle ValueFor(CosDoc doc, CosObj value) {
   return host::CosToQpdf(value);
 }
 
-// A direct container must not end up inside itself: QPDF would recurse without end when writing it.
-// Cycles through indirect objects are legal and stay allowed.
-void RefuseDirectCycle(QPDFObjectHandle container, QPDFObjectHandle value) {
-  if (container.isIndirect() || value.isIndirect() || !(value.isArray() || value.isDictionary())) return;
-  std::vector<QPDFObjectHandle> pending{value};
-  for (size_t visited = 0; !pending.empty() && visited < 1000000; ++visited) {
-    QPDFObjectHandle item = pending.back();
-    pending.pop_back();
-    if (item.isSameObjectAs(container)) throw host::Error(cosErrBadArgument);
-    if (item.isArray()) {
-      for (auto& child : item.getArrayAsVector()) {
-        if (!child.isIndirect() && (child.isArray() || child.isDictionary())) pending.push_back(child);
-      }
-    } else if (item.isDictionary()) {
-      for (auto& key : item.getKeys()) {
-        QPDFObjectHandle child = item.getKey(key);
-        if (!child.isIndirect() && (child.isArray() || child.isDictionary())) pending.push_back(child);
-      }
-    }
-  }
-}
-
-bool IsPageTreeNode(QPDFObjectHandle h) {
-  if (!h.isDictionary()) return false;
-  QPDFObjectHandle type = h.getKey("/Type");
-  return type.isNameAndEquals("/Page") || type.isNameAndEquals("/Pages");
-}
-
-// Copies objects within one document. The direct structure is always copied; indirect sub-objects
-// are copied too when `deep` (pages and page-tree nodes stay shared), else shared. Indirect objects are
-// copied from a work list, not by recursion, so that long chains (/Next, /Parent) cannot exhaust the
-// stack, and each is copied once, so that loops end.
-class SameDocCopier {
- public:
-  SameDocCopier(QPDF& q, bool deep) : m_q(q), m_deep(deep) {}
-
-  QPDFObjectHandle Copy(QPDFObjectHandle h) {
-    QPDFObjectHandle top = h.isIndirect() ? Reserve(h, true) : Structure(h, 0);
-    while (!m_work.empty()) {
-      auto item = m_work.back();
-      m_work.pop_back();
-      Fill(item.first, item.second);
-    }
-    return top;
-  }
-
- private:
-  QPDFObjectHandle Reserve(QPDFObjectHandle original, bool top) {
-    if (!top && (!m_deep || IsPageTreeNode(original))) return original;
-    auto it = m_copies.find(original.getObjGen());
-    if (it != m_copies.end()) return it->second;
-    QPDFObjectHandle target = original.isStream() ? m_q.newStream() : m_q.makeIndirectObject(QPDFObjectHandle::newNull());
-    m_copies.emplace(original.getObjGen(), target);
-    m_work.emplace_back(original, target);
-    return target;
-  }
-
-  void Fill(QPDFObjectHandle original, QPDFObjectHandle target) {
-    if (original.isStream()) {
-      QPDFObjectHandle dict = Structure(original.getDict(), 0, true);
-      target.replaceStreamData(original.getRawStreamData(), dict.getKey("/Filter"), dict.getKey("/DecodeParms"));
-      for (auto& key : dict.getKeys()) {
-        if (key != "/Length") target.getDict().replaceKey(key, dict.getKey(key));
-      }
-    } else {
-      m_q.replaceObject(target.getObjGen(), Structure(original, 0, true));
-    }
-  }
-
-  // The direct structure of an object; QPDF bounds the nesting of direct objects when it parses them,
-  // and the guard covers objects built in memory.
-  QPDFObjectHandle Structure(QPDFObjectHandle h, int depth, bool content = false) {
-    if (depth > 1000) throw host::Error(cosErrBadArgument);
-    if (h.isIndirect() && !content) return Reserve(h, false);
-    if (h.isArray()) {
-      QPDFObjectHandle copy = QPDFObjectHandle::newArray();
-      for (auto& item : h.getArrayAsVector()) copy.appendItem(Structure(item, depth + 1));
-      return copy;
-    }
-    if (h.isDictionary()) {
-      QPDFObjectHandle copy = QPDFObjectHandle::newDictionary();
-      for (auto& key : h.getKeys()) copy.replaceKey(key, Structure(h.getKey(key), depth + 1));
-      return copy;
-    }
-    return h.shallowCopy();  // a direct copy, also of an indirect scalar
-  }
-
-  QPDF& m_q;
-  bool m_deep;
-  std::map<QPDFObjGen, QPDFObjectHandle> m_copies;
-  std::vector<std::pair<QPDFObjectHandle, QPDFObjectHandle>> m_work;
-};
-
-// Copies an object into another document: indirect parts through QPDF's foreign-object copy, which
-// keeps shared objects shared and turns references to pages into nulls.
-QPDFObjectHandle CopyForeign(QPDFObjectHandle h, QPDF& dest, int depth) {
-  if (depth > 512) throw host::Error(cosErrBadArgument);
-  if (h.isIndirect()) return dest.copyForeignObject(h);
-  if (h.isArray()) {
-    QPDFObjectHandle copy = QPDFObjectHandle::newArray();
-    int n = h.getArrayNItems();
-    for (int i = 0; i < n; ++i) copy.appendItem(CopyForeign(h.getArrayItem(i), dest, depth + 1));
-    return copy;
-  }
-  if (h.isDictionary()) {
-    QPDFObjectHandle copy = QPDFObjectHandle::newDictionary();
-    for (auto& key : h.getKeys()) copy.replaceKey(key, CopyForeign(h.getKey(key), dest, depth + 1));
-    return copy;
-  }
-  return h.shallowCopy();
+// Marks the document of an object as changed.
+void Changed(CosDoc doc) {
+  if (doc->pdDoc) host::pdf::MarkChanged(doc->pdDoc->document);
 }
 
 }  // namespace
@@ -202,7 +96,7 @@ CosObj CosNewInteger(CosDoc dP, ASBool indirect, ASInt32 value) {
 }
 
 CosObj CosNewFixed(CosDoc dP, ASBool indirect, ASFixed value) {
-  return Make(dP, indirect, QPDFObjectHandle::newReal(host::FromFixed(value), 5, true));
+  return Make(dP, indirect, QPDFObjectHandle::newReal(host::FixedToDouble(value), 5, true));
 }
 
 CosObj CosNewFloat(CosDoc dP, ASBool indirect, float value) {
@@ -251,22 +145,8 @@ CosObj CosNewStream(CosDoc dP, ASBool, ASStm stm, CosByteMax sourceStart, ASBool
   }
   QPDFObjectHandle attrs = ValueFor(doc, attributesDict);
   if (!attrs.isNull() && !attrs.isDictionary()) throw host::Error(cosErrBadType);
-  QPDFObjectHandle stream = doc->qpdf->newStream();
-  QPDFObjectHandle filter = attrs.isDictionary() ? attrs.getKey("/Filter") : QPDFObjectHandle::newNull();
-  QPDFObjectHandle parms = attrs.isDictionary() ? attrs.getKey("/DecodeParms") : QPDFObjectHandle::newNull();
-  if (!host::IsNullHandle(encodeParms)) parms = ValueFor(doc, encodeParms);
-  if (encodeTheSourceData) {
-    // Plain data: stored unfiltered; the writer compresses it.
-    stream.replaceStreamData(data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-  } else {
-    stream.replaceStreamData(data, filter, parms);
-  }
-  if (attrs.isDictionary()) {
-    for (auto& key : attrs.getKeys()) {
-      if (key == "/Length" || key == "/Filter" || key == "/DecodeParms") continue;
-      stream.getDict().replaceKey(key, attrs.getKey(key));
-    }
-  }
+  QPDFObjectHandle parms = host::IsNullHandle(encodeParms) ? QPDFObjectHandle::newNull() : ValueFor(doc, encodeParms);
+  QPDFObjectHandle stream = host::pdf::NewStream(*doc->qpdf, data, attrs, parms, encodeTheSourceData != 0);
   return host::CosFromQpdf(doc, stream);
 }
 
@@ -279,7 +159,7 @@ ASInt32 CosIntegerValue(CosObj obj) {
   return static_cast<ASInt32>(v);
 }
 
-ASFixed CosFixedValue(CosObj obj) { return host::ToFixed(Typed(obj, &QPDFObjectHandle::isNumber).getNumericValue()); }
+ASFixed CosFixedValue(CosObj obj) { return host::DoubleToFixed(Typed(obj, &QPDFObjectHandle::isNumber).getNumericValue()); }
 
 float CosFloatValue(CosObj obj) {
   return static_cast<float>(Typed(obj, &QPDFObjectHandle::isNumber).getNumericValue());
@@ -318,9 +198,9 @@ void CosDictPut(CosObj dict, ASAtom key, CosObj value) {
   if (!h.isDictionary()) throw host::Error(cosErrBadType);
   CosDoc doc = host::CosDocOf(dict);
   QPDFObjectHandle v = ValueFor(doc, value);
-  RefuseDirectCycle(h, v);
+  host::pdf::RefuseDirectCycle(h, v);
   h.replaceKey(KeyOf(key), v);
-  if (doc->pdDoc) host::MarkChanged(doc->pdDoc);
+  Changed(doc);
 }
 
 ASBool CosDictKnown(CosObj dict, ASAtom key) {
@@ -336,7 +216,7 @@ void CosDictRemove(CosObj dict, ASAtom key) {
   if (!h.isDictionary()) throw host::Error(cosErrBadType);
   h.removeKey(KeyOf(key));
   CosDoc doc = host::CosDocOf(dict);
-  if (doc->pdDoc) host::MarkChanged(doc->pdDoc);
+  Changed(doc);
 }
 
 ASTArraySize CosArrayLength(CosObj array) { return Typed(array, &QPDFObjectHandle::isArray).getArrayNItems(); }
@@ -351,7 +231,7 @@ void CosArrayPut(CosObj array, ASTArraySize index, CosObj value) {
   QPDFObjectHandle h = Typed(array, &QPDFObjectHandle::isArray);
   CosDoc doc = host::CosDocOf(array);
   QPDFObjectHandle v = ValueFor(doc, value);
-  RefuseDirectCycle(h, v);
+  host::pdf::RefuseDirectCycle(h, v);
   int n = h.getArrayNItems();
   if (index < 0 || index > 0x100000) throw host::Error(cosErrBadIndex);
   // Putting past the end grows the array with nulls.
@@ -364,7 +244,7 @@ void CosArrayPut(CosObj array, ASTArraySize index, CosObj value) {
   } else {
     h.setArrayItem(index, v);
   }
-  if (doc->pdDoc) host::MarkChanged(doc->pdDoc);
+  Changed(doc);
 }
 
 void CosArrayInsert(CosObj array, ASTArraySize index, CosObj value) {
@@ -373,9 +253,9 @@ void CosArrayInsert(CosObj array, ASTArraySize index, CosObj value) {
   int n = h.getArrayNItems();
   if (index < 0 || index > n) throw host::Error(cosErrBadIndex);
   QPDFObjectHandle v = ValueFor(doc, value);
-  RefuseDirectCycle(h, v);
+  host::pdf::RefuseDirectCycle(h, v);
   h.insertItem(index, v);
-  if (doc->pdDoc) host::MarkChanged(doc->pdDoc);
+  Changed(doc);
 }
 
 void CosArrayRemoveNth(CosObj array, ASTArraySize index) {
@@ -383,7 +263,7 @@ void CosArrayRemoveNth(CosObj array, ASTArraySize index) {
   if (index < 0 || index >= h.getArrayNItems()) throw host::Error(cosErrBadIndex);
   h.eraseItem(index);
   CosDoc doc = host::CosDocOf(array);
-  if (doc->pdDoc) host::MarkChanged(doc->pdDoc);
+  Changed(doc);
 }
 
 ASBool CosObjEnum(CosObj obj, CosObjEnumProc proc, void* clientData) {
@@ -438,11 +318,9 @@ CosObj CosObjCopy(CosObj srcObj, CosDoc destDoc, ASBool copyIndirect) {
   CosDoc src = host::CosDocOf(srcObj);
   QPDFObjectHandle h = host::CosToQpdf(srcObj);
   QPDFObjectHandle copy = host::FailAs(cosErrReadError, [&] {
-    if (src == dest) return SameDocCopier(*dest->qpdf, copyIndirect != 0).Copy(h);
-    if (dest->pdDoc) host::KeepSource(dest->pdDoc, src->qpdf);
-    // Across documents every referenced object must come along: the copy is always deep (references
-    // to pages become null).
-    return h.isIndirect() ? dest->qpdf->copyForeignObject(h) : CopyForeign(h, *dest->qpdf, 0);
+    if (src == dest) return host::pdf::CopyWithin(*dest->qpdf, h, copyIndirect != 0);
+    if (dest->pdDoc) host::pdf::KeepSource(dest->pdDoc->document, src->qpdf);
+    return host::pdf::CopyInto(*dest->qpdf, h);
   });
   return host::CosFromQpdf(dest, copy);
 }
@@ -472,17 +350,7 @@ CosObj CosDocGetTrailer(CosDoc dP) {
 
 CosObj CosDocGetObjByID(CosDoc dP, CosID objNum) {
   CosDoc doc = host::CheckCosDoc(dP);
-  if (objNum <= 0) return host::NullCosObj();
-  QPDF& q = *doc->qpdf;
-  QPDFObjectHandle h = q.getObjectByObjGen(QPDFObjGen(objNum, 0));
-  if (h.isNull()) {
-    for (auto& entry : q.getXRefTable()) {
-      if (entry.first.getObj() == objNum) {
-        h = q.getObjectByObjGen(entry.first);
-        break;
-      }
-    }
-  }
+  QPDFObjectHandle h = host::pdf::ObjectByNumber(*doc->qpdf, objNum);
   return h.isNull() ? host::NullCosObj() : host::CosFromQpdf(doc, h);
 }
 

@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "host/engine/pdf/Document.h"
+#include "host/api/pdf/DocHandles.h"
 #include "host/engine/core/Error.h"
 
 namespace {
@@ -86,10 +86,6 @@ CosObj CosFromQpdf(PDDoc doc, QPDFObjectHandle handle) { return CosFromQpdf(Chec
 
 QPDF& CosDocQpdf(CosDoc doc) { return *CheckCosDoc(doc)->qpdf; }
 
-QPDF& DocQpdf(PDDoc doc) { return *CheckDoc(doc)->cos->qpdf; }
-
-QPDFObjectHandle PageQpdf(PDPage page) { return CheckPage(page)->dict; }
-
 CosDoc CosDocOf(CosObj obj) {
   if (IsNullHandle(obj)) throw host::Error(cosErrInvalidObj);
   _t_CosDoc* doc = Lookup(obj.a);
@@ -98,5 +94,12 @@ CosDoc CosDocOf(CosObj obj) {
 }
 
 PDDoc PDDocOfCos(CosDoc doc) { return CheckCosDoc(doc)->pdDoc; }
+
+CosDoc CosDocOfQpdf(const QPDF* qpdf) {
+  for (auto& entry : Registry()) {
+    if (qpdf && entry.second->qpdf.get() == qpdf) return entry.second;
+  }
+  throw host::Error(cosErrInvalidObj);
+}
 
 }  // namespace host

@@ -2,11 +2,10 @@
 // handles held here. Indirect objects get one slot each (looked up by object id); direct objects get a
 // slot per hand-out. The table lives as long as its document; a handle of a closed document is refused.
 //
-// Accessors for other host engines (content model, word finder) that work on the QPDF objects directly:
+// Accessors for the adapters that hand QPDF objects to the engine and back:
 //   host::CosToQpdf(CosObj)                 the QPDF object behind a handle (null handle: a null object)
 //   host::CosFromQpdf(CosDoc|PDDoc, handle) a handle for a QPDF object of that document
-//   host::CosDocQpdf(CosDoc), host::DocQpdf(PDDoc)   the QPDF instance of a document
-//   host::PageQpdf(PDPage)                  the page dictionary of an acquired page
+//   host::CosDocQpdf(CosDoc)                the QPDF instance of a document
 //   host::CosDocOf(CosObj), host::PDDocOfCos(CosDoc)
 #pragma once
 
@@ -44,11 +43,11 @@ QPDFObjectHandle CosToQpdf(CosObj obj);
 CosObj CosFromQpdf(CosDoc doc, QPDFObjectHandle handle);
 CosObj CosFromQpdf(PDDoc doc, QPDFObjectHandle handle);
 QPDF& CosDocQpdf(CosDoc doc);
-QPDF& DocQpdf(PDDoc doc);
-QPDFObjectHandle PageQpdf(PDPage page);
 // The object document of a handle; throws for the null object and for stale handles.
 CosDoc CosDocOf(CosObj obj);
 PDDoc PDDocOfCos(CosDoc doc);
+// The live object document around a QPDF instance; throws cosErrInvalidObj when there is none.
+CosDoc CosDocOfQpdf(const QPDF* qpdf);
 // Checks a CosDoc handle; throws cosErrInvalidObj when it is not a live document.
 CosDoc CheckCosDoc(CosDoc doc);
 

@@ -3,7 +3,7 @@
 
 #include "host/api/core/HostText.h"
 #include "host/engine/pdf/DocInfo.h"
-#include "host/engine/pdf/Document.h"
+#include "host/api/pdf/DocHandles.h"
 #include "platform/win/Utf.h"
 
 namespace {
@@ -17,21 +17,21 @@ namespace api {
 
 ASText PDDocGetXAPMetadata(PDDoc doc) {
   std::string packet;
-  if (!host::GetXmpPacket(host::CheckDoc(doc), packet)) return nullptr;
+  if (!pdf::GetXmpPacket(doc->document, packet)) return nullptr;
   return host::NewText(QvUtf8ToUtf16(packet));
 }
 
-void PDDocSetXAPMetadata(PDDoc doc, ASText metadata) { host::SetXmpPacket(host::CheckDoc(doc), Narrow(metadata)); }
+void PDDocSetXAPMetadata(PDDoc doc, ASText metadata) { pdf::SetXmpPacket(doc->document, Narrow(metadata)); }
 
 ASText PDDocGetXAPMetadataProperty(PDDoc doc, ASText namespaceName, ASText path) {
   // Always a text (empty when the property is absent); the caller destroys it.
-  std::string value = host::GetXmpProperty(host::CheckDoc(doc), Narrow(namespaceName), Narrow(path));
+  std::string value = pdf::GetXmpProperty(doc->document, Narrow(namespaceName), Narrow(path));
   return host::NewText(QvUtf8ToUtf16(value));
 }
 
 void PDDocSetXAPMetadataProperty(PDDoc doc, ASText namespaceName, ASText namespacePrefix, ASText path,
                                  ASText newValue) {
-  host::SetXmpProperty(host::CheckDoc(doc), Narrow(namespaceName), Narrow(namespacePrefix), Narrow(path),
+  pdf::SetXmpProperty(doc->document, Narrow(namespaceName), Narrow(namespacePrefix), Narrow(path),
                        Narrow(newValue));
 }
 

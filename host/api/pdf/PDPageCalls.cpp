@@ -1,133 +1,129 @@
 // The PDModel table's page and annotation functions.
 #include "host/api/HostImpl.h"
-
 #include "host/api/core/Atoms.h"
-#include "host/engine/pdf/Annotations.h"
 #include "host/api/pdf/CosTable.h"
-#include "host/engine/pdf/PageTree.h"
-#include "host/engine/pdf/Document.h"
-#include "host/engine/pdf/PageGeometry.h"
+#include "host/api/pdf/DocHandles.h"
 #include "host/engine/core/Error.h"
+#include "host/engine/pdf/Annotations.h"
+#include "host/engine/pdf/PageGeometry.h"
+#include "host/engine/pdf/PageTree.h"
 
+namespace host {
+namespace api {
 namespace {
 
+// Annotations are objects of the document: their handles are object handles.
+PDAnnot ToAnnot(CosObj obj) { return PDAnnot{obj.a, obj.b}; }
+CosObj FromAnnot(PDAnnot annot) { return CosObj{annot.a, annot.b}; }
+
 QPDFObjectHandle AnnotOf(PDAnnot annot) {
-  QPDFObjectHandle h = host::CosToQpdf(host::FromAnnot(annot));
-  if (!h.isDictionary()) throw host::Error(pdErrBadAnnot);
+  QPDFObjectHandle h = CosToQpdf(FromAnnot(annot));
+  if (!h.isDictionary()) throw Error(pdErrBadAnnot);
   return h;
 }
 
-host::Box BoxOf(const ASFixedRect& r) {
-  return host::Box{host::FromFixed(r.left), host::FromFixed(r.bottom), host::FromFixed(r.right), host::FromFixed(r.top)};
+// The page's annotation at an index; pdErrBadAnnot out of range.
+QPDFObjectHandle AnnotAt(PDPage page, ASInt32 index) {
+  auto annots = pdf::PageAnnots(page->dict);
+  if (index < 0 || static_cast<size_t>(index) >= annots.size()) throw Error(pdErrBadAnnot);
+  return annots[static_cast<size_t>(index)];
 }
 
 }  // namespace
 
-namespace host {
-namespace api {
+void PDPageRelease(PDPage page) { ReleasePageRecord(page); }
 
-void PDPageRelease(PDPage page) { host::ReleasePageRecord(page); }
+ASInt32 PDPageGetNumber(PDPage page) { return pdf::PageNumberOf(page->doc->document, page->dict); }
 
-ASInt32 PDPageGetNumber(PDPage page) { return host::PageNumber(page); }
+PDDoc PDPageGetDoc(PDPage page) { return page->doc; }
 
-PDDoc PDPageGetDoc(PDPage page) { return host::CheckPage(page)->doc; }
-
-CosObj PDPageGetCosObj(PDPage page) {
-  host::CheckPage(page);
-  return host::CosFromQpdf(page->doc, page->dict);
-}
+CosObj PDPageGetCosObj(PDPage page) { return CosFromQpdf(page->doc, page->dict); }
 
 ASBool PDPageGetBox(PDPage page, ASAtom boxName, ASFixedRect* box) {
-  host::Box b;
-  if (!box || !host::PageBox(page, host::AtomText(boxName), b)) return 0;
-  *box = host::ToFixedRect(b);
+  pdf::Box b;
+  if (!box || !pdf::PageBox(page->dict, AtomText(boxName), b)) return 0;
+  *box = pdf::ToFixedRect(b);
   return 1;
 }
 
 void PDPageSetBox(PDPage page, ASAtom boxName, ASFixedRect box) {
-  host::SetPageBox(page, host::AtomText(boxName), BoxOf(box));
+  pdf::SetPageBox(page->doc->document, page->dict, AtomText(boxName), pdf::FromFixedRect(box));
 }
 
 void PDPageGetMediaBox(PDPage page, ASFixedRect* mediaBox) {
-  host::Box b;
-  host::PageBox(page, "MediaBox", b);
-  if (mediaBox) *mediaBox = host::ToFixedRect(b);
+  pdf::Box b;
+  pdf::PageBox(page->dict, "MediaBox", b);
+  if (mediaBox) *mediaBox = pdf::ToFixedRect(b);
 }
 
 void PDPageGetCropBox(PDPage page, ASFixedRect* cropBox) {
-  host::Box b;
-  host::PageBox(page, "CropBox", b);
-  if (cropBox) *cropBox = host::ToFixedRect(b);
+  pdf::Box b;
+  pdf::PageBox(page->dict, "CropBox", b);
+  if (cropBox) *cropBox = pdf::ToFixedRect(b);
 }
 
-ASInt32 PDPageGetRotate(PDPage page) { return host::PageRotate(page); }
+ASInt32 PDPageGetRotate(PDPage page) { return pdf::PageRotate(page->dict); }
 
-void PDPageSetRotate(PDPage page, ASInt32 angle) { host::SetPageRotate(page, angle); }
+void PDPageSetRotate(PDPage page, ASInt32 angle) { pdf::SetPageRotate(page->doc->document, page->dict, angle); }
 
 ASInt32 PDPageNumFromCosObj(CosObj pageObj) {
-  CosDoc cos = host::CosDocOf(pageObj);
+  CosDoc cos = CosDocOf(pageObj);
   if (!cos->pdDoc) return -1;
-  return host::PageNumberOf(cos->pdDoc, host::CosToQpdf(pageObj));
+  return pdf::PageNumberOf(cos->pdDoc->document, CosToQpdf(pageObj));
 }
 
-ASInt32 PDPageGetNumAnnots(PDPage page) { return static_cast<ASInt32>(host::PageAnnots(page).size()); }
+ASInt32 PDPageGetNumAnnots(PDPage page) { return static_cast<ASInt32>(pdf::PageAnnots(page->dict).size()); }
 
-PDAnnot PDPageGetAnnot(PDPage page, ASInt32 annotIndex) {
-  auto annots = host::PageAnnots(page);
-  if (annotIndex < 0 || static_cast<size_t>(annotIndex) >= annots.size()) throw host::Error(pdErrBadAnnot);
-  return host::ToAnnot(host::CosFromQpdf(page->doc, annots.at(static_cast<size_t>(annotIndex))));
-}
+PDAnnot PDPageGetAnnot(PDPage page, ASInt32 annotIndex) { return ToAnnot(CosFromQpdf(page->doc, AnnotAt(page, annotIndex))); }
 
 void PDPageAddAnnot(PDPage page, ASInt32 addAfter, PDAnnot annot) {
-  host::CheckPage(page);
-  CosObj obj = host::FromAnnot(annot);
-  if (host::IsNullHandle(obj) || host::CosDocOf(obj) != page->doc->cos.get()) throw host::Error(pdErrBadAnnot);
-  host::AddAnnot(page, addAfter, AnnotOf(annot));
+  CosObj obj = FromAnnot(annot);
+  if (IsNullHandle(obj) || CosDocOf(obj) != page->doc->cos.get()) throw Error(pdErrBadAnnot);
+  pdf::AddAnnot(page->doc->document, page->dict, addAfter, AnnotOf(annot));
 }
 
 void PDPageRemoveAnnot(PDPage page, ASInt32 annotIndex) {
-  auto annots = host::PageAnnots(page);
-  if (annotIndex < 0 || static_cast<size_t>(annotIndex) >= annots.size()) throw host::Error(pdErrBadAnnot);
-  host::RemoveAnnot(page, annots.at(static_cast<size_t>(annotIndex)));
+  pdf::RemoveAnnot(page->doc->document, page->dict, AnnotAt(page, annotIndex));
 }
 
 PDAnnot PDPageCreateAnnot(PDPage page, ASAtom subType, const ASFixedRect* initialRect) {
-  host::CheckPage(page);
-  if (!initialRect) throw host::Error(pdErrBadArgument);
-  QPDFObjectHandle annot = host::NewAnnot(page->doc, host::AtomText(subType), BoxOf(*initialRect));
+  if (!initialRect) throw Error(pdErrBadArgument);
+  QPDFObjectHandle annot = pdf::NewAnnot(page->doc->document, AtomText(subType), pdf::FromFixedRect(*initialRect));
   annot.replaceKey("/P", page->dict);
-  return host::ToAnnot(host::CosFromQpdf(page->doc, annot));
+  return ToAnnot(CosFromQpdf(page->doc, annot));
 }
 
 ASAtom PDAnnotGetSubtype(PDAnnot annot) {
-  std::string subtype = host::AnnotSubtype(AnnotOf(annot));
-  return subtype.empty() ? ASAtomNull : host::Atom(subtype);
+  std::string subtype = pdf::AnnotSubtype(AnnotOf(annot));
+  return subtype.empty() ? ASAtomNull : Atom(subtype);
 }
 
 void PDAnnotGetRect(PDAnnot annot, ASFixedRect* rect) {
-  host::Box b;
-  if (!host::AnnotRect(AnnotOf(annot), b)) b = host::Box{};
-  if (rect) *rect = host::ToFixedRect(b);
+  pdf::Box b;
+  if (!pdf::AnnotRect(AnnotOf(annot), b)) b = pdf::Box{};
+  if (rect) *rect = pdf::ToFixedRect(b);
 }
 
-ASUns32 PDAnnotGetFlags(PDAnnot annot) { return host::AnnotFlags(AnnotOf(annot)); }
+ASUns32 PDAnnotGetFlags(PDAnnot annot) { return pdf::AnnotFlags(AnnotOf(annot)); }
 
 void PDAnnotSetFlags(PDAnnot annot, ASUns32 flags) {
-  CosDoc cos = host::CosDocOf(host::FromAnnot(annot));
-  host::SetAnnotFlags(cos->pdDoc, AnnotOf(annot), flags);
+  CosDoc cos = CosDocOf(FromAnnot(annot));
+  QPDFObjectHandle dict = AnnotOf(annot);
+  if (!cos->pdDoc) throw Error(pdErrBadAnnot);
+  pdf::SetAnnotFlags(cos->pdDoc->document, dict, flags);
 }
 
 ASBool PDAnnotIsValid(PDAnnot annot) {
   try {
-    return host::AnnotValid(host::CosToQpdf(host::FromAnnot(annot))) ? 1 : 0;
-  } catch (const host::Error&) {
-    return 0;
+    return pdf::AnnotValid(CosToQpdf(FromAnnot(annot))) ? 1 : 0;
+  } catch (const Error&) {
+    return 0;  // a stale or foreign handle is no valid annotation
   }
 }
 
-CosObj PDAnnotGetCosObj(PDAnnot annot) { return host::FromAnnot(annot); }
+CosObj PDAnnotGetCosObj(PDAnnot annot) { return FromAnnot(annot); }
 
-PDAnnot PDAnnotFromCosObj(CosObj obj) { return host::ToAnnot(obj); }
+PDAnnot PDAnnotFromCosObj(CosObj obj) { return ToAnnot(obj); }
 
 }  // namespace api
 }  // namespace host

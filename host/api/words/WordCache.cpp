@@ -3,7 +3,8 @@
 #include "host/engine/content/Content.h"
 #include "host/api/HostImpl.h"
 #include "host/api/pdf/CosTable.h"
-#include "host/engine/pdf/Document.h"
+#include "host/api/pdf/DocHandles.h"
+#include "host/engine/pdf/PageTree.h"
 
 #include <list>
 #include <map>
@@ -53,35 +54,19 @@ std::shared_ptr<content::FontCache> FontsOf(Cache& cache, ASUns32 serial, ASUns6
   return cache.fonts.front().second;
 }
 
-// Holds an acquired page for the length of a read.
-struct PageHold {
-  explicit PageHold(PDPage p) : page(p) {}
-  ~PageHold() {
-    try {
-      host::api::PDPageRelease(page);
-    } catch (...) {
-    }
-  }
-  PageHold(const PageHold&) = delete;
-  PageHold& operator=(const PageHold&) = delete;
-  PDPage page;
-};
-
 }  // namespace
 
 std::shared_ptr<PageWords> WordCache::Get(PDDoc doc, ASInt32 pageNum, const WordOptions& options) {
-  doc = CheckDoc(doc);
-  PageHold hold(host::api::PDDocAcquirePage(doc, pageNum));
-  QPDFObjectHandle page = PageQpdf(hold.page);
+  QPDFObjectHandle page = pdf::PageAt(DocOf(doc), pageNum);
   Cache& cache = TheCache();
-  Key key{doc->cos->serial, doc->revision, page.getObjGen(), options};
+  Key key{doc->cos->serial, doc->document.revision, page.getObjGen(), options};
   auto it = cache.index.find(key);
   if (it != cache.index.end()) {
     cache.pages.splice(cache.pages.begin(), cache.pages, it->second);
     return it->second->second;
   }
   std::shared_ptr<content::FontCache> fonts = FontsOf(cache, key.serial, key.revision);
-  std::shared_ptr<PageWords> words = PageWords::Read(doc, page, *fonts, options);
+  std::shared_ptr<PageWords> words = PageWords::Read(page, *fonts, options);
   ++cache.reads;
   cache.pages.emplace_front(key, words);
   cache.index[key] = cache.pages.begin();

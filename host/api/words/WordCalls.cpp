@@ -2,12 +2,13 @@
 #include "host/api/HostImpl.h"
 #include "host/api/core/HostText.h"
 #include "host/api/pdf/CosTable.h"
-#include "host/engine/pdf/PageGeometry.h"
+#include "host/engine/core/FixedPoint.h"
 #include "host/api/words/WordCache.h"
 #include "host/api/words/WordFinder.h"
 #include "host/engine/core/Error.h"
 
 #include <algorithm>
+#include <map>
 #include <cstring>
 
 namespace host {
@@ -199,15 +200,19 @@ ASInt32 PDWordGetCharOffset(PDWord word) { return CheckWord(word)->pageCharOffse
 
 PDFont PDStyleGetFont(PDStyle style) {
   if (!style) throw host::Error(genErrBadParm);
-  if (!style->pdFont && style->fontDict.isDictionary()) {
-    style->pdFont = PDFontFromCosObj(host::CosFromQpdf(style->doc, style->fontDict));
-  }
-  return style->pdFont;
+  if (!style->fontDict.isDictionary() || !style->font) return nullptr;
+  // One font handle per font of a word list, also for a font dictionary that is a direct object.
+  static auto& fonts = *new std::map<std::shared_ptr<host::content::Font>, PDFont>();
+  auto it = fonts.find(style->font);
+  if (it != fonts.end()) return it->second;
+  PDFont font = PDFontFromCosObj(host::CosFromQpdf(host::CosDocOfQpdf(style->document), style->fontDict));
+  fonts.emplace(style->font, font);
+  return font;
 }
 
 ASFixed PDStyleGetFontSize(PDStyle style) {
   if (!style) throw host::Error(genErrBadParm);
-  return host::ToFixed(style->size);
+  return host::DoubleToFixed(style->size);
 }
 
 }  // namespace api

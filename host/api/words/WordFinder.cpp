@@ -1,6 +1,6 @@
 #include "host/api/words/WordFinder.h"
 
-#include "host/engine/pdf/Document.h"
+#include "host/api/pdf/DocHandles.h"
 #include "platform/hostapi/HostException.h"
 #include "host/engine/core/Error.h"
 

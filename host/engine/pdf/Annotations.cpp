@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "host/engine/pdf/Document.h"
 #include "host/engine/core/Error.h"
+#include "host/engine/pdf/Document.h"
 
 namespace host {
+namespace pdf {
 
-std::vector<QPDFObjectHandle> PageAnnots(PDPage page) {
-  CheckPage(page);
+std::vector<QPDFObjectHandle> PageAnnots(QPDFObjectHandle page) {
   std::vector<QPDFObjectHandle> result;
-  QPDFObjectHandle annots = page->dict.getKey("/Annots");
+  QPDFObjectHandle annots = page.getKey("/Annots");
   if (!annots.isArray()) return result;
   int n = annots.getArrayNItems();
   for (int i = 0; i < n; ++i) {
@@ -47,32 +47,30 @@ ASUns32 AnnotFlags(QPDFObjectHandle annot) {
   return f.isInteger() ? static_cast<ASUns32>(f.getIntValue()) : 0;
 }
 
-void SetAnnotFlags(PDDoc doc, QPDFObjectHandle annot, ASUns32 flags) {
-  if (!annot.isDictionary()) throw host::Error(pdErrBadAnnot);
+void SetAnnotFlags(Document& doc, QPDFObjectHandle annot, ASUns32 flags) {
+  if (!annot.isDictionary()) throw Error(pdErrBadAnnot);
   annot.replaceKey("/F", QPDFObjectHandle::newInteger(flags));
   MarkChanged(doc);
 }
 
-void AddAnnot(PDPage page, ASInt32 addAfter, QPDFObjectHandle annot) {
-  CheckPage(page);
-  if (!annot.isDictionary()) throw host::Error(pdErrBadAnnot);
-  QPDF& q = *page->doc->cos->qpdf;
+void AddAnnot(Document& doc, QPDFObjectHandle page, int addAfter, QPDFObjectHandle annot) {
+  if (!annot.isDictionary()) throw Error(pdErrBadAnnot);
+  QPDF& q = doc.Qpdf();
   if (!annot.isIndirect()) annot = q.makeIndirectObject(annot);
-  QPDFObjectHandle annots = page->dict.getKey("/Annots");
+  QPDFObjectHandle annots = page.getKey("/Annots");
   if (!annots.isArray()) {
     annots = QPDFObjectHandle::newArray();
-    page->dict.replaceKey("/Annots", annots);
+    page.replaceKey("/Annots", annots);
   }
   int n = annots.getArrayNItems();
   int at = addAfter < -1 || addAfter >= n ? n : addAfter + 1;
   annots.insertItem(at, annot);
-  annot.replaceKey("/P", page->dict);
-  MarkChanged(page->doc);
+  annot.replaceKey("/P", page);
+  MarkChanged(doc);
 }
 
-void RemoveAnnot(PDPage page, QPDFObjectHandle annot) {
-  CheckPage(page);
-  QPDFObjectHandle annots = page->dict.getKey("/Annots");
+void RemoveAnnot(Document& doc, QPDFObjectHandle page, QPDFObjectHandle annot) {
+  QPDFObjectHandle annots = page.getKey("/Annots");
   if (!annots.isArray()) return;
   for (int i = annots.getArrayNItems() - 1; i >= 0; --i) {
     QPDFObjectHandle item = annots.getArrayItem(i);
@@ -80,20 +78,17 @@ void RemoveAnnot(PDPage page, QPDFObjectHandle annot) {
                                                          : item.isSameObjectAs(annot);
     if (same) annots.eraseItem(i);
   }
-  MarkChanged(page->doc);
+  MarkChanged(doc);
 }
 
-QPDFObjectHandle NewAnnot(PDDoc doc, const std::string& subtype, const Box& rect) {
-  CheckDoc(doc);
-  if (subtype.empty()) throw host::Error(pdErrBadArgument);
+QPDFObjectHandle NewAnnot(Document& doc, const std::string& subtype, const Box& rect) {
+  if (subtype.empty()) throw Error(pdErrBadArgument);
   QPDFObjectHandle annot = QPDFObjectHandle::newDictionary();
   annot.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
   annot.replaceKey("/Subtype", QPDFObjectHandle::newName("/" + subtype));
   annot.replaceKey("/Rect", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(rect.llx, rect.lly, rect.urx, rect.ury)));
-  return doc->cos->qpdf->makeIndirectObject(annot);
+  return doc.qpdf->makeIndirectObject(annot);
 }
 
-PDAnnot ToAnnot(CosObj obj) { return PDAnnot{obj.a, obj.b}; }
-CosObj FromAnnot(PDAnnot annot) { return CosObj{annot.a, annot.b}; }
-
+}  // namespace pdf
 }  // namespace host

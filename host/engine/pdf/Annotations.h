@@ -7,26 +7,25 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include "host/engine/pdf/Document.h"
 #include "host/engine/pdf/PageGeometry.h"
-#include "platform/hostapi/PDTypes.h"
 
 namespace host {
+namespace pdf {
 
 // The page's annotation dictionaries in order.
-std::vector<QPDFObjectHandle> PageAnnots(PDPage page);
+std::vector<QPDFObjectHandle> PageAnnots(QPDFObjectHandle page);
 // An annotation is valid when it is a dictionary with a /Subtype name.
 bool AnnotValid(QPDFObjectHandle annot);
 std::string AnnotSubtype(QPDFObjectHandle annot);  // without the slash; empty when invalid
 bool AnnotRect(QPDFObjectHandle annot, Box& rect);
 ASUns32 AnnotFlags(QPDFObjectHandle annot);
-void SetAnnotFlags(PDDoc doc, QPDFObjectHandle annot, ASUns32 flags);
+void SetAnnotFlags(Document& doc, QPDFObjectHandle annot, ASUns32 flags);
 // Adds an annotation (made indirect) after `addAfter` (-2 or past the end: at the end; -1: first).
-void AddAnnot(PDPage page, ASInt32 addAfter, QPDFObjectHandle annot);
-void RemoveAnnot(PDPage page, QPDFObjectHandle annot);
+void AddAnnot(Document& doc, QPDFObjectHandle page, int addAfter, QPDFObjectHandle annot);
+void RemoveAnnot(Document& doc, QPDFObjectHandle page, QPDFObjectHandle annot);
 // A new annotation dictionary of the subtype with the rectangle, made indirect; not yet on a page.
-QPDFObjectHandle NewAnnot(PDDoc doc, const std::string& subtype, const Box& rect);
+QPDFObjectHandle NewAnnot(Document& doc, const std::string& subtype, const Box& rect);
 
-PDAnnot ToAnnot(CosObj obj);
-CosObj FromAnnot(PDAnnot annot);
-
+}  // namespace pdf
 }  // namespace host

@@ -4,9 +4,11 @@
 
 #include <qpdf/QPDF.hh>
 
-#include "host/engine/pdf/Document.h"
 #include "host/engine/core/Error.h"
+#include "host/engine/pdf/Document.h"
 
+namespace host {
+namespace pdf {
 namespace {
 
 std::string XmlEscape(const std::string& text) {
@@ -117,11 +119,9 @@ const char* const kPageModes[] = {nullptr,        "/UseNone", "/UseThumbs", "/Us
 
 }  // namespace
 
-namespace host {
-
-bool GetInfo(PDDoc doc, const std::string& key, std::string& bytes) {
+bool GetInfo(Document& doc, const std::string& key, std::string& bytes) {
   bytes.clear();
-  QPDFObjectHandle info = InfoDict(DocQpdf(doc), false);
+  QPDFObjectHandle info = InfoDict(doc.Qpdf(), false);
   if (!info.isDictionary() || key.empty()) return false;
   QPDFObjectHandle value = info.getKey("/" + key);
   if (!value.isString()) return false;
@@ -129,24 +129,24 @@ bool GetInfo(PDDoc doc, const std::string& key, std::string& bytes) {
   return true;
 }
 
-void SetInfo(PDDoc doc, const std::string& key, const std::string& bytes) {
-  if (key.empty() || key.find_first_of(" /()<>[]{}%") != std::string::npos) throw host::Error(pdErrBadArgument);
-  QPDFObjectHandle info = InfoDict(DocQpdf(doc), true);
+void SetInfo(Document& doc, const std::string& key, const std::string& bytes) {
+  if (key.empty() || key.find_first_of(" /()<>[]{}%") != std::string::npos) throw Error(pdErrBadArgument);
+  QPDFObjectHandle info = InfoDict(doc.Qpdf(), true);
   info.replaceKey("/" + key, QPDFObjectHandle::newString(bytes));
   MarkChanged(doc);
 }
 
-bool GetXmpPacket(PDDoc doc, std::string& packet) {
+bool GetXmpPacket(Document& doc, std::string& packet) {
   packet.clear();
-  QPDFObjectHandle meta = DocQpdf(doc).getRoot().getKey("/Metadata");
+  QPDFObjectHandle meta = doc.Qpdf().getRoot().getKey("/Metadata");
   if (!meta.isStream()) return false;
-  auto buffer = host::FailAs(pdErrBadMetadata, [&] { return meta.getStreamData(qpdf_dl_generalized); });
+  auto buffer = FailAs(pdErrBadMetadata, [&] { return meta.getStreamData(qpdf_dl_generalized); });
   packet.assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
   return true;
 }
 
-void SetXmpPacket(PDDoc doc, const std::string& packet) {
-  QPDF& q = DocQpdf(doc);
+void SetXmpPacket(Document& doc, const std::string& packet) {
+  QPDF& q = doc.Qpdf();
   QPDFObjectHandle root = q.getRoot();
   QPDFObjectHandle meta = root.getKey("/Metadata");
   if (!meta.isStream()) {
@@ -160,7 +160,7 @@ void SetXmpPacket(PDDoc doc, const std::string& packet) {
   MarkChanged(doc);
 }
 
-std::string GetXmpProperty(PDDoc doc, const std::string& ns, const std::string& path) {
+std::string GetXmpProperty(Document& doc, const std::string& ns, const std::string& path) {
   std::string packet;
   if (!GetXmpPacket(doc, packet)) return std::string();
   std::string local = path;
@@ -202,7 +202,7 @@ std::string GetXmpProperty(PDDoc doc, const std::string& ns, const std::string& 
   return std::string();
 }
 
-void SetXmpProperty(PDDoc doc, const std::string& nsUri, const std::string& prefix, const std::string& path,
+void SetXmpProperty(Document& doc, const std::string& nsUri, const std::string& prefix, const std::string& path,
                     const std::string& value) {
   std::string local = path;
   if (local.compare(0, prefix.size() + 1, prefix + ":") == 0) local = local.substr(prefix.size() + 1);
@@ -213,7 +213,7 @@ void SetXmpProperty(PDDoc doc, const std::string& nsUri, const std::string& pref
       nameOk = false;
     }
   }
-  if (!nameOk) throw host::Error(pdErrBadArgument);
+  if (!nameOk) throw Error(pdErrBadArgument);
   std::string packet;
   if (!GetXmpPacket(doc, packet) || packet.find("</rdf:RDF>") == std::string::npos) {
     packet =
@@ -235,14 +235,14 @@ void SetXmpProperty(PDDoc doc, const std::string& nsUri, const std::string& pref
     } else {
       size_t close = packet.find("</" + qname, at);
       size_t closeEnd = close == std::string::npos ? std::string::npos : packet.find('>', close);
-      if (closeEnd == std::string::npos) throw host::Error(pdErrBadMetadata);
+      if (closeEnd == std::string::npos) throw Error(pdErrBadMetadata);
       end = closeEnd + 1;
     }
     packet.replace(at, end - at, "<" + qname + ">" + escaped + "</" + qname + ">");
   } else if ((at = FindAttribute(packet, qname)) != std::string::npos) {
     size_t q1 = packet.find_first_of("\"'", at + qname.size());
     size_t q2 = q1 == std::string::npos ? q1 : packet.find(packet[q1], q1 + 1);
-    if (q2 == std::string::npos) throw host::Error(pdErrBadMetadata);
+    if (q2 == std::string::npos) throw Error(pdErrBadMetadata);
     packet.replace(q1 + 1, q2 - q1 - 1, escaped);
   } else {
     std::string description = "<rdf:Description rdf:about=\"\" xmlns:" + prefix + "=\"" + XmlEscape(nsUri) +
@@ -252,9 +252,9 @@ void SetXmpProperty(PDDoc doc, const std::string& nsUri, const std::string& pref
   SetXmpPacket(doc, packet);
 }
 
-bool GetFileID(PDDoc doc, int element, std::string& bytes) {
+bool GetFileID(Document& doc, int element, std::string& bytes) {
   bytes.clear();
-  QPDFObjectHandle id = DocQpdf(doc).getTrailer().getKey("/ID");
+  QPDFObjectHandle id = doc.Qpdf().getTrailer().getKey("/ID");
   if (!id.isArray() || element < 0 || element >= id.getArrayNItems()) return false;
   QPDFObjectHandle item = id.getArrayItem(element);
   if (!item.isString()) return false;
@@ -262,16 +262,16 @@ bool GetFileID(PDDoc doc, int element, std::string& bytes) {
   return true;
 }
 
-void GetVersion(PDDoc doc, ASInt16& major, ASInt16& minor) {
-  std::string version = CheckDoc(doc)->savedVersion.empty() ? DocQpdf(doc).getPDFVersion() : doc->savedVersion;
+void GetVersion(Document& doc, ASInt16& major, ASInt16& minor) {
+  std::string version = doc.savedVersion.empty() ? doc.Qpdf().getPDFVersion() : doc.savedVersion;
   int ma = 1, mi = 3;
   if (std::sscanf(version.c_str(), "%d.%d", &ma, &mi) < 1) ma = 1, mi = 3;
   major = static_cast<ASInt16>(ma);
   minor = static_cast<ASInt16>(mi);
 }
 
-PDPageMode GetPageMode(PDDoc doc) {
-  QPDFObjectHandle mode = DocQpdf(doc).getRoot().getKey("/PageMode");
+PDPageMode GetPageMode(Document& doc) {
+  QPDFObjectHandle mode = doc.Qpdf().getRoot().getKey("/PageMode");
   if (!mode.isName()) return PDUseNone;
   std::string name = mode.getName();
   for (int i = 0; i < static_cast<int>(sizeof kPageModes / sizeof kPageModes[0]); ++i) {
@@ -280,9 +280,9 @@ PDPageMode GetPageMode(PDDoc doc) {
   return PDUseNone;
 }
 
-void SetPageMode(PDDoc doc, PDPageMode mode) {
-  if (mode < 0 || mode >= static_cast<int>(sizeof kPageModes / sizeof kPageModes[0])) throw host::Error(pdErrBadArgument);
-  QPDFObjectHandle root = DocQpdf(doc).getRoot();
+void SetPageMode(Document& doc, PDPageMode mode) {
+  if (mode < 0 || mode >= static_cast<int>(sizeof kPageModes / sizeof kPageModes[0])) throw Error(pdErrBadArgument);
+  QPDFObjectHandle root = doc.Qpdf().getRoot();
   if (!kPageModes[mode]) {
     root.removeKey("/PageMode");
   } else {
@@ -291,4 +291,5 @@ void SetPageMode(PDDoc doc, PDPageMode mode) {
   MarkChanged(doc);
 }
 
+}  // namespace pdf
 }  // namespace host

@@ -5,15 +5,15 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include <qpdf/QPDFWriter.hh>
 
-#include "host/engine/pdf/Document.h"
-#include "host/engine/pdf/Security.h"
 #include "host/engine/core/Error.h"
+#include "host/engine/pdf/Document.h"
 
+namespace host {
+namespace pdf {
 namespace {
 
 std::string ParentOf(const std::string& path) {
@@ -27,13 +27,13 @@ std::string ParentOf(const std::string& path) {
 mode_t CheckTarget(const std::string& target) {
   struct stat st {};
   std::string parent = ParentOf(target);
-  if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR)) throw host::Error(pdErrCannotSave);
+  if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR)) throw Error(pdErrCannotSave);
   mode_t mode = 0666;
   mode_t mask = ::umask(0);
   ::umask(mask);
   mode &= ~mask;
   if (::lstat(target.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) throw host::Error(pdErrCannotSave);
+    if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) throw Error(pdErrCannotSave);
     mode = st.st_mode & 07777;
   }
   return mode;
@@ -46,7 +46,7 @@ std::string MakeTemp(const std::string& target, mode_t mode) {
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   int fd = ::mkstemp(buf.data());
-  if (fd < 0) throw host::Error(pdErrCannotSave);
+  if (fd < 0) throw Error(pdErrCannotSave);
   ::fchmod(fd, mode);
   ::close(fd);
   return std::string(buf.data());
@@ -64,7 +64,7 @@ class TempFile {
 
   const std::string& Path() const { return m_path; }
   void Replace(const std::string& target) {
-    if (::rename(m_path.c_str(), target.c_str()) != 0) throw host::Error(pdErrCannotSave);
+    if (::rename(m_path.c_str(), target.c_str()) != 0) throw Error(pdErrCannotSave);
     m_path.clear();
   }
 
@@ -74,44 +74,34 @@ class TempFile {
 
 }  // namespace
 
-namespace host {
-
-void SaveDocument(PDDoc doc, const std::u16string& windowsTarget, const SaveOptions& options) {
-  CheckDoc(doc);
-  std::string target = LinuxPathOf(windowsTarget, pdErrCannotSave);
+void SaveDocument(Document& doc, const std::string& target, const SaveOptions& options) {
   mode_t mode = CheckTarget(target);
   TempFile temp(target, mode);
-  std::string version = host::FailAs(pdErrCannotSave, [&] {
-    QPDF& q = *doc->cos->qpdf;
-    QPDFWriter w(q, temp.Path().c_str());
-    bool linearize = (options.flags & PDSaveLinearized) != 0;
-    if (linearize) w.setLinearization(true);
-    if (!(options.flags & PDSaveCollectGarbage) && !linearize) w.setPreserveUnreferencedObjects(true);
+  std::string version = FailAs(pdErrCannotSave, [&] {
+    QPDFWriter w(doc.Qpdf(), temp.Path().c_str());
+    if (options.linearize) w.setLinearization(true);
+    if (!options.collectGarbage && !options.linearize) w.setPreserveUnreferencedObjects(true);
     if (options.major > 0) {
       std::string version = std::to_string(options.major) + "." + std::to_string(options.minor < 0 ? 0 : options.minor);
       w.setMinimumPDFVersion(version);
     }
     ApplySecurity(doc, w);
     w.write();
-    return options.flags & PDSaveCopy ? std::string() : w.getFinalVersion();
+    return options.copy ? std::string() : w.getFinalVersion();
   });
   temp.Replace(target);
-  if (!(options.flags & PDSaveCopy)) {
-    if (target != doc->linuxPath) RebindDocument(doc, windowsTarget, target);
-    doc->fileCurrent = false;  // the bound path names new bytes now
-    doc->savedVersion = version;
-    doc->flags &= ~(PDDocNeedsSave | PDDocRequiresFullSave | PDDocIsModified);
+  if (!options.copy) {
+    doc.path = target;
+    doc.savedVersion = version;
   }
 }
 
-void CopyFileBytes(PDDoc doc, const std::u16string& windowsTarget) {
-  CheckDoc(doc);
-  if (doc->linuxPath.empty()) throw host::Error(pdErrCannotSave);
-  std::string target = LinuxPathOf(windowsTarget, pdErrCannotSave);
-  if (target == doc->linuxPath) return;
+void CopyFileBytes(const Document& doc, const std::string& target) {
+  if (doc.path.empty()) throw Error(pdErrCannotSave);
+  if (target == doc.path) return;
   mode_t mode = CheckTarget(target);
   TempFile temp(target, mode);
-  FILE* in = std::fopen(doc->linuxPath.c_str(), "rb");
+  FILE* in = std::fopen(doc.path.c_str(), "rb");
   FILE* out = in ? std::fopen(temp.Path().c_str(), "wb") : nullptr;
   bool ok = in && out;
   char buffer[65536];
@@ -125,8 +115,9 @@ void CopyFileBytes(PDDoc doc, const std::u16string& windowsTarget) {
   }
   if (in) std::fclose(in);
   if (out && std::fclose(out) != 0) ok = false;
-  if (!ok) throw host::Error(pdErrCannotSave);
+  if (!ok) throw Error(pdErrCannotSave);
   temp.Replace(target);
 }
 
+}  // namespace pdf
 }  // namespace host

@@ -5,20 +5,24 @@
 
 #include <string>
 
-#include "platform/hostapi/PDTypes.h"
+#include "host/engine/pdf/Document.h"
 
 namespace host {
+namespace pdf {
 
 struct SaveOptions {
-  ASUns16 flags = PDSaveFull;
-  ASInt16 major = 0;  // 0: the document's own version
-  ASInt16 minor = 0;
+  bool copy = false;            // write a copy: the document stays bound to its file
+  bool linearize = false;
+  bool collectGarbage = false;  // drop objects that nothing refers to
+  int major = 0;                // the PDF version to write at least; 0 keeps the document's
+  int minor = 0;
 };
 
-// Saves to a Windows-form path; throws pdErrCannotSave (target folder missing or read-only, target
-// not replaceable, write failure). Unless PDSaveCopy, a save under another name rebinds the document.
-void SaveDocument(PDDoc doc, const std::u16string& windowsTarget, const SaveOptions& options);
-// Writes the file's bytes as they are on disk (no changes) to a Windows-form path, atomically.
-void CopyFileBytes(PDDoc doc, const std::u16string& windowsTarget);
+// Saves to `target`; throws pdErrCannotSave (target folder missing or read-only, target not
+// replaceable, write failure). Unless a copy, the document is bound to `target` from then on.
+void SaveDocument(Document& doc, const std::string& target, const SaveOptions& options);
+// Writes the file's bytes as they are on disk (no changes) to `target`, atomically.
+void CopyFileBytes(const Document& doc, const std::string& target);
 
+}  // namespace pdf
 }  // namespace host

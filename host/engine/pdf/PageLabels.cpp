@@ -3,10 +3,12 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFNumberTreeObjectHelper.hh>
 
-#include "host/engine/pdf/PageTree.h"
-#include "host/engine/pdf/Document.h"
 #include "host/engine/core/Error.h"
+#include "host/engine/pdf/Document.h"
+#include "host/engine/pdf/PageTree.h"
 
+namespace host {
+namespace pdf {
 namespace {
 
 std::string Roman(long long n) {
@@ -33,8 +35,8 @@ std::string Letters(long long n) {
   return std::string(static_cast<size_t>(repeat), static_cast<char>('a' + (n - 1) % 26));
 }
 
-QPDFObjectHandle LabelsRoot(PDDoc doc, bool create) {
-  QPDF& q = *doc->cos->qpdf;
+QPDFObjectHandle LabelsRoot(Document& doc, bool create) {
+  QPDF& q = doc.Qpdf();
   QPDFObjectHandle root = q.getRoot();
   QPDFObjectHandle labels = root.getKey("/PageLabels");
   if (labels.isDictionary() || !create) return labels;
@@ -45,8 +47,6 @@ QPDFObjectHandle LabelsRoot(PDDoc doc, bool create) {
 
 }  // namespace
 
-namespace host {
-
 std::string FormatLabelNumber(const std::string& style, long long number) {
   if (style == "D") return std::to_string(number);
   if (style == "r") return Roman(number);
@@ -56,15 +56,14 @@ std::string FormatLabelNumber(const std::string& style, long long number) {
   return text;
 }
 
-QPDFObjectHandle PageLabelRange(PDDoc doc, ASInt32 index, ASInt32& first, ASInt32& last) {
+QPDFObjectHandle PageLabelRange(Document& doc, ASInt32 index, ASInt32& first, ASInt32& last) {
   first = last = -1;
-  CheckDoc(doc);
   auto n = static_cast<ASInt32>(Pages(doc).size());
-  if (index < 0 || index >= n) throw host::Error(pdErrBadPageIndex);
+  if (index < 0 || index >= n) throw Error(pdErrBadPageIndex);
   QPDFObjectHandle labels = LabelsRoot(doc, false);
   if (!labels.isDictionary()) return QPDFObjectHandle::newNull();
-  return host::FailAs(pdErrBadPageLabel, [&] {
-    QPDFNumberTreeObjectHelper tree(labels, *doc->cos->qpdf);
+  return FailAs(pdErrBadPageLabel, [&] {
+    QPDFNumberTreeObjectHelper tree(labels, doc.Qpdf());
     QPDFObjectHandle label;
     QPDFNumberTreeObjectHelper::numtree_number offset = 0;
     if (!tree.findObjectAtOrBelow(index, label, offset) || !label.isDictionary()) return QPDFObjectHandle::newNull();
@@ -79,7 +78,7 @@ QPDFObjectHandle PageLabelRange(PDDoc doc, ASInt32 index, ASInt32& first, ASInt3
   });
 }
 
-bool PageLabelText(PDDoc doc, ASInt32 index, std::string& utf8) {
+bool PageLabelText(Document& doc, ASInt32 index, std::string& utf8) {
   utf8.clear();
   ASInt32 first = -1, last = -1;
   QPDFObjectHandle label = PageLabelRange(doc, index, first, last);
@@ -100,22 +99,21 @@ QPDFObjectHandle NewPageLabel(const std::string& style, const std::string& prefi
   if (style == "D" || style == "R" || style == "r" || style == "A" || style == "a") {
     label.replaceKey("/S", QPDFObjectHandle::newName("/" + style));
   } else if (!style.empty() && style != "None") {
-    throw host::Error(pdErrBadPageLabel);
+    throw Error(pdErrBadPageLabel);
   }
   if (!prefixBytes.empty()) label.replaceKey("/P", QPDFObjectHandle::newString(prefixBytes));
-  if (start < 1) throw host::Error(pdErrBadPageLabel);
+  if (start < 1) throw Error(pdErrBadPageLabel);
   if (start != 1) label.replaceKey("/St", QPDFObjectHandle::newInteger(start));
   return label;
 }
 
-void SetPageLabel(PDDoc doc, ASInt32 index, QPDFObjectHandle label) {
-  CheckDoc(doc);
-  if (!label.isDictionary()) throw host::Error(pdErrBadPageLabel);
+void SetPageLabel(Document& doc, ASInt32 index, QPDFObjectHandle label) {
+  if (!label.isDictionary()) throw Error(pdErrBadPageLabel);
   auto n = static_cast<ASInt32>(Pages(doc).size());
-  if (index < 0 || index >= n) throw host::Error(pdErrBadPageIndex);
+  if (index < 0 || index >= n) throw Error(pdErrBadPageIndex);
   QPDFObjectHandle labels = LabelsRoot(doc, true);
-  host::FailAs(pdErrBadPageLabel, [&] {
-    QPDFNumberTreeObjectHelper tree(labels, *doc->cos->qpdf);
+  FailAs(pdErrBadPageLabel, [&] {
+    QPDFNumberTreeObjectHelper tree(labels, doc.Qpdf());
     // Pages before the first range would lose their numbers: give them a plain range first.
     if (index > 0 && (tree.begin() == tree.end() || tree.getMin() > 0)) {
       tree.insert(0, QPDFObjectHandle::parse("<< /S /D >>"));
@@ -125,18 +123,17 @@ void SetPageLabel(PDDoc doc, ASInt32 index, QPDFObjectHandle label) {
   MarkChanged(doc);
 }
 
-void RemovePageLabel(PDDoc doc, ASInt32 index) {
-  CheckDoc(doc);
+void RemovePageLabel(Document& doc, ASInt32 index) {
   QPDFObjectHandle labels = LabelsRoot(doc, false);
   if (!labels.isDictionary()) return;
-  bool removed = host::FailAs(pdErrBadPageLabel, [&] {
-    QPDFNumberTreeObjectHelper tree(labels, *doc->cos->qpdf);
+  bool removed = FailAs(pdErrBadPageLabel, [&] {
+    QPDFNumberTreeObjectHelper tree(labels, doc.Qpdf());
     return tree.remove(index);
   });
   if (removed) MarkChanged(doc);
 }
 
-ASInt32 FindPageForLabel(PDDoc doc, const std::string& utf8) {
+ASInt32 FindPageForLabel(Document& doc, const std::string& utf8) {
   auto n = static_cast<ASInt32>(Pages(doc).size());
   std::string text;
   for (ASInt32 i = 0; i < n; ++i) {
@@ -145,4 +142,5 @@ ASInt32 FindPageForLabel(PDDoc doc, const std::string& utf8) {
   return -1;
 }
 
+}  // namespace pdf
 }  // namespace host

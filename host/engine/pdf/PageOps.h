@@ -2,18 +2,22 @@
 // (with their annotations; destinations to pages that were not copied become null).
 #pragma once
 
+#include "host/engine/pdf/Document.h"
+#include "host/engine/pdf/PageGeometry.h"
 #include "platform/hostapi/PDTypes.h"
 
 namespace host {
+namespace pdf {
 
-// A new empty page after `afterIndex` (PDBeforeFirstPage for the front); returns it acquired.
-PDPage CreatePage(PDDoc doc, ASInt32 afterIndex, const ASFixedRect& mediaBox);
+// A new empty page after `afterIndex` (PDBeforeFirstPage for the front); returns its dictionary.
+QPDFObjectHandle CreatePage(Document& doc, ASInt32 afterIndex, const Box& mediaBox);
 // Deletes pages first..last (0-based, inclusive); a document keeps at least one page.
-void DeletePages(PDDoc doc, ASInt32 first, ASInt32 last);
+void DeletePages(Document& doc, ASInt32 first, ASInt32 last);
 // Moves one page so that it follows `afterIndex` (PDBeforeFirstPage: to the front) in the old order.
-void MovePage(PDDoc doc, ASInt32 afterIndex, ASInt32 pageToMove);
+void MovePage(Document& doc, ASInt32 afterIndex, ASInt32 pageToMove);
 // Inserts `count` pages of `source` from `start` (PDAllPages: all) after `afterIndex`
 // (PDBeforeFirstPage, PDLastPage allowed).
-void InsertPages(PDDoc doc, ASInt32 afterIndex, PDDoc source, ASInt32 start, ASInt32 count);
+void InsertPages(Document& doc, ASInt32 afterIndex, Document& source, ASInt32 start, ASInt32 count);
 
+}  // namespace pdf
 }  // namespace host

@@ -4,9 +4,11 @@
 
 #include <qpdf/QPDF.hh>
 
-#include "host/engine/pdf/Document.h"
 #include "host/engine/core/Error.h"
+#include "host/engine/pdf/Document.h"
 
+namespace host {
+namespace pdf {
 namespace {
 
 // Parent chains longer than this are treated as damaged even without a repeated node.
@@ -22,7 +24,7 @@ bool IsPagesNode(QPDFObjectHandle node) {
 std::vector<QPDFObjectHandle> WalkPages(QPDF& q, QPDFObjectHandle catalog) {
   std::vector<QPDFObjectHandle> pages;
   QPDFObjectHandle root = catalog.getKey("/Pages");
-  if (!root.isDictionary()) throw host::Error(pdErrBadPageTree);
+  if (!root.isDictionary()) throw Error(pdErrBadPageTree);
 
   // Depth-first, in document order, without recursion; every intermediate node is entered once.
   std::set<QPDFObjGen> entered;
@@ -40,8 +42,8 @@ std::vector<QPDFObjectHandle> WalkPages(QPDF& q, QPDFObjectHandle catalog) {
     QPDFObjectHandle kid = kids.getArrayItem(top.second++);
     if (!kid.isDictionary()) continue;  // damaged entry: skipped, as viewers do
     if (IsPagesNode(kid)) {
-      if (kid.isIndirect() && !entered.insert(kid.getObjGen()).second) throw host::Error(pdErrCyclicPageTree);
-      if (static_cast<int>(stack.size()) >= kMaxDepth) throw host::Error(pdErrBadPageTree);
+      if (kid.isIndirect() && !entered.insert(kid.getObjGen()).second) throw Error(pdErrCyclicPageTree);
+      if (static_cast<int>(stack.size()) >= kMaxDepth) throw Error(pdErrBadPageTree);
       stack.emplace_back(kid, 0);
     } else {
       pages.push_back(kid);
@@ -57,37 +59,35 @@ std::vector<QPDFObjectHandle> WalkPages(QPDF& q, QPDFObjectHandle catalog) {
 
 }  // namespace
 
-namespace host {
-
-void RefreshPages(PDDoc doc) {
-  QPDF& q = *doc->cos->qpdf;
+void RefreshPages(Document& doc) {
+  QPDF& q = doc.Qpdf();
   // A file without a catalog that QPDF can find or rebuild is no document at all.
-  QPDFObjectHandle catalog = host::FailAs(pdErrBadFile, [&] { return q.getRoot(); });
-  std::vector<QPDFObjectHandle> pages = host::FailAs(pdErrBadPageTree, [&] { return WalkPages(q, catalog); });
-  doc->pages = std::move(pages);
-  doc->pageIndex.clear();
-  for (size_t i = 0; i < doc->pages.size(); ++i) {
-    if (doc->pages[i].isIndirect()) doc->pageIndex.emplace(doc->pages[i].getObjGen(), static_cast<ASInt32>(i));
+  QPDFObjectHandle catalog = FailAs(pdErrBadFile, [&] { return q.getRoot(); });
+  std::vector<QPDFObjectHandle> pages = FailAs(pdErrBadPageTree, [&] { return WalkPages(q, catalog); });
+  doc.pages = std::move(pages);
+  doc.pageIndex.clear();
+  for (size_t i = 0; i < doc.pages.size(); ++i) {
+    if (doc.pages[i].isIndirect()) doc.pageIndex.emplace(doc.pages[i].getObjGen(), static_cast<ASInt32>(i));
   }
-  doc->pagesValid = true;
+  doc.pagesValid = true;
 }
 
-const std::vector<QPDFObjectHandle>& Pages(PDDoc doc) {
-  if (!doc->pagesValid) RefreshPages(doc);
-  return doc->pages;
+const std::vector<QPDFObjectHandle>& Pages(Document& doc) {
+  if (!doc.pagesValid) RefreshPages(doc);
+  return doc.pages;
 }
 
-QPDFObjectHandle PageAt(PDDoc doc, ASInt32 index) {
+QPDFObjectHandle PageAt(Document& doc, ASInt32 index) {
   const auto& pages = Pages(doc);
-  if (index < 0 || static_cast<size_t>(index) >= pages.size()) throw host::Error(pdErrBadPageIndex);
+  if (index < 0 || static_cast<size_t>(index) >= pages.size()) throw Error(pdErrBadPageIndex);
   return pages.at(static_cast<size_t>(index));
 }
 
-ASInt32 PageNumberOf(PDDoc doc, QPDFObjectHandle page) {
+ASInt32 PageNumberOf(Document& doc, QPDFObjectHandle page) {
   Pages(doc);
   if (!page.isIndirect()) return -1;
-  auto it = doc->pageIndex.find(page.getObjGen());
-  return it == doc->pageIndex.end() ? -1 : it->second;
+  auto it = doc.pageIndex.find(page.getObjGen());
+  return it == doc.pageIndex.end() ? -1 : it->second;
 }
 
 QPDFObjectHandle InheritedAttribute(QPDFObjectHandle page, const std::string& key) {
@@ -102,9 +102,10 @@ QPDFObjectHandle InheritedAttribute(QPDFObjectHandle page, const std::string& ke
   return QPDFObjectHandle::newNull();
 }
 
-void PagesChanged(PDDoc doc) {
-  doc->pagesValid = false;
+void PagesChanged(Document& doc) {
+  doc.pagesValid = false;
   MarkChanged(doc);
 }
 
+}  // namespace pdf
 }  // namespace host

@@ -8,22 +8,25 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include "host/engine/pdf/Document.h"
 #include "platform/hostapi/PDTypes.h"
 
 namespace host {
+namespace pdf {
 
 // Walks the tree again and refreshes the cache; throws pdErrCyclicPageTree or pdErrBadPageTree.
-void RefreshPages(PDDoc doc);
+void RefreshPages(Document& doc);
 // The cached page list (built when needed).
-const std::vector<QPDFObjectHandle>& Pages(PDDoc doc);
+const std::vector<QPDFObjectHandle>& Pages(Document& doc);
 // The page at a 0-based index; throws pdErrBadPageIndex.
-QPDFObjectHandle PageAt(PDDoc doc, ASInt32 index);
+QPDFObjectHandle PageAt(Document& doc, ASInt32 index);
 // The index of a page dictionary, or -1.
-ASInt32 PageNumberOf(PDDoc doc, QPDFObjectHandle page);
+ASInt32 PageNumberOf(Document& doc, QPDFObjectHandle page);
 // The value of an inheritable attribute (Resources, MediaBox, CropBox, Rotate): the page's own or the
 // nearest ancestor's; a null object when none has it.
 QPDFObjectHandle InheritedAttribute(QPDFObjectHandle page, const std::string& key);
 // The page tree changed through QPDF's page helpers: drop the cache.
-void PagesChanged(PDDoc doc);
+void PagesChanged(Document& doc);
 
+}  // namespace pdf
 }  // namespace host

@@ -7,10 +7,9 @@
 namespace host {
 namespace words {
 
-std::shared_ptr<PageWords> PageWords::Read(PDDoc doc, QPDFObjectHandle page, content::FontCache& fonts,
-                                           const WordOptions& options) {
+std::shared_ptr<PageWords> PageWords::Read(QPDFObjectHandle page, content::FontCache& fonts, const WordOptions& options) {
   auto out = std::make_shared<PageWords>();
-  WordBuilder builder(doc, *out, options);
+  WordBuilder builder(page.getOwningQPDF(), *out, options);
   TextWalk::WalkPage(page, fonts, [&](const content::TextRun& run, const content::Matrix& ctm) { builder.AddRun(run, ctm); });
   builder.Finish();
   out->contentOrder.reserve(out->words.size());

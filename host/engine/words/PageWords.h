@@ -30,9 +30,8 @@ struct PageWords {
   std::vector<PDWord> contentOrder;
   std::vector<PDWord> positionOrder;
 
-  // Reads the words of a page of `doc`.
-  static std::shared_ptr<PageWords> Read(PDDoc doc, QPDFObjectHandle page, content::FontCache& fonts,
-                                         const WordOptions& options);
+  // Reads the words of a page.
+  static std::shared_ptr<PageWords> Read(QPDFObjectHandle page, content::FontCache& fonts, const WordOptions& options);
 };
 
 }  // namespace words

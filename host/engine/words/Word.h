@@ -41,8 +41,7 @@ struct _t_PDStyle {
   std::shared_ptr<host::content::Font> font;
   QPDFObjectHandle fontDict;
   double size = 0;  // points on the page: the font size scaled by the text and page matrices
-  PDDoc doc = nullptr;
-  PDFont pdFont = nullptr;  // made when first asked for
+  QPDF* document = nullptr;  // the document of the page; the font dictionary may be a direct object
 };
 
 struct _t_PDWord {

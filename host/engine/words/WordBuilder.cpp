@@ -88,7 +88,7 @@ _t_PDStyle* WordBuilder::StyleFor(const content::TextRun& run, double size) {
   s->font = run.text.font;
   s->fontDict = dict;
   s->size = size;
-  s->doc = m_doc;
+  s->document = m_document;
   m_styles.emplace(key, s);
   return s;
 }

@@ -19,7 +19,8 @@ namespace words {
 
 class WordBuilder {
  public:
-  WordBuilder(PDDoc doc, PageWords& out, const WordOptions& options) : m_doc(doc), m_out(out), m_options(options) {}
+  WordBuilder(QPDF* document, PageWords& out, const WordOptions& options)
+      : m_document(document), m_out(out), m_options(options) {}
 
   void AddRun(const content::TextRun& run, const content::Matrix& ctm);
   // Ends the last word and fills the character data of every word.
@@ -53,7 +54,7 @@ class WordBuilder {
     std::unordered_map<uint64_t, std::u32string> composite;
   };
 
-  PDDoc m_doc;
+  QPDF* m_document;
   PageWords& m_out;
   WordOptions m_options;
   std::vector<Char> m_current;
