@@ -100,11 +100,11 @@ TEST(PdfSave, SaveAsRebindsAndCopiesDoNot) {
   // The parameter block: linearised, at least PDF 1.7; the copy call writes the bytes on disk.
   PDDocSaveParamsRec params{};
   params.size = sizeof params;
-  params.saveFlags = PDSaveFull | PDSaveLinearized | PDSaveCollectGarbage | PDSaveCopy;
+  params.flags = PDSaveFull | PDSaveLinearized | PDSaveCollectGarbage | PDSaveCopy;
   Path lin(tree.WindowsW("lin.pdf"));
-  params.newPath = lin.name;
-  params.major = 1;
-  params.minor = 7;
+  params.path = lin.name;
+  params.majorVersion = 1;
+  params.minorVersion = 7;
   PDDocSaveWithParams(d.doc, &params);
   qvtest::ProgramRun check = qvtest::RunProgram({"qpdf", "--check-linearization", tree.Linux("lin.pdf")});
   EXPECT_EQ(check.exitCode, 0) << check.output;
@@ -120,7 +120,7 @@ TEST(PdfSave, SaveAsRebindsAndCopiesDoNot) {
   PDDocCopyParamsRec cp{};
   cp.size = sizeof cp;
   Path raw(tree.WindowsW("raw.pdf"));
-  cp.newPath = raw.name;
+  cp.path = raw.name;
   cp.saveChanges = 0;
   PDDocCopyToFile(back.doc, &cp);
   EXPECT_EQ(tree.Read("raw.pdf"), tree.Read("renamed.pdf"));

@@ -21,14 +21,14 @@ ASBool Authorize(PDDoc doc) {
 
 void FillSecurity(StdSecurityData data, const char* user, const char* owner, ASUns32 perms) {
   if (user && *user) {
-    data->newUserPW = data->hasUserPW = 1;
-    std::strncpy(data->userPW, user, sizeof data->userPW - 1);
+    data->setsOpenPassword = data->hasOpenPassword = 1;
+    std::strncpy(data->openPassword, user, sizeof data->openPassword - 1);
   }
   if (owner && *owner) {
-    data->newOwnerPW = data->hasOwnerPW = 1;
-    std::strncpy(data->ownerPW, owner, sizeof data->ownerPW - 1);
+    data->setsPermissionsPassword = data->hasPermissionsPassword = 1;
+    std::strncpy(data->permissionsPassword, owner, sizeof data->permissionsPassword - 1);
   }
-  data->perms = perms;
+  data->permissionBits = perms;
 }
 
 struct MethodCase {
@@ -65,9 +65,9 @@ TEST(PdfSecurity, FilesWithAnOpenPasswordNeedIt) {
   EXPECT_NE(PDDocPermRequest(user.doc, PDPermReqObjDoc, PDPermReqOprSecure, nullptr), PDPermReqGranted);
   auto* data = static_cast<StdSecurityData>(PDDocGetSecurityData(user.doc));
   ASSERT_NE(data, nullptr);
-  EXPECT_EQ(data->encryptMethod, stdEncryptMethodAESV3);
+  EXPECT_EQ(data->methodCode, stdEncryptMethodAESV3);
   EXPECT_EQ(data->revision, 6);
-  EXPECT_EQ(data->perms, 0xFFFFFFFCu);
+  EXPECT_EQ(data->permissionBits, 0xFFFFFFFCu);
 
   g_password = "owner";
   Doc owner(tree, "qpdf_enc_aes_256.pdf", Authorize);
@@ -123,9 +123,9 @@ TEST(PdfSecurity, EachMethodIsWrittenWithTheChosenPermissions) {
       ASSERT_NE(data, nullptr);
       EXPECT_EQ(data->size, sizeof(StdSecurityDataRec));
       FillSecurity(data, "user", "owner", perms);
-      data->keyLength = m.keyLength;
+      data->keyBytes = m.keyLength;
       data->revision = m.revision;
-      data->encryptMethod = m.method;
+      data->methodCode = m.method;
       PDDocSetNewSecurityData(d.doc, data);
       PDDocSetInfo(d.doc, "Subject", "secured", 7);
       Path out(tree.WindowsW("secured.pdf"));
@@ -179,9 +179,9 @@ TEST(PdfSecurity, NarrowPasswordsAreEncodedForEachRevision) {
       PDDocSetNewCryptHandler(d.doc, A("Standard"));
       auto* data = static_cast<StdSecurityData>(PDDocNewSecurityData(d.doc));
       FillSecurity(data, "Grüße", "Äpfel", pdPermAll);
-      data->keyLength = m.keyLength;
+      data->keyBytes = m.keyLength;
       data->revision = m.revision;
-      data->encryptMethod = m.method;
+      data->methodCode = m.method;
       PDDocSetNewSecurityData(d.doc, data);
       Path out(tree.WindowsW("u.pdf"));
       PDDocSave(d.doc, PDSaveFull, out.name, nullptr, nullptr, nullptr);
@@ -228,15 +228,15 @@ TEST(PdfSecurity, BadSecurityDataIsRefused) {
   auto* data = static_cast<StdSecurityData>(PDDocNewSecurityData(doc));
   // The defaults: AES-128 (revision 4), every permission, no passwords.
   EXPECT_EQ(data->revision, 4);
-  EXPECT_EQ(data->keyLength, 16);
-  EXPECT_EQ(data->encryptMethod, stdEncryptMethodAESV2);
-  EXPECT_EQ(data->perms, pdPermAll);
-  EXPECT_FALSE(data->hasUserPW || data->hasOwnerPW);
+  EXPECT_EQ(data->keyBytes, 16);
+  EXPECT_EQ(data->methodCode, stdEncryptMethodAESV2);
+  EXPECT_EQ(data->permissionBits, pdPermAll);
+  EXPECT_FALSE(data->hasOpenPassword || data->hasPermissionsPassword);
   StdSecurityDataRec copy = *data;
   copy.size = 100;
   EXPECT_EQ(HostErrorOf([&] { PDDocSetNewSecurityData(doc, &copy); }), pdErrBadSecurity);
   copy = *data;
-  copy.encryptMethod = 42;
+  copy.methodCode = 42;
   EXPECT_EQ(HostErrorOf([&] { PDDocSetNewSecurityData(doc, &copy); }), pdErrBadSecurity);
   PDDocClose(doc);
 }

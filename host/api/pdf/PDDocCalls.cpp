@@ -166,16 +166,16 @@ void PDDocSave(PDDoc doc, ASUns16 saveFlags, ASPathName newPath, ASFileSys, Prog
 }
 
 void PDDocSaveWithParams(PDDoc doc, PDDocSaveParams inParams) {
-  if (!inParams || inParams->size < offsetof(PDDocSaveParamsRec, reserved2)) throw Error(pdErrBadArgument);
-  SaveDocument(doc, SaveTarget(doc, inParams->newPath), inParams->saveFlags, inParams->major, inParams->minor);
+  if (!inParams || inParams->size < offsetof(PDDocSaveParamsRec, unused3)) throw Error(pdErrBadArgument);
+  SaveDocument(doc, SaveTarget(doc, inParams->path), inParams->flags, inParams->majorVersion, inParams->minorVersion);
 }
 
 void PDDocCopyToFile(PDDoc doc, PDDocCopyParams params) {
-  if (!params || params->size < offsetof(PDDocCopyParamsRec, reserved) || !params->newPath) throw Error(pdErrBadArgument);
+  if (!params || params->size < offsetof(PDDocCopyParamsRec, unused) || !params->path) throw Error(pdErrBadArgument);
   if (params->saveChanges || doc->document.path.empty()) {
-    SaveDocument(doc, PathOf(params->newPath), PDSaveFull | PDSaveCopy | PDSaveCollectGarbage);
+    SaveDocument(doc, PathOf(params->path), PDSaveFull | PDSaveCopy | PDSaveCollectGarbage);
   } else {
-    pdf::CopyFileBytes(doc->document, LinuxPathOf(PathOf(params->newPath), pdErrCannotSave));
+    pdf::CopyFileBytes(doc->document, LinuxPathOf(PathOf(params->path), pdErrCannotSave));
   }
 }
 

@@ -29,9 +29,9 @@ std::unique_ptr<StdSecurityDataRec> EmptyRecord() {
 }
 
 pdf::CryptMethod MethodOf(const StdSecurityDataRec& d) {
-  if (d.encryptMethod == stdEncryptMethodAESV3 || d.revision >= 5 || d.keyLength == 32) return pdf::CryptMethod::AES_256;
-  if (d.encryptMethod == stdEncryptMethodAESV2) return pdf::CryptMethod::AES_128;
-  if (d.revision == 2 || d.keyLength == 5) return pdf::CryptMethod::RC4_40;
+  if (d.methodCode == stdEncryptMethodAESV3 || d.revision >= 5 || d.keyBytes == 32) return pdf::CryptMethod::AES_256;
+  if (d.methodCode == stdEncryptMethodAESV2) return pdf::CryptMethod::AES_128;
+  if (d.revision == 2 || d.keyBytes == 5) return pdf::CryptMethod::RC4_40;
   return pdf::CryptMethod::RC4_128;
 }
 
@@ -41,11 +41,11 @@ std::string Password(const char* field, size_t capacity) { return std::string(fi
 
 StdSecurityData NewSecurityData(PDDoc doc) {
   auto rec = EmptyRecord();
-  rec->perms = pdPermAll;
-  rec->keyLength = 16;
+  rec->permissionBits = pdPermAll;
+  rec->keyBytes = 16;
   rec->revision = 4;
-  rec->encryptMethod = stdEncryptMethodAESV2;
-  rec->versionCode = 4;
+  rec->methodCode = stdEncryptMethodAESV2;
+  rec->encryptionVersion = 4;
   auto& slot = Records()[doc].fresh;
   slot = std::move(rec);
   return slot.get();
@@ -53,24 +53,26 @@ StdSecurityData NewSecurityData(PDDoc doc) {
 
 void SetNewSecurityData(PDDoc doc, const StdSecurityDataRec& data) {
   pdf::RequireSecurityChange(doc->document);
-  if (data.size != sizeof(StdSecurityDataRec) || data.attachmentsOnly) throw Error(pdErrBadSecurity);
-  if (data.encryptMethod != stdEncryptMethodNone && data.encryptMethod != stdEncryptMethodRC4 &&
-      data.encryptMethod != stdEncryptMethodAESV2 && data.encryptMethod != stdEncryptMethodAESV3) {
+  if (data.size != sizeof(StdSecurityDataRec) || data.embeddedFilesOnly) throw Error(pdErrBadSecurity);
+  if (data.methodCode != stdEncryptMethodNone && data.methodCode != stdEncryptMethodRC4 &&
+      data.methodCode != stdEncryptMethodAESV2 && data.methodCode != stdEncryptMethodAESV3) {
     throw Error(pdErrBadSecurity);
   }
   if (data.revision != 0 && (data.revision < 2 || data.revision > 6)) throw Error(pdErrBadSecurity);
-  if (data.keyLength != 0 && data.keyLength != 5 && data.keyLength != 16 && data.keyLength != 32) throw Error(pdErrBadSecurity);
+  if (data.keyBytes != 0 && data.keyBytes != 5 && data.keyBytes != 16 && data.keyBytes != 32) {
+    throw Error(pdErrBadSecurity);
+  }
   auto applied = std::make_unique<StdSecurityDataRec>(data);
-  applied->userPW[255] = 0;
-  applied->ownerPW[255] = 0;
+  applied->openPassword[255] = 0;
+  applied->permissionsPassword[255] = 0;
   pdf::Encryption e;
   e.method = MethodOf(*applied);
-  e.withUserPassword = applied->newUserPW || applied->hasUserPW;
-  e.userPassword = Password(applied->userPW, sizeof applied->userPW);
-  e.withOwnerPassword = applied->newOwnerPW || applied->hasOwnerPW;
-  e.ownerPassword = Password(applied->ownerPW, sizeof applied->ownerPW);
-  e.permissions = applied->perms;
-  e.encryptMetadata = !applied->metadataInClear;
+  e.withUserPassword = applied->setsOpenPassword || applied->hasOpenPassword;
+  e.userPassword = Password(applied->openPassword, sizeof applied->openPassword);
+  e.withOwnerPassword = applied->setsPermissionsPassword || applied->hasPermissionsPassword;
+  e.ownerPassword = Password(applied->permissionsPassword, sizeof applied->permissionsPassword);
+  e.permissions = applied->permissionBits;
+  e.encryptMetadata = !applied->plainMetadata;
   pdf::SetEncryption(doc->document, e);
   Records()[doc].applied = std::move(applied);
 }
@@ -86,25 +88,25 @@ StdSecurityData GetSecurityData(PDDoc doc) {
   auto rec = EmptyRecord();
   if (const StdSecurityDataRec* applied = PendingSecurityData(doc)) {
     *rec = *applied;
-    std::memset(rec->userPW, 0, sizeof rec->userPW);
-    std::memset(rec->ownerPW, 0, sizeof rec->ownerPW);
-    rec->newUserPW = rec->newOwnerPW = 0;
+    std::memset(rec->openPassword, 0, sizeof rec->openPassword);
+    std::memset(rec->permissionsPassword, 0, sizeof rec->permissionsPassword);
+    rec->setsOpenPassword = rec->setsPermissionsPassword = 0;
   } else if (s.change == pdf::SecurityState::Change::Keep && s.encrypted) {
-    rec->perms = static_cast<ASUns32>(s.P);
+    rec->permissionBits = static_cast<ASUns32>(s.P);
     rec->revision = s.R;
-    rec->hasUserPW = doc->document.neededPassword ? 1 : 0;
-    rec->hasOwnerPW = 1;
+    rec->hasOpenPassword = doc->document.neededPassword ? 1 : 0;
+    rec->hasPermissionsPassword = 1;
     switch (s.fileMethod) {
       case pdf::CryptMethod::AES_256:
-        rec->encryptMethod = stdEncryptMethodAESV3, rec->keyLength = 32, rec->versionCode = 5;
+        rec->methodCode = stdEncryptMethodAESV3, rec->keyBytes = 32, rec->encryptionVersion = 5;
         break;
       case pdf::CryptMethod::AES_128:
-        rec->encryptMethod = stdEncryptMethodAESV2, rec->keyLength = 16, rec->versionCode = 4;
+        rec->methodCode = stdEncryptMethodAESV2, rec->keyBytes = 16, rec->encryptionVersion = 4;
         break;
       default:
-        rec->encryptMethod = stdEncryptMethodRC4;
-        rec->keyLength = s.fileMethod == pdf::CryptMethod::RC4_40 ? 5 : 16;
-        rec->versionCode = 3;
+        rec->methodCode = stdEncryptMethodRC4;
+        rec->keyBytes = s.fileMethod == pdf::CryptMethod::RC4_40 ? 5 : 16;
+        rec->encryptionVersion = 3;
     }
   } else {
     return nullptr;
