@@ -10,7 +10,7 @@
 #include "host/api/HostImpl.h"
 #include "host/api/pdf/DocHandles.h"
 #include "host/api/words/WordCache.h"
-#include "tests/host/words_compare.h"
+#include "tests/host/api/words/WordCompare.h"
 
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-page.h>

@@ -2,7 +2,7 @@
 // chosen permissions and checked by qpdf, removing security, refusing changes the file forbids.
 #include <cstring>
 
-#include "pdf_Support.h"
+#include "tests/host/api/PdfSupport.h"
 
 using namespace pdftest;
 using namespace hostimpl;

@@ -1,7 +1,7 @@
 // The word finder's per-position queries as the page-text readers walk them, word strings in both
 // encodings, word lists held and released, handle and page errors, and the page cache per document
 // revision.
-#include "words_support.h"
+#include "tests/host/api/words/WordSupport.h"
 
 #include "host/api/pdf/CosTable.h"
 #include "host/api/words/WordCache.h"

@@ -2,7 +2,7 @@
 // fonts and sizes, rotated pages and rotated text, ligatures, hyphens, invisible text, long words,
 // forms, and the two word orders. Expected boxes come from the standard metrics (Helvetica ascent
 // 718, descent -207, widths H 722, e 556, l 222, o 556, W 944, r 333, d 556, space 278).
-#include "words_support.h"
+#include "tests/host/api/words/WordSupport.h"
 
 #include "host/api/words/WordCache.h"
 

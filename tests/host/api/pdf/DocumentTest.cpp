@@ -6,7 +6,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "host/api/core/HostText.h"
-#include "pdf_Support.h"
+#include "tests/host/api/PdfSupport.h"
 #include "platform/win/Utf.h"
 
 using namespace pdftest;

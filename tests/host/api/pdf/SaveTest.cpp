@@ -3,7 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include "pdf_Support.h"
+#include "tests/host/api/PdfSupport.h"
 
 using namespace pdftest;
 using namespace hostimpl;

@@ -3,7 +3,7 @@
 
 #include "host/api/core/HostStream.h"
 #include "host/api/pdf/CosTable.h"
-#include "pdf_Support.h"
+#include "tests/host/api/PdfSupport.h"
 
 using namespace pdftest;
 using namespace hostimpl;

@@ -1,5 +1,5 @@
 // Parsing page content into elements and writing it back keeps every page's appearance.
-#include "content_render_compare.h"
+#include "tests/host/engine/content/RenderCompare.h"
 
 #include "TempTree.h"
 

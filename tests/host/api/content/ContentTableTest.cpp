@@ -1,6 +1,6 @@
 // The content editing tables over a real document: acquiring page content in balance, reading
 // elements, runs and fonts, changing them and writing them back.
-#include "pdf_Support.h"
+#include "tests/host/api/PdfSupport.h"
 
 #include "host/api/content/PDEHandles.h"
 #include "host/api/pdf/CosTable.h"

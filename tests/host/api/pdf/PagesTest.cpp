@@ -1,7 +1,7 @@
 // Pages: labels read and written as text, insertion from another document with annotations,
 // deletion, moving, annotations and the page number of a page object.
 #include "host/api/core/HostText.h"
-#include "pdf_Support.h"
+#include "tests/host/api/PdfSupport.h"
 #include "platform/win/Utf.h"
 
 using namespace pdftest;
