@@ -2,8 +2,8 @@
 
 #include "host/api/content/PDEHandles.h"
 #include "host/api/pdf/CosTable.h"
-#include "host/api/words/WordFinder.h"
 #include "host/api/pdf/DocHandles.h"
+#include "host/api/words/WordFinder.h"
 
 namespace host {
 namespace api {

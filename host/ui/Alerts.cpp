@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "host/api/HostImpl.h"
-#include "platform/win/WinUiAnswers.h"
 #include "host/engine/core/Error.h"
+#include "platform/win/WinUiAnswers.h"
 
 namespace {
 

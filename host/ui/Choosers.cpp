@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "host/api/core/HostFileSys.h"
 #include "host/api/HostImpl.h"
+#include "host/api/core/HostFileSys.h"
 #include "host/api/core/HostPath.h"
 #include "host/api/core/HostText.h"
+#include "host/engine/core/Error.h"
 #include "platform/win/PathMap.h"
 #include "platform/win/Utf.h"
 #include "platform/win/WinUiAnswers.h"
-#include "host/engine/core/Error.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "host/api/HostImpl.h"
+#include "host/engine/core/Error.h"
 #include "host/ui/MainWindow.h"
 #include "host/ui/UiSession.h"
-#include "host/engine/core/Error.h"
 
 namespace host {
 namespace ui {

@@ -7,11 +7,11 @@
 #include <memory>
 #include <sstream>
 
-#include "host/api/core/Atoms.h"
-#include "host/engine/core/EventLoop.h"
-#include "host/api/core/HostFacts.h"
 #include "host/api/HostImpl.h"
+#include "host/api/core/Atoms.h"
+#include "host/api/core/HostFacts.h"
 #include "host/engine/core/Error.h"
+#include "host/engine/core/EventLoop.h"
 
 struct _t_AVMenubar {
   std::vector<_t_AVMenu*> menus;

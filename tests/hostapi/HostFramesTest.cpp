@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "HostSession.h"
-#include "host/api/core/HostErrors.h"
 #include "host/api/HostImpl.h"
+#include "host/api/core/HostErrors.h"
 #include "platform/hostapi/HostFrame.h"
 
 namespace {

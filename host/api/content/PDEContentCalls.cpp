@@ -2,15 +2,15 @@
 // colour spaces and graphics states, and the page content table.
 #include "host/api/HostImpl.h"
 
-#include "host/engine/content/ContentParser.h"
-#include "host/engine/content/ContentWriter.h"
 #include "host/api/content/PDEConvert.h"
 #include "host/api/content/PDEHandles.h"
 #include "host/api/core/Atoms.h"
-#include "host/engine/core/FixedPoint.h"
 #include "host/api/pdf/CosTable.h"
 #include "host/api/pdf/DocHandles.h"
+#include "host/engine/content/ContentParser.h"
+#include "host/engine/content/ContentWriter.h"
 #include "host/engine/core/Error.h"
+#include "host/engine/core/FixedPoint.h"
 
 #include <cstring>
 #include <map>

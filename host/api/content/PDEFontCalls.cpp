@@ -2,18 +2,18 @@
 // and fonts of a document (PDFont... of the PDModel table).
 #include "host/api/HostImpl.h"
 
+#include "host/api/content/PDEConvert.h"
+#include "host/api/content/PDEHandles.h"
+#include "host/api/core/Atoms.h"
+#include "host/api/pdf/CosTable.h"
 #include "host/engine/content/CMap.h"
 #include "host/engine/content/FontFactory.h"
 #include "host/engine/content/GlyphList.h"
 #include "host/engine/content/NamedEncoding.h"
-#include "host/api/content/PDEConvert.h"
-#include "host/api/content/PDEHandles.h"
 #include "host/engine/content/Standard14.h"
 #include "host/engine/content/SystemFonts.h"
-#include "host/api/core/Atoms.h"
-#include "host/engine/core/FixedPoint.h"
-#include "host/api/pdf/CosTable.h"
 #include "host/engine/core/Error.h"
+#include "host/engine/core/FixedPoint.h"
 
 #include <cstring>
 #include <map>

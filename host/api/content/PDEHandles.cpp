@@ -1,8 +1,8 @@
 #include "host/api/content/PDEHandles.h"
 
+#include "host/engine/core/Error.h"
 #include "platform/hostapi/ASErrors.h"
 #include "platform/hostapi/HostException.h"
-#include "host/engine/core/Error.h"
 
 #include <algorithm>
 #include <mutex>

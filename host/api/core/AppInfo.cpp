@@ -1,6 +1,6 @@
 // The host application's own name and user-interface language, as atoms.
-#include "host/api/core/Atoms.h"
 #include "host/api/HostImpl.h"
+#include "host/api/core/Atoms.h"
 
 namespace host {
 namespace api {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "host/api/HostImpl.h"
 #include "host/api/core/Atoms.h"
 #include "host/api/core/Cabinet.h"
-#include "host/api/HostImpl.h"
 #include "host/api/core/HostPath.h"
 #include "host/api/core/HostStream.h"
 #include "host/api/core/HostText.h"

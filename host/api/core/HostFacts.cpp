@@ -1,7 +1,7 @@
 #include "host/api/core/HostFacts.h"
 
-#include "host/api/core/Atoms.h"
 #include "host/api/HostImpl.h"
+#include "host/api/core/Atoms.h"
 
 namespace host {
 

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <vector>
 
-#include "host/api/core/HostFileSys.h"
 #include "host/api/HostImpl.h"
+#include "host/api/core/HostFileSys.h"
 #include "host/api/core/HostStream.h"
 #include "host/engine/core/Error.h"
 

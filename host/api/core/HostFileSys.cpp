@@ -10,13 +10,13 @@
 #include <random>
 #include <vector>
 
+#include "host/api/HostImpl.h"
 #include "host/api/core/Atoms.h"
 #include "host/api/core/HostFile.h"
-#include "host/api/HostImpl.h"
 #include "host/api/core/HostText.h"
+#include "host/engine/core/Error.h"
 #include "platform/win/PathMap.h"
 #include "platform/win/Utf.h"
-#include "host/engine/core/Error.h"
 
 namespace host {
 namespace {

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "host/api/HostImpl.h"
+#include "host/engine/core/Error.h"
 #include "host/engine/core/PdfDocEncoding.h"
 #include "platform/win/Utf.h"
-#include "host/engine/core/Error.h"
 
 namespace host {
 

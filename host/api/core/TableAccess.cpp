@@ -1,7 +1,7 @@
 // Tables and callbacks as the plug-in reaches them: tables by atom and version, their versions, and
 // callbacks made for an extension.
-#include "host/api/core/Atoms.h"
 #include "host/api/HostImpl.h"
+#include "host/api/core/Atoms.h"
 #include "host/api/core/TableRegistry.h"
 
 namespace host {

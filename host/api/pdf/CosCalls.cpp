@@ -10,9 +10,9 @@
 #include "host/api/core/HostStream.h"
 #include "host/api/pdf/CosTable.h"
 #include "host/api/pdf/DocHandles.h"
-#include "host/engine/pdf/CosObjects.h"
-#include "host/engine/core/FixedPoint.h"
 #include "host/engine/core/Error.h"
+#include "host/engine/core/FixedPoint.h"
+#include "host/engine/pdf/CosObjects.h"
 
 namespace {
 

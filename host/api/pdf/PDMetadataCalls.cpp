@@ -2,8 +2,8 @@
 #include "host/api/HostImpl.h"
 
 #include "host/api/core/HostText.h"
-#include "host/engine/pdf/DocInfo.h"
 #include "host/api/pdf/DocHandles.h"
+#include "host/engine/pdf/DocInfo.h"
 #include "platform/win/Utf.h"
 
 namespace {

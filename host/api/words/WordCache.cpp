@@ -1,9 +1,9 @@
 #include "host/api/words/WordCache.h"
 
-#include "host/engine/content/Content.h"
 #include "host/api/HostImpl.h"
 #include "host/api/pdf/CosTable.h"
 #include "host/api/pdf/DocHandles.h"
+#include "host/engine/content/Content.h"
 #include "host/engine/pdf/PageTree.h"
 
 #include <list>

@@ -1,6 +1,6 @@
 // The words of recently read pages, kept per document revision: word finders of one document share
 // them, so that a finder made anew (as long searches do every few pages) reads nothing twice. Any
-// change of the document (host::MarkChanged) makes its pages read again.
+// change of the document (host::pdf::MarkChanged) makes its pages read again.
 #pragma once
 
 #include "host/engine/words/PageWords.h"

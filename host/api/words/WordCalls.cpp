@@ -2,10 +2,10 @@
 #include "host/api/HostImpl.h"
 #include "host/api/core/HostText.h"
 #include "host/api/pdf/CosTable.h"
-#include "host/engine/core/FixedPoint.h"
 #include "host/api/words/WordCache.h"
 #include "host/api/words/WordFinder.h"
 #include "host/engine/core/Error.h"
+#include "host/engine/core/FixedPoint.h"
 
 #include <algorithm>
 #include <map>

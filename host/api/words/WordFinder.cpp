@@ -1,8 +1,8 @@
 #include "host/api/words/WordFinder.h"
 
 #include "host/api/pdf/DocHandles.h"
-#include "platform/hostapi/HostException.h"
 #include "host/engine/core/Error.h"
+#include "platform/hostapi/HostException.h"
 
 #include <set>
 

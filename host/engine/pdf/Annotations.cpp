@@ -1,7 +1,5 @@
 #include "host/engine/pdf/Annotations.h"
 
-#include <algorithm>
-
 #include "host/engine/core/Error.h"
 #include "host/engine/pdf/Document.h"
 
@@ -27,19 +25,7 @@ std::string AnnotSubtype(QPDFObjectHandle annot) {
   return annot.getKey("/Subtype").getName().substr(1);
 }
 
-bool AnnotRect(QPDFObjectHandle annot, Box& rect) {
-  if (!annot.isDictionary()) return false;
-  QPDFObjectHandle r = annot.getKey("/Rect");
-  if (!r.isArray() || r.getArrayNItems() != 4) return false;
-  double v[4];
-  for (int i = 0; i < 4; ++i) {
-    QPDFObjectHandle item = r.getArrayItem(i);
-    if (!item.isNumber()) return false;
-    v[i] = item.getNumericValue();
-  }
-  rect = Box{std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
-  return true;
-}
+bool AnnotRect(QPDFObjectHandle annot, Box& rect) { return annot.isDictionary() && ReadBox(annot.getKey("/Rect"), rect); }
 
 ASUns32 AnnotFlags(QPDFObjectHandle annot) {
   if (!annot.isDictionary()) return 0;

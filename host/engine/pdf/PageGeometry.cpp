@@ -12,6 +12,14 @@ namespace host {
 namespace pdf {
 namespace {
 
+Box Intersect(const Box& a, const Box& b) {
+  Box r{std::max(a.llx, b.llx), std::max(a.lly, b.lly), std::min(a.urx, b.urx), std::min(a.ury, b.ury)};
+  if (r.urx < r.llx || r.ury < r.lly) return b;  // disjoint: the outer box wins, as viewers do
+  return r;
+}
+
+}  // namespace
+
 bool ReadBox(QPDFObjectHandle value, Box& box) {
   if (!value.isArray() || value.getArrayNItems() != 4) return false;
   double v[4];
@@ -26,14 +34,6 @@ bool ReadBox(QPDFObjectHandle value, Box& box) {
   box.ury = std::max(v[1], v[3]);
   return true;
 }
-
-Box Intersect(const Box& a, const Box& b) {
-  Box r{std::max(a.llx, b.llx), std::max(a.lly, b.lly), std::min(a.urx, b.urx), std::min(a.ury, b.ury)};
-  if (r.urx < r.llx || r.ury < r.lly) return b;  // disjoint: the outer box wins, as viewers do
-  return r;
-}
-
-}  // namespace
 
 bool PageBox(QPDFObjectHandle page, const std::string& name, Box& box) {
   Box media{0, 0, 612, 792};  // Letter when the file has none

@@ -21,6 +21,8 @@ struct Box {
 // media box, the other three to the crop box), normalised so that ll < ur and clipped to the media box.
 // False for an unknown name.
 bool PageBox(QPDFObjectHandle page, const std::string& name, Box& box);
+// A rectangle array of four numbers, normalised so that ll < ur; false when it is none.
+bool ReadBox(QPDFObjectHandle value, Box& box);
 void SetPageBox(Document& doc, QPDFObjectHandle page, const std::string& name, const Box& box);
 int PageRotate(QPDFObjectHandle page);
 void SetPageRotate(Document& doc, QPDFObjectHandle page, int degrees);

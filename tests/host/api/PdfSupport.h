@@ -10,8 +10,8 @@
 
 #include "ProgramRun.h"
 #include "TempTree.h"
-#include "host/api/core/Atoms.h"
 #include "host/api/HostImpl.h"
+#include "host/api/core/Atoms.h"
 #include "host/api/core/HostPath.h"
 
 namespace pdftest {

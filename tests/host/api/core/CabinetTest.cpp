@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "TempTree.h"
+#include "host/api/HostImpl.h"
 #include "host/api/core/Atoms.h"
 #include "host/api/core/Cabinet.h"
-#include "host/api/HostImpl.h"
 #include "host/api/core/HostPath.h"
 #include "host/api/core/HostStream.h"
 #include "host/api/core/HostText.h"

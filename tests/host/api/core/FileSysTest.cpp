@@ -6,8 +6,8 @@
 #include <string>
 
 #include "TempTree.h"
-#include "host/api/core/HostFileSys.h"
 #include "host/api/HostImpl.h"
+#include "host/api/core/HostFileSys.h"
 #include "host/api/core/HostText.h"
 
 using namespace hostimpl;

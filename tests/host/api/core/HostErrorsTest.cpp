@@ -8,10 +8,10 @@
 #include <new>
 #include <stdexcept>
 
-#include "tests/host/PdfFiles.h"
-#include "tests/host/api/PdfSupport.h"
 #include "host/api/core/HostErrors.h"
 #include "host/api/pdf/DocHandles.h"
+#include "tests/host/PdfFiles.h"
+#include "tests/host/api/PdfSupport.h"
 
 using namespace pdftest;
 using namespace hostimpl;

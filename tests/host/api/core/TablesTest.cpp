@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "host/api/core/HostFacts.h"
 #include "host/api/HostImpl.h"
+#include "host/api/core/HostFacts.h"
 #include "host/api/core/TableRegistry.h"
 
 using host::TableOffer;

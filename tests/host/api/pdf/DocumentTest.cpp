@@ -6,8 +6,8 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "host/api/core/HostText.h"
-#include "tests/host/api/PdfSupport.h"
 #include "platform/win/Utf.h"
+#include "tests/host/api/PdfSupport.h"
 
 using namespace pdftest;
 using namespace hostimpl;

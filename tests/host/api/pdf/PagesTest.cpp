@@ -1,8 +1,8 @@
 // Pages: labels read and written as text, insertion from another document with annotations,
 // deletion, moving, annotations and the page number of a page object.
 #include "host/api/core/HostText.h"
-#include "tests/host/api/PdfSupport.h"
 #include "platform/win/Utf.h"
+#include "tests/host/api/PdfSupport.h"
 
 using namespace pdftest;
 using namespace hostimpl;
