@@ -2,7 +2,7 @@
 //   bench_content [PATH...]   (folders or PDF files; default: the committed content fixtures)
 // Takes the content of up to 100 pages (repeating pages when there are fewer), then prints the
 // median time of tokenizing them with QPDFTokenizer alone and of parsing them into elements.
-#include "host/content/ContentParser.h"
+#include "host/engine/content/ContentParser.h"
 
 #include <qpdf/BufferInputSource.hh>
 #include <qpdf/QPDF.hh>

@@ -21,9 +21,9 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include "host/core/Atoms.h"
-#include "host/core/HostImpl.h"
-#include "host/core/HostPath.h"
+#include "host/api/core/Atoms.h"
+#include "host/api/HostImpl.h"
+#include "host/api/core/HostPath.h"
 #include "platform/win/PathMap.h"
 
 extern char** environ;
@@ -47,13 +47,13 @@ void ThroughLayer(const std::string& in, const std::string& out) {
   PDDoc doc = hostimpl::PDDocOpen(inPath, nullptr, nullptr, 1);
   hostimpl::PDDocSetNewCryptHandler(doc, host::Atom("Standard"));
   auto* data = static_cast<StdSecurityData>(hostimpl::PDDocNewSecurityData(doc));
-  data->newUserPW = data->hasUserPW = 1;
-  std::strcpy(data->userPW, "user");
-  data->newOwnerPW = data->hasOwnerPW = 1;
-  std::strcpy(data->ownerPW, "owner");
-  data->keyLength = 32;
+  data->setsOpenPassword = data->hasOpenPassword = 1;
+  std::strcpy(data->openPassword, "user");
+  data->setsPermissionsPassword = data->hasPermissionsPassword = 1;
+  std::strcpy(data->permissionsPassword, "owner");
+  data->keyBytes = 32;
   data->revision = 6;
-  data->encryptMethod = stdEncryptMethodAESV3;
+  data->methodCode = stdEncryptMethodAESV3;
   hostimpl::PDDocSetNewSecurityData(doc, data);
   hostimpl::PDDocSave(doc, PDSaveFull | PDSaveCollectGarbage, outPath, nullptr, nullptr, nullptr);
   hostimpl::PDDocClose(doc);

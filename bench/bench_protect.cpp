@@ -26,10 +26,10 @@
 #include <string>
 #include <vector>
 
-#include "host/core/EventLoop.h"
-#include "host/core/Extension.h"
-#include "host/core/HostFacts.h"
-#include "host/core/TableRegistry.h"
+#include "host/engine/core/EventLoop.h"
+#include "host/api/core/Extension.h"
+#include "host/api/core/HostFacts.h"
+#include "host/api/core/TableRegistry.h"
 #include "host/ui/Menus.h"
 #include "platform/hostapi/HostCalls.h"
 #include "platform/win/PathMap.h"

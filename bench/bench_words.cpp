@@ -7,10 +7,10 @@
 // median time per page of each side, their ratio and the pages on which the word finder was slower.
 // Build it in a Release folder: poppler is the system's optimised library.
 #include "bench/PdfFileList.h"
-#include "host/core/HostImpl.h"
-#include "host/pdf/PdfDocument.h"
-#include "host/words/WordCache.h"
-#include "tests/host/words_compare.h"
+#include "host/api/HostImpl.h"
+#include "host/api/pdf/DocHandles.h"
+#include "host/api/words/WordCache.h"
+#include "tests/host/api/words/WordCompare.h"
 
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-page.h>

@@ -2,7 +2,7 @@
 // given) and compares pdftoppm renderings of the original and of the rewritten file.
 //   content_render_compare [--dpi N] [--tolerance FRACTION] [--keep DIR] [--password PW] PATH...
 // Prints one line per page that differs and a summary; exits 1 when any page differs or fails.
-#include "tests/host/content_render_compare.h"
+#include "tests/host/engine/content/RenderCompare.h"
 
 #include "bench/PdfFileList.h"
 

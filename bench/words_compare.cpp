@@ -4,7 +4,7 @@
 // Prints one line per page (agreement, paired words, boxes within the tolerance) and a summary with
 // the median word-set agreement and the share of paired words whose boxes agree; exits 1 when the
 // median is below 0.97 or that share below 0.98.
-#include "tests/host/words_compare.h"
+#include "tests/host/api/words/WordCompare.h"
 
 #include "bench/PdfFileList.h"
 

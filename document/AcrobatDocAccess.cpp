@@ -178,7 +178,7 @@ bool CAcrobatDoc::GetSecurityPermissions(ASUns32& permissions) const {
   if (!m_pdDoc) return false;
   const StdSecurityDataRec* data = static_cast<const StdSecurityDataRec*>(PDDocGetSecurityData(m_pdDoc));
   if (!data) return false;
-  permissions = data->perms;
+  permissions = data->permissionBits;
   return true;
 }
 
@@ -195,8 +195,8 @@ ASPathName CAcrobatDoc::CopyTo(ASPathName pathName, ASFileSys fileSys, bool aler
     PDDocCopyParamsRec params;
     std::memset(&params, 0, sizeof params);
     params.size = sizeof params;
-    params.newPath = pathName;
-    params.fileSys = fileSys;
+    params.path = pathName;
+    params.fileSystem = fileSys;
     params.saveChanges = true;
     PDDocCopyToFile(m_pdDoc, &params);
     ok = true;

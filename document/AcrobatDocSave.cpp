@@ -55,22 +55,22 @@ bool CAcrobatDoc::SaveBlockToPathName(ASPathName pathName, ASFileSys fileSys, Bl
     PDDocSaveParamsRec params;
     std::memset(&params, 0, sizeof params);
     params.size = sizeof params;
-    params.saveFlags = m_nSaveFlags;
-    params.newPath = pathName;
-    params.fileSys = fileSys;
-    params.mon = monitor;
-    params.monClientData = m_pProgressClientData;
+    params.flags = m_nSaveFlags;
+    params.path = pathName;
+    params.fileSystem = fileSys;
+    params.progressMonitor = monitor;
+    params.progressData = m_pProgressClientData;
     if (version == BlockVersion::Own) {
       ASInt16 ownMajor = 0;
       ASInt16 ownMinor = 0;
       PDDocGetVersion(m_pdDoc, &ownMajor, &ownMinor);
-      params.major = ownMajor;
-      params.minor = ownMinor;
+      params.majorVersion = ownMajor;
+      params.minorVersion = ownMinor;
     } else {
-      params.major = static_cast<ASInt16>(major);
-      params.minor = static_cast<ASInt16>(minor);
+      params.majorVersion = static_cast<ASInt16>(major);
+      params.minorVersion = static_cast<ASInt16>(minor);
     }
-    params.saveFlags2 = extendedOptions;
+    params.extendedOptions = extendedOptions;
     PDDocSaveWithParams(m_pdDoc, &params);
     saved = true;
   HANDLER

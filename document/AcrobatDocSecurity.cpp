@@ -86,31 +86,31 @@ bool CAcrobatDoc::ApplySecurityRecord(const CSecuritySettings& settings, bool le
     StdSecurityDataRec* data = static_cast<StdSecurityDataRec*>(PDDocNewSecurityData(m_pdDoc));
     if (data) {
       data->size = sizeof(StdSecurityDataRec);
-      data->newUserPW = hasOpenPassword ? 1 : 0;
-      data->hasUserPW = data->newUserPW;
+      data->setsOpenPassword = hasOpenPassword ? 1 : 0;
+      data->hasOpenPassword = data->setsOpenPassword;
       if (hasOpenPassword) {
-        std::memset(data->userPW, 0, sizeof data->userPW);
-        std::memcpy(data->userPW, openPassword.GetString(), static_cast<size_t>(openPassword.GetLength()));
+        std::memset(data->openPassword, 0, sizeof data->openPassword);
+        std::memcpy(data->openPassword, openPassword.GetString(), static_cast<size_t>(openPassword.GetLength()));
       }
-      data->newOwnerPW = hasPermPassword ? 1 : 0;
-      data->hasOwnerPW = data->newOwnerPW;
+      data->setsPermissionsPassword = hasPermPassword ? 1 : 0;
+      data->hasPermissionsPassword = data->setsPermissionsPassword;
       if (hasPermPassword) {
-        std::memset(data->ownerPW, 0, sizeof data->ownerPW);
-        std::memcpy(data->ownerPW, permPassword.GetString(), static_cast<size_t>(permPassword.GetLength()));
+        std::memset(data->permissionsPassword, 0, sizeof data->permissionsPassword);
+        std::memcpy(data->permissionsPassword, permPassword.GetString(), static_cast<size_t>(permPassword.GetLength()));
       }
-      data->perms = permissions;
+      data->permissionBits = permissions;
       if (legacy) {
-        data->keyLength = 16;
+        data->keyBytes = 16;
       } else {
         const MethodCodes codes = CodesFor(settings.EncryptionMethod);
-        data->keyLength = codes.keyLength;
+        data->keyBytes = codes.keyLength;
         if (codes.revision != 0) {
           data->revision = codes.revision;
-          data->encryptMethod = codes.method;
-          data->versionCode = codes.version;
+          data->methodCode = codes.method;
+          data->encryptionVersion = codes.version;
         }
-        data->metadataInClear = 0;
-        data->attachmentsOnly = 0;
+        data->plainMetadata = 0;
+        data->embeddedFilesOnly = 0;
       }
       PDDocSetNewSecurityData(m_pdDoc, data);
       PDDocSetFlags(m_pdDoc, PDDocRequiresFullSave);

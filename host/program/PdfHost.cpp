@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/core/EventLoop.h"
-#include "host/core/Extension.h"
-#include "host/core/HostErrors.h"
-#include "host/core/HostFacts.h"
-#include "host/core/Notifications.h"
-#include "host/core/TableRegistry.h"
+#include "host/api/core/Extension.h"
+#include "host/api/core/HostErrors.h"
+#include "host/api/core/HostFacts.h"
+#include "host/api/core/Notifications.h"
+#include "host/api/core/TableRegistry.h"
+#include "host/engine/core/EventLoop.h"
 #include "host/program/CommandLine.h"
 #include "host/ui/AnswersFile.h"
 #include "host/ui/MainWindow.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "host/core/HostErrors.h"
-#include "host/core/HostImpl.h"
+#include "host/api/HostImpl.h"
+#include "host/engine/core/Error.h"
 #include "platform/win/WinUiAnswers.h"
 
 namespace {
@@ -85,11 +85,12 @@ ASInt32 Show(ASInt32 icon, const char* message, const std::vector<std::string>& 
 
 }  // namespace
 
-namespace hostimpl {
+namespace host {
+namespace api {
 
 ASInt32 AVAlert(ASInt32 iconType, const char* message, const char* button1, const char* button2, const char* button3,
                 ASBool) {
-  if (message == nullptr) host::Raise(genErrBadParm);
+  if (message == nullptr) throw host::Error(genErrBadParm);
   std::vector<std::string> buttons;
   for (const char* b : {button1, button2, button3}) {
     if (b == nullptr) break;
@@ -100,13 +101,14 @@ ASInt32 AVAlert(ASInt32 iconType, const char* message, const char* button1, cons
 }
 
 void AVAlertNote(const char* message) {
-  if (message == nullptr) host::Raise(genErrBadParm);
+  if (message == nullptr) throw host::Error(genErrBadParm);
   Show(ALERT_NOTE, message, {"OK"});
 }
 
 ASBool AVAlertConfirm(const char* message) {
-  if (message == nullptr) host::Raise(genErrBadParm);
+  if (message == nullptr) throw host::Error(genErrBadParm);
   return Show(ALERT_CAUTION, message, {"OK", "Cancel"}) == 1 ? 1 : 0;
 }
 
-}  // namespace hostimpl
+}  // namespace api
+}  // namespace host

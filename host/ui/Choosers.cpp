@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "host/core/HostErrors.h"
-#include "host/core/HostFileSys.h"
-#include "host/core/HostImpl.h"
-#include "host/core/HostPath.h"
-#include "host/core/HostText.h"
+#include "host/api/HostImpl.h"
+#include "host/api/core/HostFileSys.h"
+#include "host/api/core/HostPath.h"
+#include "host/api/core/HostText.h"
+#include "host/engine/core/Error.h"
 #include "platform/win/PathMap.h"
 #include "platform/win/Utf.h"
 #include "platform/win/WinUiAnswers.h"
@@ -51,11 +51,12 @@ std::u16string WindowsForm(const std::string& path) {
 
 }  // namespace
 
-namespace hostimpl {
+namespace host {
+namespace api {
 
 ASBool AVAppOpenDialog(AVOpenSaveDialogParams params, ASFileSys* outFileSys, ASPathName** outPathNames,
                        AVArraySize* outNumPathNames, AVFilterIndex* ioChosenFilterIndex) {
-  if (params == nullptr || outPathNames == nullptr) host::Raise(genErrBadParm);
+  if (params == nullptr || outPathNames == nullptr) throw host::Error(genErrBadParm);
   *outPathNames = nullptr;
   if (outNumPathNames != nullptr) *outNumPathNames = 0;
   QvUiRecord r;
@@ -90,7 +91,7 @@ ASBool AVAppOpenDialog(AVOpenSaveDialogParams params, ASFileSys* outFileSys, ASP
 }
 
 ASBool AVAppChooseFolderDialog(AVOpenSaveDialogParams params, ASFileSys* outFileSys, ASPathName* outPathName) {
-  if (outPathName == nullptr) host::Raise(genErrBadParm);
+  if (outPathName == nullptr) throw host::Error(genErrBadParm);
   *outPathName = nullptr;
   QvUiRecord r;
   r.kind = "folder";
@@ -111,4 +112,5 @@ ASBool AVAppChooseFolderDialog(AVOpenSaveDialogParams params, ASFileSys* outFile
   return 1;
 }
 
-}  // namespace hostimpl
+}  // namespace api
+}  // namespace host

@@ -1,7 +1,7 @@
 // The host's cursors: standard cursors by id and the current cursor, as recorded values.
 #include <map>
 
-#include "host/core/HostImpl.h"
+#include "host/api/HostImpl.h"
 
 namespace {
 
@@ -13,7 +13,8 @@ AVCursor g_current = nullptr;
 
 }  // namespace
 
-namespace hostimpl {
+namespace host {
+namespace api {
 
 AVCursor AVSysGetStandardCursor(ASInt32 cursorID) {
   static std::map<ASInt32, CursorRec>* cursors = new std::map<ASInt32, CursorRec>;
@@ -28,4 +29,5 @@ AVCursor AVSysGetCursor() {
   return g_current;
 }
 
-}  // namespace hostimpl
+}  // namespace api
+}  // namespace host

@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "host/core/HostErrors.h"
-#include "host/core/HostImpl.h"
-#include "host/core/HostText.h"
-#include "host/pdf/PdfDocument.h"
+#include "host/api/HostImpl.h"
+#include "host/api/core/HostText.h"
+#include "host/api/pdf/DocHandles.h"
+#include "host/engine/core/Error.h"
 
 namespace host {
 namespace ui {
@@ -25,7 +25,7 @@ Views& State() {
 }
 
 _t_AVDoc* CheckView(AVDoc view) {
-  if (view == nullptr || !view->open) host::Raise(genErrBadParm);
+  if (view == nullptr || !view->open) throw host::Error(genErrBadParm);
   return view;
 }
 
@@ -66,13 +66,14 @@ void CloseAllViews() {
 }  // namespace ui
 }  // namespace host
 
-namespace hostimpl {
+namespace host {
+namespace api {
 
 using host::ui::CheckView;
 using host::ui::State;
 
 void AVAppEnumDocs(AVDocEnumProc enumProc, void* clientData) {
-  if (enumProc == nullptr) host::Raise(genErrBadParm);
+  if (enumProc == nullptr) throw host::Error(genErrBadParm);
   // A copy: the procedure may open or close views.
   const std::vector<_t_AVDoc*> open = State().open;
   for (_t_AVDoc* view : open) {
@@ -133,17 +134,18 @@ void AVDocGetTitle(AVDoc doc, ASText title) { host::SetTextValue(title, CheckVie
 AVPageView AVDocGetPageView(AVDoc doc) { return &CheckView(doc)->pageView; }
 
 ASInt32 AVPageViewGetPageNum(AVPageView pageView) {
-  if (pageView == nullptr) host::Raise(genErrBadParm);
+  if (pageView == nullptr) throw host::Error(genErrBadParm);
   CheckView(pageView->view);
   return pageView->pageNum;
 }
 
 void AVPageViewGoTo(AVPageView pageView, ASInt32 pageNum) {
-  if (pageView == nullptr) host::Raise(genErrBadParm);
+  if (pageView == nullptr) throw host::Error(genErrBadParm);
   _t_AVDoc* view = CheckView(pageView->view);
   const ASInt32 count = PDDocGetNumPages(view->doc);
-  if (pageNum < 0 || pageNum >= count) host::Raise(genErrBadParm);
+  if (pageNum < 0 || pageNum >= count) throw host::Error(genErrBadParm);
   pageView->pageNum = pageNum;
 }
 
-}  // namespace hostimpl
+}  // namespace api
+}  // namespace host

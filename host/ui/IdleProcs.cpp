@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "host/core/HostErrors.h"
-#include "host/core/HostImpl.h"
+#include "host/api/HostImpl.h"
+#include "host/engine/core/Error.h"
 #include "host/ui/MainWindow.h"
 #include "host/ui/UiSession.h"
 
@@ -74,11 +74,12 @@ void ResetIdleProcs() { S() = IdleState(); }
 }  // namespace ui
 }  // namespace host
 
-namespace hostimpl {
+namespace host {
+namespace api {
 
 // The first call comes one period after registration, as the host calls idle procedures.
 void AVAppRegisterIdleProc(AVIdleProc idleProc, void* clientData, ASUns32 period) {
-  if (idleProc == nullptr) host::Raise(genErrBadParm);
+  if (idleProc == nullptr) throw host::Error(genErrBadParm);
   host::ui::IdleState& s = host::ui::S();
   s.procs.push_back(host::ui::Idle{idleProc, clientData, period, s.now + period, false});
   host::ui::WakeEventSources();
@@ -97,4 +98,5 @@ void AVAppYieldToOtherApps(double seconds) {
   if (seconds > 0) host::ui::AdvanceTicks(static_cast<uint64_t>(seconds * 60.0 + 0.5));
 }
 
-}  // namespace hostimpl
+}  // namespace api
+}  // namespace host

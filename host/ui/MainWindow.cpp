@@ -1,8 +1,8 @@
 #include "host/ui/MainWindow.h"
 
-#include "host/core/EventLoop.h"
-#include "host/core/Notifications.h"
-#include "host/core/HostFacts.h"
+#include "host/api/core/HostFacts.h"
+#include "host/api/core/Notifications.h"
+#include "host/engine/core/EventLoop.h"
 #include "platform/hostapi/HostTypes.h"
 
 namespace host {

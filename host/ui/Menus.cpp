@@ -7,11 +7,11 @@
 #include <memory>
 #include <sstream>
 
-#include "host/core/Atoms.h"
-#include "host/core/EventLoop.h"
-#include "host/core/HostErrors.h"
-#include "host/core/HostFacts.h"
-#include "host/core/HostImpl.h"
+#include "host/api/HostImpl.h"
+#include "host/api/core/Atoms.h"
+#include "host/api/core/HostFacts.h"
+#include "host/engine/core/Error.h"
+#include "host/engine/core/EventLoop.h"
 
 struct _t_AVMenubar {
   std::vector<_t_AVMenu*> menus;
@@ -62,7 +62,7 @@ _t_AVMenubar& Bar() {
 
 template <typename T>
 T* Checked(T* p) {
-  if (p == nullptr) host::Raise(genErrBadParm);
+  if (p == nullptr) throw host::Error(genErrBadParm);
   return p;
 }
 
@@ -177,7 +177,8 @@ int OutstandingAcquisitions() {
 }  // namespace ui
 }  // namespace host
 
-namespace hostimpl {
+namespace host {
+namespace api {
 
 using host::ui::Bar;
 using host::ui::Checked;
@@ -211,7 +212,7 @@ AVMenuItem AVMenubarAcquireMenuItemByName(AVMenubar menubar, const char* name) {
 void AVMenubarAddMenu(AVMenubar menubar, AVMenu menu, AVMenuIndex before) {
   Checked(menubar);
   Checked(menu);
-  if (menu->onMenubar || menu->parentItem != nullptr) host::Raise(genErrBadParm);
+  if (menu->onMenubar || menu->parentItem != nullptr) throw host::Error(genErrBadParm);
   auto& menus = menubar->menus;
   size_t at = before < 0 || before >= static_cast<AVMenuIndex>(menus.size()) ? menus.size() : static_cast<size_t>(before);
   menus.insert(menus.begin() + static_cast<std::ptrdiff_t>(at), menu);
@@ -281,7 +282,7 @@ void AVMenuItemSetTitle(AVMenuItem item, const char* title) { Checked(item)->tit
 void AVMenuAddMenuItem(AVMenu menu, AVMenuItem item, AVMenuIndex before) {
   Checked(menu);
   Checked(item);
-  if (item->parent != nullptr) host::Raise(genErrBadParm);  // an item sits on one menu at a time
+  if (item->parent != nullptr) throw host::Error(genErrBadParm);  // an item sits on one menu at a time
   auto& items = menu->items;
   size_t at = before < 0 || before >= static_cast<AVMenuIndex>(items.size()) ? items.size() : static_cast<size_t>(before);
   items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), item);
@@ -292,7 +293,7 @@ AVMenuItem AVMenuItemNew(const char* title, const char* name, AVMenu submenu, AS
                          ASUns8 flags, AVIcon, ExtensionID owner) {
   Checked(title);
   Checked(name);
-  if (submenu != nullptr && (submenu->parentItem != nullptr || submenu->onMenubar)) host::Raise(genErrBadParm);
+  if (submenu != nullptr && (submenu->parentItem != nullptr || submenu->onMenubar)) throw host::Error(genErrBadParm);
   _t_AVMenuItem* item = host::ui::MakeItem(Bar(), title, name);
   item->submenu = submenu;
   item->longMenusOnly = longMenusOnly != 0;
@@ -361,4 +362,5 @@ void AVMenuItemExecute(AVMenuItem item) {
   item->execute(item->executeData);
 }
 
-}  // namespace hostimpl
+}  // namespace api
+}  // namespace host

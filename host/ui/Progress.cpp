@@ -1,7 +1,7 @@
 #include "host/ui/Progress.h"
 
-#include "host/core/HostImpl.h"
-#include "host/core/HostText.h"
+#include "host/api/HostImpl.h"
+#include "host/api/core/HostText.h"
 #include "platform/win/Utf.h"
 
 namespace host {
@@ -63,7 +63,8 @@ void ResetProgress() { S() = ProgressState(); }
 }  // namespace ui
 }  // namespace host
 
-namespace hostimpl {
+namespace host {
+namespace api {
 
 ASProgressMonitor AVAppGetDocProgressMonitor(void** progMonClientData) {
   if (progMonClientData != nullptr) *progMonClientData = nullptr;
@@ -75,4 +76,5 @@ ASCancelProc AVAppGetCancelProc(void** cancelProcClientDataP) {
   return &host::ui::Cancel;
 }
 
-}  // namespace hostimpl
+}  // namespace api
+}  // namespace host

@@ -1,7 +1,7 @@
 #include "host/ui/UiSession.h"
 
-#include "host/core/EventLoop.h"
-#include "host/core/HostImpl.h"
+#include "host/engine/core/EventLoop.h"
+#include "host/api/HostImpl.h"
 #include "host/ui/IdleProcs.h"
 #include "host/ui/MainWindow.h"
 #include "host/ui/Menus.h"

@@ -53,73 +53,69 @@ typedef void* CancelProc;
 
 // Save parameter block: 144 bytes.
 struct PDDocSaveParamsRec {
-  ASUns64 size;                   // 0: sizeof the record
-  ASUns16 saveFlags;              // 8
-  ASUns16 reserved1[3];           // 10
-  ASPathName newPath;             // 16
-  ASFileSys fileSys;              // 24
-  ProgressMonitor mon;            // 32
-  void* monClientData;            // 40
-  CancelProc cancelProc;          // 48
-  void* cancelProcClientData;     // 56
-  void* preSaveProc;              // 64
-  void* preSaveProcClientData;    // 72
-  void* postSaveProc;             // 80
-  void* postSaveProcClientData;   // 88
-  ASInt16 major;                  // 96: PDF version to write at least; 0 keeps the document's
-  ASInt16 minor;                  // 98
-  ASUns8 reserved2[28];           // 100
-  ASUns32 saveFlags2;             // 128: extended options; accepted, no effect
-  ASUns8 reserved3[12];           // 132
+  ASUns64 size;                  // 0: sizeof the block
+  ASUns16 flags;                 // 8: save flags (PDSave*)
+  ASUns16 unused1[3];            // 10
+  ASPathName path;               // 16: the file to write; none: the document's own
+  ASFileSys fileSystem;          // 24: the file system of the path, or none
+  ProgressMonitor progressMonitor;  // 32
+  void* progressData;            // 40: the monitor's client data
+  ASUns8 unused2[48];            // 48
+  ASInt16 majorVersion;          // 96: PDF version to write at least; 0 keeps the document's
+  ASInt16 minorVersion;          // 98
+  ASUns8 unused3[28];            // 100
+  ASUns32 extendedOptions;       // 128: accepted, no effect
+  ASUns8 unused4[12];            // 132
 };
 typedef PDDocSaveParamsRec* PDDocSaveParams;
 static_assert(sizeof(PDDocSaveParamsRec) == 144, "save parameter block");
-static_assert(offsetof(PDDocSaveParamsRec, newPath) == 16, "save parameter block");
-static_assert(offsetof(PDDocSaveParamsRec, major) == 96, "save parameter block");
-static_assert(offsetof(PDDocSaveParamsRec, saveFlags2) == 128, "save parameter block");
+static_assert(offsetof(PDDocSaveParamsRec, path) == 16, "save parameter block");
+static_assert(offsetof(PDDocSaveParamsRec, majorVersion) == 96, "save parameter block");
+static_assert(offsetof(PDDocSaveParamsRec, extendedOptions) == 128, "save parameter block");
 
 // Copy parameter record of PDDocCopyToFile: 64 bytes.
 struct PDDocCopyParamsRec {
-  ASUns64 size;                // 0
-  ASPathName newPath;          // 8
-  ASFileSys fileSys;           // 16
-  ProgressMonitor mon;         // 24
-  void* monClientData;         // 32
-  CancelProc cancelProc;       // 40
-  void* cancelProcClientData;  // 48
-  ASBool saveChanges;          // 56: write the document as it is in memory (else the file's bytes)
-  ASUns8 reserved[6];          // 58
+  ASUns64 size;                     // 0
+  ASPathName path;                  // 8: the file to write
+  ASFileSys fileSystem;             // 16
+  ProgressMonitor progressMonitor;  // 24
+  void* progressData;               // 32
+  CancelProc cancel;                // 40
+  void* cancelData;                 // 48
+  ASBool saveChanges;               // 56: write the document as it is in memory (else the file's bytes)
+  ASUns8 unused[6];                 // 58
 };
 typedef PDDocCopyParamsRec* PDDocCopyParams;
 static_assert(sizeof(PDDocCopyParamsRec) == 64, "copy parameter record");
+static_assert(offsetof(PDDocCopyParamsRec, saveChanges) == 56, "copy parameter record");
 
 // Security data of the "Standard" handler: 560 bytes.
 struct StdSecurityDataRec {
-  ASUns64 size;            // 0
-  ASBool newUserPW;        // 8: the user (open) password below is to be set
-  ASBool hasUserPW;        // 10
-  char userPW[256];        // 12: UTF-8, zero-terminated
-  ASBool newOwnerPW;       // 268
-  ASBool hasOwnerPW;       // 270
-  char ownerPW[256];       // 272
-  ASUns32 perms;           // 528: permission bits (pdPerm*)
-  ASInt32 keyLength;       // 532: bytes: 5 (40-bit), 16 (128-bit), 32 (256-bit)
-  ASInt32 revision;        // 536: 2, 3, 4, 5 or 6 (5 is written as 6)
-  ASBool metadataInClear;  // 540: leave the XMP stream unencrypted (revision 4 and up)
-  ASUns16 reserved1;       // 542
-  ASInt32 encryptMethod;   // 544: stdEncryptMethod* below
-  ASBool attachmentsOnly;  // 548: not supported; must be 0
-  ASUns16 reserved2;       // 550
-  ASInt32 versionCode;     // 552: informational (3 RC4-128, 4 AES-128, 5 AES-256)
-  ASUns32 reserved3;       // 556
+  ASUns64 size;                     // 0
+  ASBool setsOpenPassword;          // 8: the open password below is to be set
+  ASBool hasOpenPassword;           // 10
+  char openPassword[256];           // 12: UTF-8, zero-terminated
+  ASBool setsPermissionsPassword;   // 268
+  ASBool hasPermissionsPassword;    // 270
+  char permissionsPassword[256];    // 272
+  ASUns32 permissionBits;           // 528: pdPerm* bits
+  ASInt32 keyBytes;                 // 532: 5 (40-bit), 16 (128-bit), 32 (256-bit)
+  ASInt32 revision;                 // 536: 2, 3, 4, 5 or 6 (5 is written as 6)
+  ASBool plainMetadata;             // 540: leave the XMP stream unencrypted (revision 4 and up)
+  ASUns16 unused1;                  // 542
+  ASInt32 methodCode;               // 544: stdEncryptMethod* below
+  ASBool embeddedFilesOnly;         // 548: not supported; must be 0
+  ASUns16 unused2;                  // 550
+  ASInt32 encryptionVersion;        // 552: informational (3 RC4-128, 4 AES-128, 5 AES-256)
+  ASUns32 unused3;                  // 556
 };
 typedef StdSecurityDataRec* StdSecurityData;
 static_assert(sizeof(StdSecurityDataRec) == 560, "standard security data");
-static_assert(offsetof(StdSecurityDataRec, userPW) == 12, "standard security data");
-static_assert(offsetof(StdSecurityDataRec, ownerPW) == 272, "standard security data");
-static_assert(offsetof(StdSecurityDataRec, perms) == 528, "standard security data");
-static_assert(offsetof(StdSecurityDataRec, encryptMethod) == 544, "standard security data");
-static_assert(offsetof(StdSecurityDataRec, versionCode) == 552, "standard security data");
+static_assert(offsetof(StdSecurityDataRec, openPassword) == 12, "standard security data");
+static_assert(offsetof(StdSecurityDataRec, permissionsPassword) == 272, "standard security data");
+static_assert(offsetof(StdSecurityDataRec, permissionBits) == 528, "standard security data");
+static_assert(offsetof(StdSecurityDataRec, methodCode) == 544, "standard security data");
+static_assert(offsetof(StdSecurityDataRec, encryptionVersion) == 552, "standard security data");
 
 #define stdEncryptMethodNone 0
 #define stdEncryptMethodRC4 2

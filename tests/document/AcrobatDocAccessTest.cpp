@@ -5,7 +5,7 @@
 #include <fcntl.h>
 
 #include "DocumentHost.h"
-#include "host/pdf/PdfDocument.h"
+#include "host/api/pdf/DocHandles.h"
 #include "page/AcrobatPage.h"
 #include "platform/win/PathMap.h"
 

@@ -6,7 +6,7 @@
 
 #include "DocumentHost.h"
 #include "foundation/HostPaths.h"
-#include "host/pdf/PdfDocument.h"
+#include "host/api/pdf/DocHandles.h"
 #include "platform/hostapi/HostFrame.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "DocumentHost.h"
 #include "foundation/SecuritySettings.h"
-#include "host/core/HostFacts.h"
-#include "host/pdf/PdfDocument.h"
+#include "host/api/core/HostFacts.h"
+#include "host/api/pdf/SecurityRecords.h"
 
 namespace {
 
@@ -31,10 +31,7 @@ class AcrobatDocSecurity : public DocumentHost {
   }
 
   // The security data the next save of the document will write, as the host holds it.
-  static const StdSecurityDataRec* Pending(const CAcrobatDoc& doc) {
-    const auto& s = doc.m_pdDoc->security;
-    return s.change == host::SecurityState::Change::Apply ? s.current.get() : nullptr;
-  }
+  static const StdSecurityDataRec* Pending(const CAcrobatDoc& doc) { return host::PendingSecurityData(doc.m_pdDoc); }
 
   static std::string ShowEncryption(const std::string& path, const std::string& password) {
     return qvtest::RunProgram({"qpdf", "--show-encryption", "--password=" + password, path}).output;
@@ -71,9 +68,9 @@ TEST_F(AcrobatDocSecurity, EachMethodIsSavedWithItsKeyLengthAndPermissions) {
     ASSERT_TRUE(doc.ApplySecurity(settings));
     const StdSecurityDataRec* data = Pending(doc);
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->perms, settings.GetPermissionBits());
+    EXPECT_EQ(data->permissionBits, settings.GetPermissionBits());
     if (c.method == 0) {
-      EXPECT_EQ(data->keyLength, 16);
+      EXPECT_EQ(data->keyBytes, 16);
       EXPECT_EQ(data->revision, 4);  // left as the host made it
     }
     EXPECT_NE(PDDocGetFlags(doc.m_pdDoc) & PDDocRequiresFullSave, 0);
@@ -120,7 +117,7 @@ TEST_F(AcrobatDocSecurity, FileNameLookupGivesTheOpenPassword) {
   CAcrobatDoc doc;
   ASSERT_TRUE(doc.OpenW(W("Unlisted.PDF")));
   ASSERT_TRUE(doc.ApplySecurity(settings));
-  EXPECT_STREQ(Pending(doc)->userPW, "user");
+  EXPECT_STREQ(Pending(doc)->openPassword, "user");
 }
 
 TEST_F(AcrobatDocSecurity, PasswordsAreTrimmedAndCutToTheRecord) {
@@ -135,15 +132,15 @@ TEST_F(AcrobatDocSecurity, PasswordsAreTrimmedAndCutToTheRecord) {
   const StdSecurityDataRec* data = Pending(doc);
   ASSERT_NE(data, nullptr);
   // 255 bytes would split the two-byte letter: the cut comes before it.
-  EXPECT_EQ(std::string(data->userPW), std::string(254, 'a'));
-  EXPECT_STREQ(data->ownerPW, "owner");
-  EXPECT_EQ(data->keyLength, 32);
-  EXPECT_EQ(data->encryptMethod, stdEncryptMethodAESV3);
-  EXPECT_EQ(data->versionCode, 5);
+  EXPECT_EQ(std::string(data->openPassword), std::string(254, 'a'));
+  EXPECT_STREQ(data->permissionsPassword, "owner");
+  EXPECT_EQ(data->keyBytes, 32);
+  EXPECT_EQ(data->methodCode, stdEncryptMethodAESV3);
+  EXPECT_EQ(data->encryptionVersion, 5);
 
   settings.Password = std::string(300, 'c').c_str();
   ASSERT_TRUE(doc.ApplySecurity(settings));
-  EXPECT_EQ(std::string(Pending(doc)->userPW), std::string(255, 'c'));
+  EXPECT_EQ(std::string(Pending(doc)->openPassword), std::string(255, 'c'));
 }
 
 TEST_F(AcrobatDocSecurity, OnlyAPermissionsPassword) {
@@ -155,10 +152,10 @@ TEST_F(AcrobatDocSecurity, OnlyAPermissionsPassword) {
   ASSERT_TRUE(doc.ApplySecurity(settings));
   const StdSecurityDataRec* data = Pending(doc);
   ASSERT_NE(data, nullptr);
-  EXPECT_EQ(data->newUserPW, 0);
-  EXPECT_EQ(data->hasUserPW, 0);
-  EXPECT_EQ(data->newOwnerPW, 1);
-  EXPECT_EQ(data->hasOwnerPW, 1);
+  EXPECT_EQ(data->setsOpenPassword, 0);
+  EXPECT_EQ(data->hasOpenPassword, 0);
+  EXPECT_EQ(data->setsPermissionsPassword, 1);
+  EXPECT_EQ(data->hasPermissionsPassword, 1);
   ASSERT_TRUE(doc.SaveAsW(W("owner-only.pdf")));
   doc.Close();
   EXPECT_FALSE(RequiresPassword(L("owner-only.pdf")));
@@ -203,10 +200,10 @@ TEST_F(AcrobatDocSecurity, HostsBeforeVersion9UseTheLegacyRecord) {
   ASSERT_TRUE(doc.ApplySecurity(settings));
   const StdSecurityDataRec* data = Pending(doc);
   ASSERT_NE(data, nullptr);
-  EXPECT_EQ(data->keyLength, 16);
-  EXPECT_EQ(data->encryptMethod, stdEncryptMethodAESV2);  // the host's own choice stays
+  EXPECT_EQ(data->keyBytes, 16);
+  EXPECT_EQ(data->methodCode, stdEncryptMethodAESV2);  // the host's own choice stays
   EXPECT_EQ(data->revision, 4);
-  EXPECT_STREQ(data->userPW, "user");
+  EXPECT_STREQ(data->openPassword, "user");
 }
 
 TEST_F(AcrobatDocSecurity, RestrictedInputRefusesNewSecurity) {
@@ -244,7 +241,7 @@ TEST_F(AcrobatDocSecurity, UnavailableStoredPasswordFailsWithAMessage) {
   loaded.Password = "again";
   loaded.PermPassword = "owner";
   EXPECT_TRUE(doc.ApplySecurity(loaded));
-  EXPECT_STREQ(Pending(doc)->userPW, "again");
+  EXPECT_STREQ(Pending(doc)->openPassword, "again");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "DocumentHost.h"
 #include "foundation/HostPaths.h"
 #include "foundation/TextEncoding.h"
-#include "host/pdf/PdfDocument.h"
+#include "host/api/pdf/DocHandles.h"
 #include "host/ui/DocViews.h"
 #include "platform/hostapi/HostFrame.h"
 

@@ -3,7 +3,7 @@
 
 #include "../hostapi/HostSession.h"
 #include "foundation/MeasureUnits.h"
-#include "host/core/HostFacts.h"
+#include "host/api/core/HostFacts.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "FoundationHost.h"
 #include "foundation/HostMenusViews.h"
-#include "host/core/HostFacts.h"
+#include "host/api/core/HostFacts.h"
 #include "host/ui/Menus.h"
 #include "platform/hostapi/HostCalls.h"
 #include "platform/win/WinUiAnswers.h"

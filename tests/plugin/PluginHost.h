@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "ProgramRun.h"
-#include "host/core/EventLoop.h"
-#include "host/core/Extension.h"
-#include "host/core/HostFacts.h"
-#include "host/core/TableRegistry.h"
+#include "host/engine/core/EventLoop.h"
+#include "host/api/core/Extension.h"
+#include "host/api/core/HostFacts.h"
+#include "host/api/core/TableRegistry.h"
 #include "host/ui/Menus.h"
 #include "platform/win/WinUiAnswers.h"
 #include "platform/win/WinWindow.h"

@@ -8,7 +8,7 @@
 #include "PluginHost.h"
 #include "TempTree.h"
 #include "foundation/CabFile.h"
-#include "host/core/Atoms.h"
+#include "host/api/core/Atoms.h"
 #include "host/ui/UiSession.h"
 #include "platform/hostapi/HostCalls.h"
 #include "plugin/Menus.h"

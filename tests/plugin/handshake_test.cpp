@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "PluginHost.h"
-#include "host/core/Atoms.h"
-#include "host/core/Extension.h"
-#include "host/core/Notifications.h"
-#include "host/core/TableRegistry.h"
+#include "host/api/core/Atoms.h"
+#include "host/api/core/Extension.h"
+#include "host/api/core/Notifications.h"
+#include "host/api/core/TableRegistry.h"
 #include "plugin/PlugInHandshake.h"
 
 namespace {

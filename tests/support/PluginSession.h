@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "host/core/Extension.h"
-#include "host/core/TableRegistry.h"
+#include "host/api/core/Extension.h"
+#include "host/api/core/TableRegistry.h"
 #include "plugin/PlugInHandshake.h"
 
 namespace qvtest {

@@ -5,7 +5,7 @@
 
 #include "TestDialog.h"
 #include "UiFixture.h"
-#include "host/core/HostImpl.h"
+#include "host/api/HostImpl.h"
 #include "host/ui/AnswersFile.h"
 
 namespace {

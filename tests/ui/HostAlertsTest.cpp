@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "UiFixture.h"
-#include "host/core/HostFileSys.h"
-#include "host/core/HostImpl.h"
-#include "host/core/HostPath.h"
-#include "host/core/HostText.h"
+#include "host/api/core/HostFileSys.h"
+#include "host/api/HostImpl.h"
+#include "host/api/core/HostPath.h"
+#include "host/api/core/HostText.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "host/core/HostImpl.h"
-#include "host/pdf/PdfDocument.h"
+#include "host/api/HostImpl.h"
+#include "host/api/pdf/DocHandles.h"
 #include "host/ui/DocViews.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
-#include "host/core/EventLoop.h"
-#include "host/core/HostImpl.h"
-#include "host/core/Notifications.h"
+#include "host/engine/core/EventLoop.h"
+#include "host/api/HostImpl.h"
+#include "host/api/core/Notifications.h"
 #include "host/ui/IdleProcs.h"
 #include "host/ui/MainWindow.h"
 #include "host/ui/Progress.h"

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
-#include "host/core/EventLoop.h"
-#include "host/core/HostFacts.h"
-#include "host/core/HostImpl.h"
+#include "host/engine/core/EventLoop.h"
+#include "host/api/core/HostFacts.h"
+#include "host/api/HostImpl.h"
 #include "host/ui/Menus.h"
 #include "host/ui/UiSession.h"
 

@@ -5,8 +5,8 @@
 
 #include "TempTree.h"
 #include "UiFixture.h"
-#include "host/core/EventLoop.h"
-#include "host/core/Extension.h"
+#include "host/engine/core/EventLoop.h"
+#include "host/api/core/Extension.h"
 #include "platform/hostapi/PlugInRecords.h"
 #include "host/ui/AnswersFile.h"
 #include "host/ui/Menus.h"

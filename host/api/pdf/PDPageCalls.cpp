@@ -1,0 +1,129 @@
+// The PDModel table's page and annotation functions.
+#include "host/api/HostImpl.h"
+#include "host/api/core/Atoms.h"
+#include "host/api/pdf/CosTable.h"
+#include "host/api/pdf/DocHandles.h"
+#include "host/engine/core/Error.h"
+#include "host/engine/pdf/Annotations.h"
+#include "host/engine/pdf/PageGeometry.h"
+#include "host/engine/pdf/PageTree.h"
+
+namespace host {
+namespace api {
+namespace {
+
+// Annotations are objects of the document: their handles are object handles.
+PDAnnot ToAnnot(CosObj obj) { return PDAnnot{obj.a, obj.b}; }
+CosObj FromAnnot(PDAnnot annot) { return CosObj{annot.a, annot.b}; }
+
+QPDFObjectHandle AnnotOf(PDAnnot annot) {
+  QPDFObjectHandle h = CosToQpdf(FromAnnot(annot));
+  if (!h.isDictionary()) throw Error(pdErrBadAnnot);
+  return h;
+}
+
+// The page's annotation at an index; pdErrBadAnnot out of range.
+QPDFObjectHandle AnnotAt(PDPage page, ASInt32 index) {
+  auto annots = pdf::PageAnnots(page->dict);
+  if (index < 0 || static_cast<size_t>(index) >= annots.size()) throw Error(pdErrBadAnnot);
+  return annots[static_cast<size_t>(index)];
+}
+
+}  // namespace
+
+void PDPageRelease(PDPage page) { ReleasePageRecord(page); }
+
+ASInt32 PDPageGetNumber(PDPage page) { return pdf::PageNumberOf(page->doc->document, page->dict); }
+
+PDDoc PDPageGetDoc(PDPage page) { return page->doc; }
+
+CosObj PDPageGetCosObj(PDPage page) { return CosFromQpdf(page->doc, page->dict); }
+
+ASBool PDPageGetBox(PDPage page, ASAtom boxName, ASFixedRect* box) {
+  pdf::Box b;
+  if (!box || !pdf::PageBox(page->dict, AtomText(boxName), b)) return 0;
+  *box = pdf::ToFixedRect(b);
+  return 1;
+}
+
+void PDPageSetBox(PDPage page, ASAtom boxName, ASFixedRect box) {
+  pdf::SetPageBox(page->doc->document, page->dict, AtomText(boxName), pdf::FromFixedRect(box));
+}
+
+void PDPageGetMediaBox(PDPage page, ASFixedRect* mediaBox) {
+  pdf::Box b;
+  pdf::PageBox(page->dict, "MediaBox", b);
+  if (mediaBox) *mediaBox = pdf::ToFixedRect(b);
+}
+
+void PDPageGetCropBox(PDPage page, ASFixedRect* cropBox) {
+  pdf::Box b;
+  pdf::PageBox(page->dict, "CropBox", b);
+  if (cropBox) *cropBox = pdf::ToFixedRect(b);
+}
+
+ASInt32 PDPageGetRotate(PDPage page) { return pdf::PageRotate(page->dict); }
+
+void PDPageSetRotate(PDPage page, ASInt32 angle) { pdf::SetPageRotate(page->doc->document, page->dict, angle); }
+
+ASInt32 PDPageNumFromCosObj(CosObj pageObj) {
+  CosDoc cos = CosDocOf(pageObj);
+  if (!cos->pdDoc) return -1;
+  return pdf::PageNumberOf(cos->pdDoc->document, CosToQpdf(pageObj));
+}
+
+ASInt32 PDPageGetNumAnnots(PDPage page) { return static_cast<ASInt32>(pdf::PageAnnots(page->dict).size()); }
+
+PDAnnot PDPageGetAnnot(PDPage page, ASInt32 annotIndex) { return ToAnnot(CosFromQpdf(page->doc, AnnotAt(page, annotIndex))); }
+
+void PDPageAddAnnot(PDPage page, ASInt32 addAfter, PDAnnot annot) {
+  CosObj obj = FromAnnot(annot);
+  if (IsNullHandle(obj) || CosDocOf(obj) != page->doc->cos.get()) throw Error(pdErrBadAnnot);
+  pdf::AddAnnot(page->doc->document, page->dict, addAfter, AnnotOf(annot));
+}
+
+void PDPageRemoveAnnot(PDPage page, ASInt32 annotIndex) {
+  pdf::RemoveAnnot(page->doc->document, page->dict, AnnotAt(page, annotIndex));
+}
+
+PDAnnot PDPageCreateAnnot(PDPage page, ASAtom subType, const ASFixedRect* initialRect) {
+  if (!initialRect) throw Error(pdErrBadArgument);
+  QPDFObjectHandle annot = pdf::NewAnnot(page->doc->document, AtomText(subType), pdf::FromFixedRect(*initialRect));
+  annot.replaceKey("/P", page->dict);
+  return ToAnnot(CosFromQpdf(page->doc, annot));
+}
+
+ASAtom PDAnnotGetSubtype(PDAnnot annot) {
+  std::string subtype = pdf::AnnotSubtype(AnnotOf(annot));
+  return subtype.empty() ? ASAtomNull : Atom(subtype);
+}
+
+void PDAnnotGetRect(PDAnnot annot, ASFixedRect* rect) {
+  pdf::Box b;
+  if (!pdf::AnnotRect(AnnotOf(annot), b)) b = pdf::Box{};
+  if (rect) *rect = pdf::ToFixedRect(b);
+}
+
+ASUns32 PDAnnotGetFlags(PDAnnot annot) { return pdf::AnnotFlags(AnnotOf(annot)); }
+
+void PDAnnotSetFlags(PDAnnot annot, ASUns32 flags) {
+  CosDoc cos = CosDocOf(FromAnnot(annot));
+  QPDFObjectHandle dict = AnnotOf(annot);
+  if (!cos->pdDoc) throw Error(pdErrBadAnnot);
+  pdf::SetAnnotFlags(cos->pdDoc->document, dict, flags);
+}
+
+ASBool PDAnnotIsValid(PDAnnot annot) {
+  try {
+    return pdf::AnnotValid(CosToQpdf(FromAnnot(annot))) ? 1 : 0;
+  } catch (const Error&) {
+    return 0;  // a stale or foreign handle is no valid annotation
+  }
+}
+
+CosObj PDAnnotGetCosObj(PDAnnot annot) { return FromAnnot(annot); }
+
+PDAnnot PDAnnotFromCosObj(CosObj obj) { return ToAnnot(obj); }
+
+}  // namespace api
+}  // namespace host

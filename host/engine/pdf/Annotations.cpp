@@ -1,0 +1,80 @@
+#include "host/engine/pdf/Annotations.h"
+
+#include "host/engine/core/Error.h"
+#include "host/engine/pdf/Document.h"
+
+namespace host {
+namespace pdf {
+
+std::vector<QPDFObjectHandle> PageAnnots(QPDFObjectHandle page) {
+  std::vector<QPDFObjectHandle> result;
+  QPDFObjectHandle annots = page.getKey("/Annots");
+  if (!annots.isArray()) return result;
+  int n = annots.getArrayNItems();
+  for (int i = 0; i < n; ++i) {
+    QPDFObjectHandle item = annots.getArrayItem(i);
+    if (item.isDictionary()) result.push_back(item);
+  }
+  return result;
+}
+
+bool AnnotValid(QPDFObjectHandle annot) { return annot.isDictionary() && annot.getKey("/Subtype").isName(); }
+
+std::string AnnotSubtype(QPDFObjectHandle annot) {
+  if (!AnnotValid(annot)) return std::string();
+  return annot.getKey("/Subtype").getName().substr(1);
+}
+
+bool AnnotRect(QPDFObjectHandle annot, Box& rect) { return annot.isDictionary() && ReadBox(annot.getKey("/Rect"), rect); }
+
+ASUns32 AnnotFlags(QPDFObjectHandle annot) {
+  if (!annot.isDictionary()) return 0;
+  QPDFObjectHandle f = annot.getKey("/F");
+  return f.isInteger() ? static_cast<ASUns32>(f.getIntValue()) : 0;
+}
+
+void SetAnnotFlags(Document& doc, QPDFObjectHandle annot, ASUns32 flags) {
+  if (!annot.isDictionary()) throw Error(pdErrBadAnnot);
+  annot.replaceKey("/F", QPDFObjectHandle::newInteger(flags));
+  MarkChanged(doc);
+}
+
+void AddAnnot(Document& doc, QPDFObjectHandle page, int addAfter, QPDFObjectHandle annot) {
+  if (!annot.isDictionary()) throw Error(pdErrBadAnnot);
+  QPDF& q = doc.Qpdf();
+  if (!annot.isIndirect()) annot = q.makeIndirectObject(annot);
+  QPDFObjectHandle annots = page.getKey("/Annots");
+  if (!annots.isArray()) {
+    annots = QPDFObjectHandle::newArray();
+    page.replaceKey("/Annots", annots);
+  }
+  int n = annots.getArrayNItems();
+  int at = addAfter < -1 || addAfter >= n ? n : addAfter + 1;
+  annots.insertItem(at, annot);
+  annot.replaceKey("/P", page);
+  MarkChanged(doc);
+}
+
+void RemoveAnnot(Document& doc, QPDFObjectHandle page, QPDFObjectHandle annot) {
+  QPDFObjectHandle annots = page.getKey("/Annots");
+  if (!annots.isArray()) return;
+  for (int i = annots.getArrayNItems() - 1; i >= 0; --i) {
+    QPDFObjectHandle item = annots.getArrayItem(i);
+    bool same = item.isIndirect() && annot.isIndirect() ? item.getObjGen() == annot.getObjGen()
+                                                         : item.isSameObjectAs(annot);
+    if (same) annots.eraseItem(i);
+  }
+  MarkChanged(doc);
+}
+
+QPDFObjectHandle NewAnnot(Document& doc, const std::string& subtype, const Box& rect) {
+  if (subtype.empty()) throw Error(pdErrBadArgument);
+  QPDFObjectHandle annot = QPDFObjectHandle::newDictionary();
+  annot.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
+  annot.replaceKey("/Subtype", QPDFObjectHandle::newName("/" + subtype));
+  annot.replaceKey("/Rect", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(rect.llx, rect.lly, rect.urx, rect.ury)));
+  return doc.qpdf->makeIndirectObject(annot);
+}
+
+}  // namespace pdf
+}  // namespace host

@@ -1,0 +1,31 @@
+// Annotations of a page: the /Annots array read with care (non-dictionaries are skipped when counting),
+// an annotation's subtype, rectangle and flags, adding and removing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "host/engine/pdf/Document.h"
+#include "host/engine/pdf/PageGeometry.h"
+
+namespace host {
+namespace pdf {
+
+// The page's annotation dictionaries in order.
+std::vector<QPDFObjectHandle> PageAnnots(QPDFObjectHandle page);
+// An annotation is valid when it is a dictionary with a /Subtype name.
+bool AnnotValid(QPDFObjectHandle annot);
+std::string AnnotSubtype(QPDFObjectHandle annot);  // without the slash; empty when invalid
+bool AnnotRect(QPDFObjectHandle annot, Box& rect);
+ASUns32 AnnotFlags(QPDFObjectHandle annot);
+void SetAnnotFlags(Document& doc, QPDFObjectHandle annot, ASUns32 flags);
+// Adds an annotation (made indirect) after `addAfter` (-2 or past the end: at the end; -1: first).
+void AddAnnot(Document& doc, QPDFObjectHandle page, int addAfter, QPDFObjectHandle annot);
+void RemoveAnnot(Document& doc, QPDFObjectHandle page, QPDFObjectHandle annot);
+// A new annotation dictionary of the subtype with the rectangle, made indirect; not yet on a page.
+QPDFObjectHandle NewAnnot(Document& doc, const std::string& subtype, const Box& rect);
+
+}  // namespace pdf
+}  // namespace host

@@ -1,0 +1,91 @@
+#include "host/engine/pdf/Document.h"
+
+#include <sys/stat.h>
+
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QUtil.hh>
+
+#include "host/engine/core/Error.h"
+#include "host/engine/pdf/PageTree.h"
+#include "platform/hostapi/PDTypes.h"
+
+namespace host {
+namespace pdf {
+namespace {
+
+void ReadSecurity(Document& doc) {
+  QPDF& q = doc.Qpdf();
+  auto& s = doc.security;
+  int R = 0, P = 0, V = 0;
+  QPDF::encryption_method_e stream = QPDF::e_none, string = QPDF::e_none, file = QPDF::e_none;
+  s.encrypted = q.isEncrypted(R, P, V, stream, string, file);
+  s.R = R;
+  s.P = s.encrypted ? P : -1;
+  s.V = V;
+  s.fileMethod = stream == QPDF::e_aesv3 ? CryptMethod::AES_256
+                 : stream == QPDF::e_aes ? CryptMethod::AES_128
+                 : R == 2                ? CryptMethod::RC4_40
+                                         : CryptMethod::RC4_128;
+  s.ownerAccess = !s.encrypted || q.ownerPasswordMatched();
+  s.change = SecurityState::Change::Keep;
+  s.next.reset();
+}
+
+}  // namespace
+
+std::shared_ptr<QPDF> ReadFile(const std::string& path, const std::string& password, bool repair) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) throw Error(pdErrFileNotFound);
+  if (!S_ISREG(st.st_mode)) throw Error(pdErrBadFile);
+  auto qpdf = std::make_shared<QPDF>();
+  qpdf->setSuppressWarnings(true);
+  qpdf->setAttemptRecovery(repair);
+  bool opened = FailAs(pdErrBadFile, [&] {
+    try {
+      qpdf->processFile(path.c_str(), password.c_str());
+    } catch (const QPDFExc& e) {
+      if (e.getErrorCode() != qpdf_e_password) throw;
+      return false;  // a password is wanted: not a failure yet
+    }
+    return true;
+  });
+  return opened ? qpdf : nullptr;
+}
+
+std::shared_ptr<QPDF> ReadFileWithPassword(const std::string& path, const std::string& password) {
+  try {
+    std::shared_ptr<QPDF> qpdf = ReadFile(path, password, true);
+    std::string pdfdoc;
+    if (!qpdf && QUtil::utf8_to_pdf_doc(password, pdfdoc, '?') && pdfdoc != password) {
+      qpdf = ReadFile(path, pdfdoc, true);
+    }
+    return qpdf;
+  } catch (const Error&) {
+    return nullptr;  // the file went away or changed: the password does not open it
+  }
+}
+
+void Load(Document& doc, std::shared_ptr<QPDF> qpdf) {
+  doc.qpdf = std::move(qpdf);
+  ReadSecurity(doc);
+  RefreshPages(doc);  // validates the page tree: a cycle fails the open
+  doc.repaired = doc.Qpdf().anyWarnings();
+}
+
+void LoadEmpty(Document& doc) {
+  doc.qpdf = std::make_shared<QPDF>();
+  doc.qpdf->emptyPDF();
+  RefreshPages(doc);
+}
+
+void KeepSource(Document& doc, const std::shared_ptr<QPDF>& source) {
+  for (auto& kept : doc.sources) {
+    if (kept == source) return;
+  }
+  doc.sources.push_back(source);
+}
+
+void MarkChanged(Document& doc) { ++doc.revision; }
+
+}  // namespace pdf
+}  // namespace host

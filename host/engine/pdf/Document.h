@@ -1,0 +1,54 @@
+// A PDF document of the engine: one QPDF instance read once from its file (or a new empty one), the
+// file it is bound to, a count of its changes, the cached page list and the security state.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <qpdf/QPDF.hh>
+
+#include "host/engine/pdf/Security.h"
+
+namespace host {
+namespace pdf {
+
+struct Document {
+  std::shared_ptr<QPDF> qpdf;
+  std::string path;         // the file it is bound to; empty for a new document
+  unsigned long long revision = 0;  // counts changes (MarkChanged): caches of derived data key on it
+  bool repaired = false;    // QPDF repaired the file while reading it
+  bool neededPassword = false;  // the file did not open without a password
+  std::string openPassword;
+  std::string savedVersion;  // the version the last save wrote (the file's from then on)
+  SecurityState security;
+  bool pagesValid = false;
+  std::vector<QPDFObjectHandle> pages;
+  std::map<QPDFObjGen, int> pageIndex;
+  // Documents whose objects were copied into this one: QPDF reads their stream data only when this
+  // document is written, so they stay readable after their own close.
+  std::vector<std::shared_ptr<QPDF>> sources;
+
+  QPDF& Qpdf() const { return *qpdf; }
+};
+
+// Reads the file at `path` once. Null when it needs a password that `password` is not; throws
+// pdErrFileNotFound when there is no such file and pdErrBadFile for anything QPDF cannot read.
+std::shared_ptr<QPDF> ReadFile(const std::string& path, const std::string& password, bool repair);
+// Reads the file with a password given as UTF-8, also in PDFDocEncoding (revisions 2 to 4 compare
+// those bytes); null when neither opens it or the file cannot be read.
+std::shared_ptr<QPDF> ReadFileWithPassword(const std::string& path, const std::string& password);
+
+// Takes over a QPDF instance read from the file: security state, page tree (a damaged or cyclic one
+// fails), repair flag.
+void Load(Document& doc, std::shared_ptr<QPDF> qpdf);
+// A new document with an empty page list.
+void LoadEmpty(Document& doc);
+
+void MarkChanged(Document& doc);
+// Keeps `source` readable for as long as `doc` lives (foreign objects copied from it).
+void KeepSource(Document& doc, const std::shared_ptr<QPDF>& source);
+
+}  // namespace pdf
+}  // namespace host

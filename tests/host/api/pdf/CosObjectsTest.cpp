@@ -1,0 +1,197 @@
+// Cos objects as handles: types, containers, raw strings, streams, copies and handle lifetime.
+#include <cstring>
+
+#include "host/api/core/HostStream.h"
+#include "host/api/pdf/CosTable.h"
+#include "tests/host/api/PdfSupport.h"
+
+using namespace pdftest;
+using namespace hostimpl;
+
+namespace {
+
+std::string ReadAll(ASStm stm) {
+  std::string out;
+  char buffer[100];
+  ASTArraySize n;
+  while ((n = ASStmRead(buffer, 1, sizeof buffer, stm)) > 0) out.append(buffer, static_cast<size_t>(n));
+  ASStmClose(stm);
+  return out;
+}
+
+struct NewDoc {
+  NewDoc() : doc(PDDocCreate()), cos(PDDocGetCosDoc(doc)) {}
+  ~NewDoc() { PDDocClose(doc); }
+  PDDoc doc;
+  CosDoc cos;
+};
+
+}  // namespace
+
+TEST(PdfCos, TypeCodesFollowTheHostNumbering) {
+  NewDoc d;
+  ASStm data = ASMemStmRdOpen("abc", 3);
+  CosObj stream = CosNewStream(d.cos, 1, data, 0, 0, CosNewNull(), CosNewNull(), -1);
+  ASStmClose(data);
+  struct {
+    CosObj obj;
+    CosType type;
+  } cases[] = {
+      {CosNewNull(), 0},
+      {CosNewInteger(d.cos, 0, 7), 1},
+      {CosNewFixed(d.cos, 0, 0x18000), 2},
+      {CosNewBoolean(d.cos, 0, 1), 3},
+      {CosNewName(d.cos, 0, A("Foo")), 4},
+      {CosNewString(d.cos, 0, "x", 1), 5},
+      {CosNewDict(d.cos, 0, 2), 6},
+      {CosNewArray(d.cos, 0, 2), 7},
+      {stream, 8},
+  };
+  for (auto& c : cases) EXPECT_EQ(CosObjGetType(c.obj), c.type);
+  EXPECT_EQ(CosFixedValue(cases[2].obj), 0x18000);
+  EXPECT_EQ(CosIntegerValue(cases[1].obj), 7);
+  EXPECT_STREQ(host::AtomText(CosNameValue(cases[4].obj)).c_str(), "Foo");
+  EXPECT_EQ(HostErrorOf([&] { CosIntegerValue(cases[5].obj); }), cosErrBadType);
+}
+
+TEST(PdfCos, DictionariesArraysAndEnumerationWorkOnSharedObjects) {
+  NewDoc d;
+  CosObj dict = CosNewDict(d.cos, 1, 4);
+  EXPECT_TRUE(CosObjIsIndirect(dict));
+  EXPECT_GT(CosObjGetID(dict), 0);
+  CosObj inner = CosNewArray(d.cos, 0, 0);
+  CosDictPut(dict, A("Kids"), inner);
+  // The value taken out is the same object: a change through it shows in the dictionary.
+  CosObj got = CosDictGet(dict, A("Kids"));
+  CosArrayInsert(got, 0, CosNewInteger(d.cos, 0, 1));
+  CosArrayPut(got, 2, CosNewInteger(d.cos, 0, 3));  // past the end: grows with a null
+  EXPECT_EQ(CosArrayLength(CosDictGet(dict, A("Kids"))), 3);
+  EXPECT_EQ(CosObjGetType(CosArrayGet(got, 1)), CosNull);
+  EXPECT_EQ(CosObjGetType(CosArrayGet(got, 99)), CosNull);
+  CosDictPut(dict, A("A"), CosNewInteger(d.cos, 0, 1));
+  EXPECT_TRUE(CosDictKnown(dict, A("A")));
+  CosDictRemove(dict, A("A"));
+  EXPECT_FALSE(CosDictKnown(dict, A("A")));
+  EXPECT_EQ(CosObjGetType(CosDictGet(dict, A("Missing"))), CosNull);
+
+  CosDictPut(dict, A("B"), CosNewInteger(d.cos, 0, 2));
+  std::vector<std::string> keys;
+  auto proc = [](CosObj key, CosObj, void* data) -> ASBool {
+    static_cast<std::vector<std::string>*>(data)->push_back(host::AtomText(CosNameValue(key)));
+    return 1;
+  };
+  EXPECT_TRUE(CosObjEnum(dict, proc, &keys));
+  EXPECT_EQ(keys, (std::vector<std::string>{"B", "Kids"}));
+  auto stop = [](CosObj, CosObj, void*) -> ASBool { return 0; };
+  EXPECT_FALSE(CosObjEnum(dict, stop, nullptr));
+
+  // A direct container cannot be put inside itself (the writer would never finish); through an
+  // indirect object a loop is fine.
+  CosObj outer = CosNewArray(d.cos, 0, 0);
+  CosObj middle = CosNewDict(d.cos, 0, 0);
+  CosArrayInsert(outer, 0, middle);
+  EXPECT_EQ(HostErrorOf([&] { CosDictPut(middle, A("Up"), outer); }), cosErrBadArgument);
+  EXPECT_EQ(HostErrorOf([&] { CosArrayPut(outer, 1, outer); }), cosErrBadArgument);
+  CosDictPut(dict, A("Self"), dict);
+  EXPECT_EQ(CosObjGetID(CosDictGet(dict, A("Self"))), CosObjGetID(dict));
+}
+
+TEST(PdfCos, StringsAreRawBytesIncludingZeros) {
+  NewDoc d;
+  const char bytes[] = {'\xFE', '\xFF', 0, 'a', 0, 'b'};
+  CosObj s = CosNewString(d.cos, 0, bytes, 6);
+  ASTArraySize n = 0;
+  char* value = CosStringValue(s, &n);
+  ASSERT_EQ(n, 6);
+  EXPECT_EQ(std::memcmp(value, bytes, 6), 0);
+  EXPECT_EQ(CosCopyStringValue(s, nullptr, 0, &n), nullptr);
+  EXPECT_EQ(n, 6);
+  char buffer[4] = {};
+  CosCopyStringValue(s, buffer, 3, &n);
+  EXPECT_EQ(std::memcmp(buffer, bytes, 3), 0);
+}
+
+TEST(PdfCos, StreamsStoreGivenOrPlainDataAndOpenDecoded) {
+  qvtest::TempTree tree;
+  std::string plain(2000, 'x');
+  {
+    NewDoc d;
+    CosObj root = CosDocGetRoot(d.cos);
+    // Plain data to be encoded when written.
+    ASStm in = ASMemStmRdOpen(plain.data(), static_cast<ASUns32>(plain.size()));
+    CosObj encoded = CosNewStream(d.cos, 1, in, 0, 1, CosNewNull(), CosNewNull(), -1);
+    ASStmClose(in);
+    CosDictPut(root, A("Plain"), encoded);
+    // Data given as-is: the first 4 bytes are skipped, 5 taken.
+    ASStm in2 = ASMemStmRdOpen("skipHELLOtail", 13);
+    CosObj raw = CosNewStream(d.cos, 1, in2, 4, 0, CosNewNull(), CosNewNull(), 5);
+    ASStmClose(in2);
+    CosDictPut(root, A("Raw"), raw);
+    EXPECT_EQ(ReadAll(CosStreamOpenStm(raw, cosOpenFiltered)), "HELLO");
+    Path out(tree.WindowsW("streams.pdf"));
+    PDDocSave(d.doc, PDSaveFull | PDSaveCollectGarbage, out.name, nullptr, nullptr, nullptr);
+  }
+  ASSERT_TRUE(QpdfCheck(tree.Linux("streams.pdf")));
+  Doc reopened(tree, "streams.pdf");
+  CosObj root = CosDocGetRoot(PDDocGetCosDoc(reopened.doc));
+  CosObj plainStream = CosDictGet(root, A("Plain"));
+  EXPECT_EQ(ReadAll(CosStreamOpenStm(plainStream, cosOpenFiltered)), plain);
+  // It was compressed on the way out.
+  EXPECT_LT(CosStreamLength(plainStream), 200);
+  EXPECT_EQ(host::AtomText(CosNameValue(CosDictGet(CosStreamDict(plainStream), A("Filter")))), "FlateDecode");
+}
+
+TEST(PdfCos, CopiesAreShallowOrDeepAndCrossDocuments) {
+  NewDoc a, b;
+  CosObj shared = CosNewDict(a.cos, 1, 0);
+  CosObj dict = CosNewDict(a.cos, 1, 0);
+  CosObj arr = CosNewArray(a.cos, 0, 0);
+  CosArrayInsert(arr, 0, shared);
+  CosDictPut(dict, A("Arr"), arr);
+
+  // Same document, shallow: direct parts are copied, indirect ones stay shared.
+  CosObj copy = CosObjCopy(dict, a.cos, 0);
+  EXPECT_TRUE(CosObjIsIndirect(copy));
+  EXPECT_NE(CosObjGetID(copy), CosObjGetID(dict));
+  CosArrayInsert(CosDictGet(copy, A("Arr")), 0, CosNewInteger(a.cos, 0, 1));
+  EXPECT_EQ(CosArrayLength(CosDictGet(dict, A("Arr"))), 1);
+  EXPECT_EQ(CosObjGetID(CosArrayGet(CosDictGet(copy, A("Arr")), 1)), CosObjGetID(shared));
+
+  // Deep: indirect sub-objects are copied once each, loops included; pages stay shared.
+  CosDictPut(shared, A("Back"), dict);
+  PDPage newPage = PDDocCreatePage(a.doc, PDBeforeFirstPage, ASFixedRect{0, Int32ToFixed(100), Int32ToFixed(100), 0});
+  CosObj page = PDPageGetCosObj(newPage);
+  PDPageRelease(newPage);
+  CosDictPut(shared, A("Page"), page);
+  CosObj deep{};
+  ASErrorCode deepCode = HostErrorOf([&] { deep = CosObjCopy(dict, a.cos, 1); });
+  ASSERT_EQ(deepCode, 0) << std::hex << deepCode;
+  CosObj deepShared = CosArrayGet(CosDictGet(deep, A("Arr")), 0);
+  EXPECT_NE(CosObjGetID(deepShared), CosObjGetID(shared));
+  EXPECT_EQ(CosObjGetID(CosDictGet(deepShared, A("Back"))), CosObjGetID(deep));
+  EXPECT_EQ(CosObjGetID(CosDictGet(deepShared, A("Page"))), CosObjGetID(page));
+
+  // Into another document: the copy and what it refers to belong to that document.
+  CosObj foreign{};
+  ASErrorCode code = HostErrorOf([&] { foreign = CosObjCopy(dict, b.cos, 1); });
+  ASSERT_EQ(code, 0) << std::hex << code;
+  EXPECT_EQ(CosObjGetDoc(foreign), b.cos);
+  EXPECT_EQ(CosObjGetDoc(CosArrayGet(CosDictGet(foreign, A("Arr")), 0)), b.cos);
+  EXPECT_EQ(PDDocFromCosDoc(CosObjGetDoc(foreign)), b.doc);
+  // A page of the source is not dragged along: the reference becomes null.
+  EXPECT_EQ(CosObjGetType(CosDictGet(CosArrayGet(CosDictGet(foreign, A("Arr")), 0), A("Page"))), CosNull);
+  EXPECT_EQ(PDDocGetNumPages(b.doc), 0);
+
+  // Objects of one document cannot be stored into another.
+  EXPECT_EQ(HostErrorOf([&] { CosDictPut(CosDocGetRoot(b.cos), A("X"), dict); }), cosErrDocMismatch);
+}
+
+TEST(PdfCos, HandlesOfAClosedDocumentAreRefused) {
+  PDDoc doc = PDDocCreate();
+  CosObj root = CosDocGetRoot(PDDocGetCosDoc(doc));
+  QPDFObjectHandle viaAccessor = host::CosToQpdf(root);
+  EXPECT_TRUE(viaAccessor.isDictionary());
+  EXPECT_EQ(host::CosFromQpdf(doc, viaAccessor).b, root.b);  // indirect objects keep their slot
+  PDDocClose(doc);
+  EXPECT_EQ(HostErrorOf([&] { CosObjGetType(root); }), cosErrInvalidObj);
+}

@@ -1,0 +1,175 @@
+// Pages: labels read and written as text, insertion from another document with annotations,
+// deletion, moving, annotations and the page number of a page object.
+#include "host/api/core/HostText.h"
+#include "platform/win/Utf.h"
+#include "tests/host/api/PdfSupport.h"
+
+using namespace pdftest;
+using namespace hostimpl;
+
+namespace {
+
+std::vector<std::string> Labels(PDDoc doc) {
+  std::vector<std::string> labels;
+  ASText text = ASTextNew();
+  for (ASInt32 i = 0; i < PDDocGetNumPages(doc); ++i) {
+    PDDocGetLabelForPageNum(doc, i, text);
+    labels.push_back(QvUtf16ToUtf8(host::TextValue(text)));
+  }
+  ASTextDestroy(text);
+  return labels;
+}
+
+}  // namespace
+
+TEST(PdfPages, LabelsReadAsTextAndWritten) {
+  qvtest::TempTree tree;
+  CopyFixture(tree, "rl_outlines_labels.pdf");
+  CopyFixture(tree, "cairo_truetype_links.pdf");
+  {
+    Doc d(tree, "rl_outlines_labels.pdf");
+    EXPECT_EQ(Labels(d.doc), (std::vector<std::string>{"i", "ii", "1", "2", "3", "4", "A-1"}));
+    ASInt32 first = 0, last = 0;
+    PDDocGetPageLabel(d.doc, 4, &first, &last);
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(last, 5);
+    EXPECT_EQ(PDDocFindPageNumForLabel(d.doc, "A-1", 3), 6);
+    EXPECT_EQ(PDDocFindPageNumForLabel(d.doc, "zz", 2), -1);
+
+    // A prefix-only label in UTF-16BE, as the system writes them, and an upper roman range.
+    const char prefix[] = {'\xFE', '\xFF', 0, 'X', 0, '-'};
+    PDDocSetPageLabel(d.doc, 3, PDPageLabelNew(d.doc, A("None"), prefix, 6, 1));
+    PDDocSetPageLabel(d.doc, 4, PDPageLabelNew(d.doc, A("R"), nullptr, 0, 3));
+    PDDocRemovePageLabel(d.doc, 6);
+    EXPECT_EQ(Labels(d.doc), (std::vector<std::string>{"i", "ii", "1", "X-", "III", "IV", "V"}));
+    Path out(tree.WindowsW("labels.pdf"));
+    PDDocSave(d.doc, PDSaveFull, out.name, nullptr, nullptr, nullptr);
+  }
+  ASSERT_TRUE(QpdfCheck(tree.Linux("labels.pdf")));
+  Doc back(tree, "labels.pdf");
+  EXPECT_EQ(Labels(back.doc), (std::vector<std::string>{"i", "ii", "1", "X-", "III", "IV", "V"}));
+
+  Doc cairo(tree, "cairo_truetype_links.pdf");
+  EXPECT_EQ(Labels(cairo.doc), (std::vector<std::string>{"cover", "results"}));
+  // A document without labels: empty texts; the first label set keeps the pages before it numbered.
+  PDDoc fresh = PDDocCreate();
+  ASFixedRect box{0, Int32ToFixed(100), Int32ToFixed(100), 0};
+  for (int i = 0; i < 3; ++i) PDPageRelease(PDDocCreatePage(fresh, PDLastPage, box));
+  EXPECT_EQ(Labels(fresh), (std::vector<std::string>{"", "", ""}));
+  PDDocSetPageLabel(fresh, 2, PDPageLabelNew(fresh, A("a"), nullptr, 0, 27));
+  EXPECT_EQ(Labels(fresh), (std::vector<std::string>{"1", "2", "aa"}));
+  PDDocClose(fresh);
+}
+
+TEST(PdfPages, InsertFromAnotherDocumentKeepsAnnotations) {
+  qvtest::TempTree tree;
+  CopyFixture(tree, "rl_report_multiline.pdf");
+  CopyFixture(tree, "rl_outlines_labels.pdf");
+  CopyFixture(tree, "qpdf_rotate_inherited.pdf");
+  {
+    Doc target(tree, "rl_report_multiline.pdf");
+    Doc source(tree, "rl_outlines_labels.pdf");
+    Doc rotated(tree, "qpdf_rotate_inherited.pdf");
+    PDPage srcPage = PDDocAcquirePage(source.doc, 1);
+    ASInt32 links = PDPageGetNumAnnots(srcPage);
+    PDPageRelease(srcPage);
+    ASSERT_EQ(links, 2);
+
+    // Pages 2..3 of the source after the first page of the target.
+    PDDocInsertPages(target.doc, 0, source.doc, 1, 2, PDInsertAll, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(PDDocGetNumPages(target.doc), 5);
+    PDPage inserted = PDDocAcquirePage(target.doc, 1);
+    EXPECT_EQ(PDPageGetNumAnnots(inserted), 2);
+    PDAnnot link = PDPageGetAnnot(inserted, 0);
+    EXPECT_TRUE(PDAnnotIsValid(link));
+    EXPECT_EQ(host::AtomText(PDAnnotGetSubtype(link)), "Link");
+    EXPECT_EQ(CosObjGetDoc(PDAnnotGetCosObj(link)), PDDocGetCosDoc(target.doc));
+    EXPECT_EQ(PDPageNumFromCosObj(PDPageGetCosObj(inserted)), 1);
+    PDPageRelease(inserted);
+
+    // Rotation and media box inherited in the source arrive on the copies.
+    PDDocInsertPages(target.doc, PDLastPage, rotated.doc, 0, PDAllPages, PDInsertAll, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(PDDocGetNumPages(target.doc), 8);
+    PDPage last = PDDocAcquirePage(target.doc, 7);
+    EXPECT_EQ(PDPageGetRotate(last), 180);
+    PDPage sixth = PDDocAcquirePage(target.doc, 5);
+    EXPECT_EQ(PDPageGetRotate(sixth), 90);
+    PDPageRelease(sixth);
+    PDPageRelease(last);
+
+    EXPECT_EQ(HostErrorOf([&] {
+                PDDocInsertPages(target.doc, 0, source.doc, 6, 5, 0, nullptr, nullptr, nullptr, nullptr);
+              }),
+              pdErrBadPageIndex);
+    Path out(tree.WindowsW("merged.pdf"));
+    PDDocSave(target.doc, PDSaveFull | PDSaveCollectGarbage, out.name, nullptr, nullptr, nullptr);
+  }
+  ASSERT_TRUE(QpdfCheck(tree.Linux("merged.pdf")));
+  qvtest::ProgramRun pages = qvtest::RunProgram({"qpdf", "--show-npages", tree.Linux("merged.pdf")});
+  EXPECT_EQ(pages.output, "8\n");
+}
+
+TEST(PdfPages, DeleteMoveAndAnnotations) {
+  qvtest::TempTree tree;
+  CopyFixture(tree, "rl_outlines_labels.pdf");
+  CopyFixture(tree, "rl_attachment.pdf");
+  Doc d(tree, "rl_outlines_labels.pdf");
+  PDPage held = PDDocAcquirePage(d.doc, 6);
+  CosObj lastObj = PDPageGetCosObj(held);
+  PDDocDeletePages(d.doc, 1, 2, nullptr, nullptr);
+  EXPECT_EQ(PDDocGetNumPages(d.doc), 5);
+  EXPECT_EQ(PDPageGetNumber(held), 4);  // the page cache follows the change
+  PDDocMovePage(d.doc, PDBeforeFirstPage, 4);
+  EXPECT_EQ(PDPageGetNumber(held), 0);
+  EXPECT_EQ(PDPageNumFromCosObj(lastObj), 0);
+  PDPageRelease(held);
+  EXPECT_EQ(HostErrorOf([&] { PDDocDeletePages(d.doc, 0, 4, nullptr, nullptr); }), pdErrBadArgument);
+  EXPECT_EQ(HostErrorOf([&] { PDDocDeletePages(d.doc, 3, 9, nullptr, nullptr); }), pdErrBadPageIndex);
+
+  Doc att(tree, "rl_attachment.pdf");
+  PDPage page = PDDocAcquirePage(att.doc, 0);
+  ASSERT_EQ(PDPageGetNumAnnots(page), 1);
+  PDAnnot annot = PDPageGetAnnot(page, 0);
+  EXPECT_EQ(host::AtomText(PDAnnotGetSubtype(annot)), "FileAttachment");
+  ASFixedRect rect{};
+  PDAnnotGetRect(annot, &rect);
+  EXPECT_EQ(rect.left, Int32ToFixed(72));
+  EXPECT_EQ(rect.bottom, Int32ToFixed(640));
+  EXPECT_EQ(rect.right, Int32ToFixed(92));
+  EXPECT_EQ(rect.top, Int32ToFixed(664));
+  PDAnnotSetFlags(annot, pdAnnotPrint | pdAnnotLock);
+  EXPECT_EQ(PDAnnotGetFlags(annot), static_cast<ASUns32>(pdAnnotPrint | pdAnnotLock));
+
+  ASFixedRect r{Int32ToFixed(10), Int32ToFixed(30), Int32ToFixed(20), Int32ToFixed(10)};
+  PDAnnot note = PDPageCreateAnnot(page, A("Square"), &r);
+  PDPageAddAnnot(page, PDBeforeFirstPage, note);
+  EXPECT_EQ(PDPageGetNumAnnots(page), 2);
+  EXPECT_EQ(host::AtomText(PDAnnotGetSubtype(PDPageGetAnnot(page, 0))), "Square");
+  PDPageRemoveAnnot(page, 0);
+  EXPECT_EQ(PDPageGetNumAnnots(page), 1);
+  EXPECT_FALSE(PDAnnotIsValid(PDAnnot{0, 0}));
+  PDPageRelease(page);
+}
+
+TEST(PdfPages, InsertedPagesOutliveTheirSourceDocument) {
+  qvtest::TempTree tree;
+  CopyFixture(tree, "rl_report_multiline.pdf");
+  CopyFixture(tree, "qpdf_enc_aes_128.pdf");
+  PDDoc target = PDDocCreate();
+  {
+    // An encrypted source, closed before the target is written: its streams are read at the save.
+    struct Auth {
+      static ASBool Proc(PDDoc doc) { return PDDocAuthorize(doc, pdPermAll, const_cast<char*>("user")) != 0; }
+    };
+    Doc source(tree, "qpdf_enc_aes_128.pdf", Auth::Proc);
+    PDDocInsertPages(target, PDBeforeFirstPage, source.doc, 0, PDAllPages, PDInsertAll, nullptr, nullptr, nullptr, nullptr);
+    CosObj info = CosDocGetInfoDict(PDDocGetCosDoc(source.doc));
+    CosDictPut(CosDocGetRoot(PDDocGetCosDoc(target)), A("OldInfo"), CosObjCopy(info, PDDocGetCosDoc(target), 1));
+  }
+  Path out(tree.WindowsW("from-closed.pdf"));
+  PDDocSave(target, PDSaveFull | PDSaveCollectGarbage, out.name, nullptr, nullptr, nullptr);
+  PDDocClose(target);
+  ASSERT_TRUE(QpdfCheck(tree.Linux("from-closed.pdf")));
+  qvtest::ProgramRun text = qvtest::RunProgram({"pdftotext", tree.Linux("from-closed.pdf"), "-"});
+  EXPECT_NE(text.output.find("RPT000103"), std::string::npos);
+}

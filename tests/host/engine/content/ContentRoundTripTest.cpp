@@ -1,0 +1,104 @@
+// Parsing page content into elements and writing it back keeps every page's appearance.
+#include "tests/host/engine/content/RenderCompare.h"
+
+#include "TempTree.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace host::content;
+
+TEST(ContentRoundTrip, RealFilesRenderTheSameAfterRewrite) {
+  qvtest::TempTree tmp;
+  const char* files[] = {"rl_base14_positions.pdf", "cairo_truetype_links.pdf", "lo_writer_report.pdf",
+                         "gs_type1_custom_encoding.pdf", "groff_ms_gropdf.pdf", "pdftex_hyperref_labels.pdf",
+                         "rl_cjk_cid_unembedded.pdf", "cairo_cjk_wqy.pdf", "rl_invoice.pdf", "lo_form_pdfa2b.pdf"};
+  for (const char* name : files) {
+    SCOPED_TRACE(name);
+    std::string in = qvtest::DataPath(std::string("content/") + name);
+    std::string out = tmp.Linux(std::string("rw-") + name);
+    std::string errors;
+    ASSERT_EQ(contenttest::RewriteFile(in, out, &errors), 0) << errors;
+    auto a = contenttest::Render(in, tmp.Path(), std::string("a-") + name, 60);
+    auto b = contenttest::Render(out, tmp.Path(), std::string("b-") + name, 60);
+    ASSERT_FALSE(a.empty());
+    ASSERT_EQ(a.size(), b.size());
+    for (const auto& d : contenttest::Compare(a, b)) {
+      EXPECT_FALSE(d.sizeMismatch) << "page " << d.page;
+      EXPECT_LE(d.differing, 0.001) << "page " << d.page;
+    }
+  }
+}
+
+// A page whose content cannot be read fails with an error; the other pages of the file parse.
+TEST(ContentRoundTrip, BadContentFailsThatPageOnly) {
+  const char* bad[] = {"BT /F1 12 Tf (unterminated Tj ET", "q [1 2 3 re Q", "q << /A 1 Q", "BI /W 1 /H 1 ID \x01"};
+  for (const char* data : bad) {
+    SCOPED_TRACE(data);
+    EXPECT_THROW(ContentParser::Parse(data, QPDFObjectHandle::newDictionary()), ContentParseError);
+  }
+  // Nesting that would exhaust the stack when freed or written is refused or flattened.
+  EXPECT_THROW(ContentParser::Parse(std::string(100000, '[') + " TJ", QPDFObjectHandle::newDictionary()), ContentParseError);
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "/P BMC ";
+  deep += "0 0 1 1 re f";
+  for (int i = 0; i < 100000; ++i) deep += " EMC";
+  auto flat = ContentParser::Parse(deep, QPDFObjectHandle::newDictionary());
+  EXPECT_EQ(flat->Count(), 1);
+  EXPECT_FALSE(ContentWriter::Write(*flat, QPDFObjectHandle::newDictionary()).bytes.empty());
+  // Unbalanced Q and EMC and unknown operators are tolerated as readers do.
+  auto c = ContentParser::Parse("Q EMC 1 0 0 RG 0 0 10 10 re S foo bar", QPDFObjectHandle::newDictionary());
+  ASSERT_EQ(c->Count(), 1);
+  EXPECT_EQ(c->Get(0)->Kind(), kKindPath);
+}
+
+TEST(ContentRoundTrip, ElementsCarryStateClipAndMarkedContent) {
+  const char* data =
+      "q 2 0 0 2 10 20 cm 0.5 w 1 0 0 rg 0 0 m 10 10 l S Q\n"
+      "q 0 0 100 100 re W n /Tag <</MCID 3>> BDC BT /F1 12 Tf 5 6 Td (Hi) Tj [(A) -500 (B)] TJ ET EMC "
+      "/P BMC 0 0 5 5 re f EMC Q\n"
+      "BI /W 2 /H 1 /BPC 8 /CS /G ID \x10\x20 EI\n";
+  auto c = ContentParser::Parse(data, QPDFObjectHandle::newDictionary());
+  ASSERT_EQ(c->Count(), 4);
+  auto path = std::static_pointer_cast<PathElement>(c->Get(0));
+  EXPECT_EQ(path->matrix, (Matrix{2, 0, 0, 2, 10, 20}));
+  EXPECT_EQ(path->graphics.lineWidth, 0.5);
+  EXPECT_EQ(path->graphics.fill.values, (ColorValues{1, 0, 0}));
+  EXPECT_EQ(path->paintOp, kPaintStroke);
+  EXPECT_FALSE(path->clip);
+
+  auto tagged = std::static_pointer_cast<ContainerElement>(c->Get(1));
+  EXPECT_EQ(tagged->tag, "Tag");
+  EXPECT_TRUE(tagged->inlineProperties);
+  EXPECT_EQ(tagged->properties.getKey("/MCID").getIntValue(), 3);
+  ASSERT_EQ(tagged->content->Count(), 1);
+  auto text = std::static_pointer_cast<TextElement>(tagged->content->Get(0));
+  ASSERT_EQ(text->runs.size(), 3u);
+  EXPECT_EQ(text->runs[0].bytes, "Hi");
+  EXPECT_EQ(text->runs[0].textMatrix, (Matrix{1, 0, 0, 1, 5, 6}));
+  ASSERT_TRUE(text->clip);
+  ASSERT_EQ(text->clip->items.size(), 1u);
+
+  auto marked = std::static_pointer_cast<ContainerElement>(c->Get(2));
+  EXPECT_FALSE(marked->hasProperties);
+  ASSERT_EQ(marked->content->Count(), 1);
+  // Elements under one clip share it.
+  EXPECT_EQ(marked->content->Get(0)->clip, text->clip);
+
+  auto image = std::static_pointer_cast<ImageElement>(c->Get(3));
+  EXPECT_TRUE(image->IsInline());
+  EXPECT_FALSE(image->clip);
+
+  // Written back and read again, the same elements come out.
+  auto written = ContentWriter::Write(*c, QPDFObjectHandle::newDictionary());
+  auto again = ContentParser::Parse(written.bytes, written.resources);
+  ASSERT_EQ(again->Count(), 4);
+  auto text2 = std::static_pointer_cast<TextElement>(std::static_pointer_cast<ContainerElement>(again->Get(1))->content->Get(0));
+  ASSERT_EQ(text2->runs.size(), 3u);
+  EXPECT_EQ(text2->runs[2].bytes, "B");
+  EXPECT_EQ(text2->runs[2].textMatrix, text->runs[2].textMatrix);
+  EXPECT_EQ(std::static_pointer_cast<ImageElement>(again->Get(3))->inlineData.substr(0, 2), "\x10\x20");
+}
+
+}  // namespace
