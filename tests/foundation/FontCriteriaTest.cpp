@@ -6,7 +6,7 @@
 #include "FoundationHost.h"
 #include "TempTree.h"
 #include "document/AcrobatDoc.h"
-#include "tests/host/words_support.h"
+#include "tests/host/api/words/WordSupport.h"
 
 namespace {
 

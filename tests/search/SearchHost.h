@@ -19,7 +19,7 @@
 #include "TempTree.h"
 #include "document/AcrobatDoc.h"
 #include "search/TextSearcher.h"
-#include "tests/host/words_support.h"
+#include "tests/host/api/words/WordSupport.h"
 
 namespace searchtest {
 
