@@ -1,6 +1,5 @@
 #include "foundation/SecuritySettings.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "foundation/CabinetAccess.h"
@@ -80,12 +79,6 @@ void GetSecret(ASCab cab, const char* key, CString& secret, std::string& unavail
   }
 }
 
-struct ItemKey {
-  explicit ItemKey(INT_PTR i) { std::snprintf(text, sizeof text, "%d", static_cast<int>(i)); }
-  operator const char*() const { return text; }
-  char text[16];
-};
-
 }  // namespace
 
 CSecuritySettings::CSecuritySettings()
@@ -154,14 +147,14 @@ bool CSecuritySettings::Save(ASCab cab) const {
     for (POSITION pos = FileMapping.GetStartPosition(); pos;) {
       CString key, password;
       FileMapping.GetNextAssoc(pos, key, password);
-      PutCabString(ItemKey(item++), list, key);
-      protectedAll &= PutSecret(list, ItemKey(item++), password, std::string());
+      PutCabString(CabItemKey(item++), list, key);
+      protectedAll &= PutSecret(list, CabItemKey(item++), password, std::string());
     }
     for (const auto& kept : m_unavailableMapping) {
       CString password;
       if (FileMapping.Lookup(kept.first.c_str(), password)) continue;
-      PutCabString(ItemKey(item++), list, kept.first.c_str());
-      PutBlob(list, ItemKey(item++), kept.second);
+      PutCabString(CabItemKey(item++), list, kept.first.c_str());
+      PutBlob(list, CabItemKey(item++), kept.second);
     }
     ASCabPutInt(list, "NumItems", static_cast<ASInt32>(item));
     ASCabPutCab(cab, "FileMapping", list);
@@ -199,12 +192,12 @@ bool CSecuritySettings::Load(ASCab cab) {
   FileMapping.RemoveAll();
   m_unavailableMapping.clear();
   if (const ASCab list = ASCabGetCab(cab, "FileMapping")) {
-    const ASInt32 n = ASCabGetInt(list, "NumItems", 0);
-    for (ASInt32 i = 0; i < n; i += 2) {
-      const CString key = GetCabString(ItemKey(i), list, "");
+    const INT_PTR n = GetCabItemCount(list);
+    for (INT_PTR i = 0; i < n; i += 2) {
+      const CString key = GetCabString(CabItemKey(i), list, "");
       CString password;
       std::string unavailable;
-      GetSecret(list, ItemKey(i + 1), password, unavailable);
+      GetSecret(list, CabItemKey(i + 1), password, unavailable);
       if (unavailable.empty()) {
         FileMapping.SetAt(key, password);
         m_unavailableMapping.erase(key.Std());

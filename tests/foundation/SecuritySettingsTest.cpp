@@ -239,6 +239,27 @@ TEST_F(SecuritySettings, ValuesThatCannotBeOpenedStayUnavailable) {
   ASCabDestroy(cab);
 }
 
+// A settings file whose table announces more items than it holds loads what it holds (a huge count
+// used to hang the start-up).
+TEST_F(SecuritySettings, TableCountsBeyondTheItemsHeldLoadWhatIsThere) {
+  for (ASInt32 count : {0x7FFFFFFF, 0x7FFFFFFE, 5}) {
+    ASCab cab = ASCabNew();
+    ASCabPutBool(cab, "UseFileMapping", true);
+    ASCab list = ASCabNew();
+    ASCabPutInt(list, "NumItems", count);
+    PutCabString("0", list, "a.pdf");
+    PutCabString("1", list, "plain");
+    ASCabPutCab(cab, "FileMapping", list);
+    CSecuritySettings record;
+    record.Load(cab);
+    ASCabDestroy(cab);
+    EXPECT_EQ(1, record.FileMapping.GetCount()) << count;
+    CString password;
+    EXPECT_TRUE(record.LookupFileMapping("a.pdf", password));
+    EXPECT_EQ(CString("plain"), password);
+  }
+}
+
 TEST_F(SecuritySettings, SettingsFileKeepsOtherEntries) {
   CString folder;
   ASSERT_TRUE(GetAppDataFolder(folder));
