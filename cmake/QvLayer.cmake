@@ -31,14 +31,20 @@ function(qv_test_folder name dir)
     TIMEOUT 900)
 endfunction()
 
+# The resource compiler as a library (its tests and fuzz target call it) and as the program the build runs.
+function(qv_resource_compiler)
+  add_library(qv_rccompiler STATIC ${CMAKE_SOURCE_DIR}/cmake/QvRc.cpp)
+  qv_warnings(qv_rccompiler)
+  target_include_directories(qv_rccompiler PUBLIC ${CMAKE_SOURCE_DIR})
+  add_executable(qv_rc ${CMAKE_SOURCE_DIR}/cmake/QvRcMain.cpp)
+  qv_warnings(qv_rc)
+  target_link_libraries(qv_rc PRIVATE qv_rccompiler)
+endfunction()
+
 # Resource scripts (the Windows resource-script syntax) compiled at build time into tables by the resource
-# compiler (cmake/QvRc.cpp). The tables register themselves with the class-library layer when the module
+# compiler (cmake/QvRc.h). The tables register themselves with the class-library layer when the module
 # is loaded; a static library's consumers are made to link them in.
 function(qv_resource_tables target module)
-  if(NOT TARGET qv_rc)
-    add_executable(qv_rc ${CMAKE_SOURCE_DIR}/cmake/QvRc.cpp)
-    target_include_directories(qv_rc PRIVATE ${CMAKE_SOURCE_DIR})
-  endif()
   set(out ${CMAKE_BINARY_DIR}/generated/resources/${module}Resources.cpp)
   # Headers and files beside the scripts are included or embedded: any change there recompiles.
   set(deps)
