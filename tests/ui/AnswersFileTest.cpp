@@ -7,6 +7,7 @@
 #include "UiFixture.h"
 #include "host/core/HostImpl.h"
 #include "host/ui/AnswersFile.h"
+#include "host/ui/UiSession.h"
 
 namespace {
 
@@ -52,14 +53,17 @@ end
 }
 
 TEST_F(AnswersFileTest, ActionsThatCannotBeDoneAreReportedAndTheRunGoesOn) {
-  ASSERT_TRUE(host::ui::LoadAnswersText("dialog 100\n type 1002 x\n click 4242\n click 1\nend\n", nullptr));
+  ASSERT_TRUE(host::ui::LoadAnswersText("dialog 100\n type 1002 \"Pa55 word\"\n click 4242\n click 1\nend\n", nullptr));
   CTestDialog dlg;
   EXPECT_EQ(dlg.DoModal(), IDOK);  // the name edit is disabled while the box is unticked
   std::vector<std::string> reports;
   for (const QvUiRecord& r : QvUiJournal()) {
     if (r.kind == "answer") reports.push_back(r.text);
+    EXPECT_EQ(host::ui::FormatRecord(r).find("Pa55"), std::string::npos) << host::ui::FormatRecord(r);
   }
-  std::vector<std::string> expected = {"type 1002 \"x\"", "click 4242 (no such control, or disabled or hidden)"};
+  // A typed text is never echoed: it may be a password.
+  std::vector<std::string> expected = {"type 1002 (no such control, or disabled or hidden)",
+                                       "click 4242 (no such control, or disabled or hidden)"};
   EXPECT_EQ(reports, expected);
 }
 
