@@ -79,7 +79,19 @@ TEST_F(ProtectTest, KeyReadableByOthersIsRefused) {
   ::chmod(tree.Linux("user/protect.key").c_str(), 0644);
   DATA_BLOB plain{};
   EXPECT_FALSE(CryptUnprotectData(&sealed, nullptr, nullptr, nullptr, nullptr, 0, &plain));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   LocalFree(sealed.pbData);
+}
+
+// A key that cannot be made keeps the reason of the failure.
+TEST_F(ProtectTest, KeyThatCannotBeMadeSaysWhy) {
+  tree.Write("blocker", "a file where the key's folder would be");
+  setenv("QV_PROTECT_KEY", tree.Linux("blocker/keys/protect.key").c_str(), 1);
+  std::string secret = "x";
+  DATA_BLOB in{1, reinterpret_cast<BYTE*>(secret.data())};
+  DATA_BLOB sealed{};
+  EXPECT_FALSE(CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, 0, &sealed));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 }
 
 TEST(CryptoApi, Md5) {
