@@ -165,6 +165,23 @@ TEST_F(PasswordProtectRoadTest, HostProgramProtectsAFolderOfRealPdfsFromTheAnswe
   EXPECT_EQ(settings.find("Owner-Pa55"), std::string::npos);
 }
 
+// A run without a screen prints the rows of the results dialog: which file failed, why, and its number.
+TEST_F(PasswordProtectRoadTest, HostProgramPrintsTheRowsOfTheResults) {
+  qvtest::TempTree tree;
+  const std::vector<std::string> files = CopySamples(tree);
+  tree.Write("documents/zz-not-a.pdf", "plain text, not a PDF");
+  tree.Write("answers.txt", AnswersFor(tree.Linux("documents")));
+  HostRun run = RunPdfHostWith({"--menu", "ZNDK:QuorvantaPasswordProtect", "--answers", tree.Linux("answers.txt")},
+                               {"XDG_CONFIG_HOME=" + tree.Linux("config")});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string row = "\n  row 1: Cannot open input document. The file is not a PDF document. | " +
+                          tree.Windows("documents/zz-not-a.pdf") + " | " + std::to_string(files.size() + 1) + "\n";
+  const size_t dialog = run.output.find("[dialog] Processing Results: ");
+  ASSERT_NE(dialog, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find(row), run.output.find('\n', dialog)) << run.output;
+  EXPECT_EQ(run.output.find("row 2:"), std::string::npos) << run.output;
+}
+
 // The stored-password key cannot be made: the typed passwords still protect every file, and the settings
 // file keeps what it stored before, the log saying which key file failed and why.
 TEST_F(PasswordProtectRoadTest, WithoutAUsableKeyTheFilesAreProtectedAndTheStoredPasswordsStay) {

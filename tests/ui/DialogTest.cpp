@@ -156,6 +156,10 @@ TEST_F(DialogTest, NestedDialogAndFileDialogRunInsideAHandler) {
   EXPECT_EQ(Last("open").detail, "filter PDF Document (*.pdf)|*.pdf|All Files (*.*)|*.*| ext pdf folder ");
   EXPECT_EQ(Last("dialog").text, "100 CTestDialog");
   EXPECT_EQ(QvUiJournal().front().title, "Nested \"quoted\" — café");
+  // The table of the dialog (its report list with a header) is journaled row by row; the nested dialog
+  // has none.
+  EXPECT_EQ(Last("dialog").rows, (std::vector<std::string>{"a.pdf", "b.pdf"}));
+  EXPECT_TRUE(QvUiJournal().front().rows.empty());
 }
 
 TEST_F(DialogTest, ControlsCarryTheTemplatesFont) {

@@ -55,6 +55,8 @@ TEST(PdfHostMenu, MenuItemRunsWithTheAnswersFile) {
       "[alert] Run the test command? (ok/cancel, caution icon) -> ok\n"
       "[messagebox] qvtestplugin: Please enter an integer between 1 and 10. (ok, warning icon) -> ok (only button)\n"
       "[dialog] Test Settings: 100 CTestDialog -> IDOK\n"
+      "  row 1: a.pdf\n"
+      "  row 2: b.pdf\n"
       "[alert] Name Ann Lee, count 3 (ok, note icon) -> ok (only button)\n";
   EXPECT_NE(run.output.find(expected), std::string::npos) << run.output;
 }
@@ -65,6 +67,7 @@ TEST(PdfHostMenu, DialogWithoutAnswerIsCancelledAndTheRunEnds) {
   HostRun run = PdfHost("--menu QvTest:Run --answers " + tree.Linux("answers.txt"));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("[dialog] Test Settings: 100 CTestDialog -> IDCANCEL (no answer: cancelled)\n"
+                            "  row 1: a.pdf\n  row 2: b.pdf\n"
                             "[alert] The test dialog was cancelled. (ok, note icon) -> ok (only button)\n"),
             std::string::npos)
       << run.output;
