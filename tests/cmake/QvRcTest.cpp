@@ -8,6 +8,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "ProgramRun.h"
+#include "TempTree.h"
+
 namespace {
 
 // Compiles "main.rc" from the given files; the error text, or the generated source after "OK\n".
@@ -56,6 +59,17 @@ TEST(ResourceCompiler, ScriptsThatEndEarlyOrNestForEverFailWithTheFileAndLine) {
     EXPECT_NE(error.find(c.error), std::string::npos) << c.script << "\n -> " << error;
     EXPECT_NE(error.rfind("OK\n", 0), 0u) << c.script;
   }
+}
+
+// The program the build runs: a mistake stops the build with the file and line, and nothing is written.
+TEST(ResourceCompiler, ProgramNamesTheLineOfAMistakeAndWritesNothing) {
+  qvtest::TempTree tree;
+  tree.Write("bad.rc", "#define IDD_X 7\nIDD_X DIALOGEX 0, 0, 10, 10\nBEGIN\n  EDITTEXT IDC_NOPE,1,2,3,4\nEND\n");
+  const qvtest::ProgramRun run =
+      qvtest::RunProgram({QV_BINARY_DIR "/bin/qv_rc", "m", tree.Linux("out.cpp"), tree.Linux("bad.rc")});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.output, "qv_rc: " + tree.Linux("bad.rc") + ":4: unknown symbol IDC_NOPE\n");
+  EXPECT_FALSE(tree.Exists("out.cpp"));
 }
 
 }  // namespace

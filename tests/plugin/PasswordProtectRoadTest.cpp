@@ -143,9 +143,6 @@ TEST_F(PasswordProtectRoadTest, AnswersFileDrivesTheCommand) {
 }
 
 TEST_F(PasswordProtectRoadTest, HostProgramProtectsAFolderOfRealPdfsFromTheAnswersFile) {
-  if (!PdfHostBuilt()) GTEST_SKIP() << "pdfhost is not built";
-  if (RunPdfHost({"--help"}).output.find("--menu") == std::string::npos)
-    GTEST_SKIP() << "this pdfhost runs no menu items (--menu)";
   qvtest::TempTree tree;
   const std::vector<std::string> files = CopySamples(tree);
   ASSERT_GE(files.size(), 4u);

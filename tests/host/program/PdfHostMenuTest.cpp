@@ -2,32 +2,23 @@
 // ends; a dialog without an answer is cancelled and the run still ends.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "ProgramRun.h"
 #include "TempTree.h"
 
 namespace {
 
-struct HostRun {
-  int exitCode = -1;
-  std::string output;
-};
+using HostRun = qvtest::ProgramRun;
 
+// pdfhost with the test plug-in and the options given (separated by blanks).
 HostRun PdfHost(const std::string& arguments) {
-  std::string command = std::string("timeout 60 " QV_BINARY_DIR "/bin/pdfhost --plugin " QV_BINARY_DIR
-                                    "/bin/qvtestplugin.so ") + arguments + " 2>&1";
-  HostRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-  int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  std::vector<std::string> argv{QV_BINARY_DIR "/bin/pdfhost", "--plugin", QV_BINARY_DIR "/bin/qvtestplugin.so"};
+  std::istringstream words(arguments);
+  for (std::string word; words >> word;) argv.push_back(word);
+  return qvtest::RunProgram(argv);
 }
 
 TEST(PdfHostMenu, MenusPrintsTheHostsMenusWithThePluginsItem) {

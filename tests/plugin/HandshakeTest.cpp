@@ -197,8 +197,6 @@ TEST_F(Handshake, MissingFormsOrCatalogStillLoads) {
 
 // pdfhost as a program: loads the plug-in built beside it, or reports the table it lacks.
 TEST(PdfHost, LoadsThePluginOrReportsTheMissingTable) {
-  if (!PdfHostBuilt()) GTEST_SKIP() << "pdfhost and the plug-in are not built";
-
   HostRun ok = RunPdfHost({});
   EXPECT_EQ(ok.exitCode, 0) << ok.output;
   EXPECT_NE(ok.output.find("ZNDK:Quorvanta loaded and initialised"), std::string::npos) << ok.output;

@@ -1,7 +1,7 @@
 // Dialogs from their templates, driven through their controls so that their own handlers run.
 #include <gtest/gtest.h>
 
-#include "TestDialog.h"
+#include "ui/TestDialog.h"
 #include "UiFixture.h"
 
 class CNotice : public CDHtmlDialog {

@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "TestDialog.h"
+#include "ui/TestDialog.h"
 #include "UiFixture.h"
 #include "host/core/HostImpl.h"
 #include "host/ui/AnswersFile.h"

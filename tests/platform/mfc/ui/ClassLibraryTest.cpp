@@ -97,6 +97,7 @@ class TestApp : public CWinApp {
 
 TEST_F(ClassLibraryTest, ApplicationProfileValuesLiveInTheRegistry) {
   qvtest::TempTree tree;
+  const std::string registry = getenv("QV_REGISTRY_DIR");
   setenv("QV_REGISTRY_DIR", tree.Path().c_str(), 1);
   QvRegistryReload();
   {
@@ -124,7 +125,7 @@ TEST_F(ClassLibraryTest, ApplicationProfileValuesLiveInTheRegistry) {
     EXPECT_EQ(Last("messagebox").title, "Quorvanta");
   }
   EXPECT_EQ(AfxGetApp(), nullptr);
-  unsetenv("QV_REGISTRY_DIR");
+  setenv("QV_REGISTRY_DIR", registry.c_str(), 1);
   QvRegistryReload();
 }
 
@@ -158,17 +159,6 @@ TEST_F(ClassLibraryTest, MenusOfTheScriptKeepTheirNesting) {
   EXPECT_EQ(m->items[2].flags, static_cast<UINT>(QV_MF_SEPARATOR));
   EXPECT_EQ(m->items[3].flags, static_cast<UINT>(QV_MF_GRAYED));
   EXPECT_EQ(m->items[3].depth, 1);
-}
-
-// A mistake in a script stops the build with the file and line.
-TEST_F(ClassLibraryTest, ResourceCompilerNamesTheLineOfAMistake) {
-  qvtest::TempTree tree;
-  tree.Write("bad.rc", "#define IDD_X 7\nIDD_X DIALOGEX 0, 0, 10, 10\nBEGIN\n  EDITTEXT IDC_NOPE,1,2,3,4\nEND\n");
-  std::string command = std::string(QV_BINARY_DIR "/bin/qv_rc m ") + tree.Linux("out.cpp") + " " + tree.Linux("bad.rc") +
-                        " 2> " + tree.Linux("err.txt");
-  EXPECT_NE(std::system(command.c_str()), 0);
-  EXPECT_EQ(tree.Read("err.txt"), "qv_rc: " + tree.Linux("bad.rc") + ":4: unknown symbol IDC_NOPE\n");
-  EXPECT_FALSE(tree.Exists("out.cpp"));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// No test of this program touches the real user's files: see UserEnvironment.
+// Built into the test programs made with USER_ENVIRONMENT: no test of the program touches the real
+// user's files (see UserEnvironment).
 #include "UserEnvironment.h"
 
 [[maybe_unused]] static ::testing::Environment* const g_env =

@@ -6,7 +6,7 @@
 #include "platform/hostapi/HostCalls.h"
 #include "platform/hostapi/PlugInRecords.h"
 #include "platform/mfc/ui/AfxUi.h"
-#include "tests/ui/TestDialog.h"
+#include "tests/support/ui/TestDialog.h"
 
 #define HOST_TABLE(T) HFT g##T##HFT = nullptr;
 #include "hostapi/HostTableList.inc"
