@@ -13,6 +13,12 @@ function(qv_warnings target)
   target_compile_options(${target} PRIVATE ${QV_WARNINGS})
 endfunction()
 
+# Shared libraries and modules resolve every symbol when they are linked: a missing definition is a link
+# error, never a failure when the host program loads them.
+function(qv_no_undefined target)
+  target_link_options(${target} PRIVATE -Wl,-z,defs)
+endfunction()
+
 # One GoogleTest program per test folder: test_NAME from the .cpp files of DIR and of the FOLDERS given
 # (not their subfolders: those are programs of their own), linked with the libraries given. Every test of
 # the program is a CTest test of its own, NAME.Suite.Test (labelled NAME), listed when CTest runs, in the
