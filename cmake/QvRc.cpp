@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -126,10 +127,12 @@ class Compiler {
   std::vector<Token> m_tokens;
   size_t m_pos = 0;
   std::string m_statement;  // what the statement being read is, for the error at a premature end
+  std::vector<std::string> m_including;  // the files being read, each including the next
 
   // Preprocessing: #define and #include are honoured, conditional blocks for the resource editor skipped.
   void Lex(const std::string& path, int depth) {
     std::string text = m_read(path);
+    m_including.push_back(std::filesystem::path(path).lexically_normal().string());
     std::istringstream in(text);
     std::string line;
     int lineNo = 0;
@@ -186,7 +189,9 @@ class Compiler {
           std::string name = rest.substr(a + 1, b - a - 1);
           if (rest[a] == '<') continue;  // system headers: their constants are built in
           if (depth >= kMaxIncludeDepth) Fail(path, lineNo, "#include nested too deeply (" + name + ")");
-          std::string included = Dir(path) + "/" + name;
+          std::string included = std::filesystem::path(Dir(path) + "/" + name).lexically_normal().string();
+          if (std::find(m_including.begin(), m_including.end(), included) != m_including.end())
+            Fail(path, lineNo, "#include of a file that is including it (" + name + ")");
           // The class library's and the system's own resource headers: their constants are built in.
           static const char* const kSystemHeaders[] = {"afxres.h", "winres.h", "windows.h", "commctrl.h",
                                                        "richedit.h", "winresrc.h", "afxribbon.rc"};
@@ -203,6 +208,7 @@ class Compiler {
       if (!on) continue;
       Tokenize(line, path, lineNo);
     }
+    m_including.pop_back();
     m_tokens.push_back(Token{Token::End, "", 0, path, lineNo});
   }
 

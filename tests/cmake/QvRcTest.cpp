@@ -49,13 +49,19 @@ TEST(ResourceCompiler, ScriptsThatEndEarlyOrNestForEverFailWithTheFileAndLine) {
       {"5 MENU\nBEGIN\n POPUP \"x\"\n BEGIN\n", "dir/main.rc:4: the input ends inside MENU 5"},
       {"9 DIALOG 0, 0, 10, 10\nBEGIN\n  LTEXT \"a\", 1, 0, 0\n", "dir/main.rc:3: the input ends inside DIALOG 9"},
       {"1 TEXTINCLUDE\nBEGIN\n  \"x\"\n", "dir/main.rc:3: the input ends inside TEXTINCLUDE 1"},
-      {"#include \"main.rc\"\n", "#include nested too deeply (main.rc)"},
+      {"#include \"main.rc\"\n", "dir/main.rc:1: #include of a file that is including it (main.rc)"},
+      {"#include \"a.h\"\n", "dir/b.h:1: #include of a file that is including it (../dir/a.h)"},
+      {"#include \"h0.h\"\n", "dir/h31.h:1: #include nested too deeply (h32.h)"},
       {"#define A B\n#define B A\nSTRINGTABLE BEGIN A \"a\" END\n", "is defined by itself"},
       {"STRINGTABLE BEGIN " + std::string(5000, '(') + " \"a\" END\n", "expression nested too deeply"},
       {"1 HTML \"page.htm\"\n", "cannot read dir/page.htm"},
   };
   for (const auto& c : cases) {
-    const std::string error = Compile({{"dir/main.rc", c.script}});
+    std::map<std::string, std::string> files = {
+        {"dir/main.rc", c.script}, {"dir/a.h", "#include \"b.h\"\n"}, {"dir/b.h", "#include \"../dir/a.h\"\n"}};
+    for (int i = 0; i < 40; ++i)
+      files["dir/h" + std::to_string(i) + ".h"] = "#include \"h" + std::to_string(i + 1) + ".h\"\n";
+    const std::string error = Compile(files);
     EXPECT_NE(error.find(c.error), std::string::npos) << c.script << "\n -> " << error;
     EXPECT_NE(error.rfind("OK\n", 0), 0u) << c.script;
   }
