@@ -1,6 +1,6 @@
 // Times open + AES-256 encryption + save of N files through the host's document engine, against the
 // same work done directly with QPDF in this process and against `qpdf --encrypt` run once per file.
-// Prints the per-file medians and the ratios.
+// Prints the ratios of the whole runs first, then the per-file medians and their ratios.
 //
 //   bench_encrypt [--rounds R] [file.pdf ...]     (default: the unencrypted PDFs of tests/data/pdf)
 #include <dirent.h>
@@ -21,6 +21,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "bench/BenchOptions.h"
 #include "host/api/core/Atoms.h"
 #include "host/api/HostImpl.h"
 #include "host/api/core/HostPath.h"
@@ -37,6 +38,12 @@ double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   size_t n = v.size();
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double Total(const std::vector<double>& v) {
+  double sum = 0;
+  for (double x : v) sum += x;
+  return sum;
 }
 
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
@@ -110,11 +117,13 @@ int main(int argc, char** argv) {
   std::cout.imbue(std::locale::classic());
   int rounds = 5;
   std::vector<std::string> files;
-  for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--rounds" && i + 1 < argc) {
-      rounds = std::max(1, std::atoi(argv[++i]));
-    } else {
-      files.push_back(argv[i]);
+  BenchOptions options("usage: bench_encrypt [--rounds R] [file.pdf ...]\n");
+  options.Count("--rounds", &rounds);
+  if (const int exit = options.Parse(argc, argv, files); exit >= 0) return exit;
+  for (const std::string& file : files) {
+    if (access(file.c_str(), R_OK) != 0) {
+      std::cerr << "cannot read " << file << "\n";
+      return 2;
     }
   }
   if (files.empty()) files = DefaultFiles();
@@ -167,16 +176,24 @@ int main(int argc, char** argv) {
   ::unlink(out.c_str());
   ::rmdir(folder);
 
-  double l = Median(layer), d = Median(direct), p = Median(program);
+  const double l = Median(layer), d = Median(direct), p = Median(program);
+  const double lt = Total(layer), dt = Total(direct), pt = Total(program);
   std::ostringstream report;
   report.imbue(std::locale::classic());
   report.setf(std::ios::fixed);
   report.precision(3);
-  report << files.size() << " files x " << rounds << " rounds: open + AES-256 + save, median per file\n";
+  report << files.size() << " files x " << rounds << " rounds: open + AES-256 + save\n";
+  report << "whole runs\n";
+  report << "  host document engine     " << lt << " ms\n";
+  report << "  QPDF in this process     " << dt << " ms\n";
+  report << "  qpdf --encrypt per file  " << pt << " ms (" << program.size() << " runs)\n";
+  report << "  ratio engine / QPDF in-process  " << (dt > 0 ? lt / dt : 0) << " (target <= 1.2)\n";
+  report << "  ratio engine / qpdf program     " << (pt > 0 ? lt / pt : 0) << "\n";
+  report << "median per file\n";
   report << "  host document engine     " << l << " ms\n";
   report << "  QPDF in this process     " << d << " ms\n";
   report << "  qpdf --encrypt per file  " << p << " ms\n";
-  report << "  ratio engine / QPDF in-process  " << (d > 0 ? l / d : 0) << " (target <= 1.2)\n";
+  report << "  ratio engine / QPDF in-process  " << (d > 0 ? l / d : 0) << "\n";
   report << "  median of per-file ratios       " << Median(pairRatio) << "\n";
   report << "  ratio engine / qpdf program     " << (p > 0 ? l / p : 0) << "\n";
   std::cout << report.str();

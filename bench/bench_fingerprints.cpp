@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "host/core/Extension.h"
-#include "host/core/TableRegistry.h"
+#include "host/api/core/Extension.h"
+#include "host/api/core/TableRegistry.h"
 #include "library/TextFingerprint.h"
 #include "platform/win/PathMap.h"
 #include "plugin/PlugInHandshake.h"

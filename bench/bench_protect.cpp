@@ -1,11 +1,12 @@
 // Password-protects N real PDFs (default 200) through the "Password Protect Multiple Documents..." menu
 // command, in one run of the command as a user makes it (dialogs answered, AES-256, an open and a
 // permissions password, restricted permissions), and the same files through `qpdf --encrypt` run once
-// per file. Prints the per-file medians and the ratio.
+// per file. Prints the ratio of the whole runs first (what a user waits for), then the per-file medians.
 //
 //   bench_protect [--files N] [--rounds R] [file.pdf ...]
 //
-// Defaults: 200 files, 2 rounds, inputs the unencrypted, undamaged PDFs of tests/data/pdf.
+// Defaults: 200 files (at least 11, so that the command shows its monitor), 2 rounds, inputs the
+// unencrypted, undamaged PDFs of tests/data/pdf.
 //
 // The command's per-file times are the intervals between its progress updates (one per file), the last
 // one ending when the closing alert appears.
@@ -26,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchOptions.h"
 #include "host/engine/core/EventLoop.h"
 #include "host/api/core/Extension.h"
 #include "host/api/core/HostFacts.h"
@@ -176,14 +178,15 @@ int main(int argc, char** argv) {
   int count = 200;
   int rounds = 2;
   std::vector<std::string> inputs;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--files" && i + 1 < argc) {
-      count = std::max(11, std::atoi(argv[++i]));  // more than 10 files: the command shows its monitor
-    } else if (arg == "--rounds" && i + 1 < argc) {
-      rounds = std::max(1, std::atoi(argv[++i]));
-    } else {
-      inputs.push_back(arg);
+  BenchOptions options("usage: bench_protect [--files N] [--rounds R] [file.pdf ...]\n");
+  options.Count("--files", &count);
+  options.Count("--rounds", &rounds);
+  if (const int exit = options.Parse(argc, argv, inputs); exit >= 0) return exit;
+  count = std::max(11, count);  // more than 10 files: the command shows its monitor
+  for (const std::string& input : inputs) {
+    if (!fs::is_regular_file(input)) {
+      std::cerr << "not a file: " << input << "\n";
+      return 2;
     }
   }
   if (inputs.empty()) inputs = DefaultInputs();
@@ -260,11 +263,12 @@ int main(int argc, char** argv) {
   report << "inputs: " << inputs.size() << " distinct PDFs, " << count << " files per run, " << rounds << " rounds\n"
          << "command: " << closing << "\n"
          << "outputs checked with qpdf: " << checked << " need the open password and open with it (AES-256)\n"
-         << "per-file median, menu command:      " << commandMedian << " ms (" << commandMs.size()
-         << " files, whole runs " << commandTotal << " ms)\n"
-         << "per-file median, qpdf --encrypt:    " << qpdfMedian << " ms (" << qpdfMs.size() << " files, whole loops "
-         << qpdfTotal << " ms)\n"
-         << "ratio (qpdf / command): " << (commandMedian > 0 ? qpdfMedian / commandMedian : 0) << "x\n";
+         << "whole runs, menu command:           " << commandTotal << " ms\n"
+         << "whole loops, qpdf --encrypt:        " << qpdfTotal << " ms\n"
+         << "ratio of the whole runs (command / qpdf): " << (qpdfTotal > 0 ? commandTotal / qpdfTotal : 0) << "x\n"
+         << "per-file median, menu command:      " << commandMedian << " ms (" << commandMs.size() << " files)\n"
+         << "per-file median, qpdf --encrypt:    " << qpdfMedian << " ms (" << qpdfMs.size() << " files)\n"
+         << "ratio of the medians (command / qpdf): " << (qpdfMedian > 0 ? commandMedian / qpdfMedian : 0) << "x\n";
   std::cout << report.str();
 
   QvModuleExit();

@@ -13,32 +13,60 @@ function(qv_warnings target)
   target_compile_options(${target} PRIVATE ${QV_WARNINGS})
 endfunction()
 
-# One GoogleTest executable per folder under tests/; each is one CTest test.
+# Shared libraries and modules resolve every symbol when they are linked: a missing definition is a link
+# error, never a failure when the host program loads them.
+function(qv_no_undefined target)
+  target_link_options(${target} PRIVATE -Wl,-z,defs)
+endfunction()
+
+# One GoogleTest program per test folder: test_NAME from the .cpp files of DIR and of the FOLDERS given
+# (not their subfolders: those are programs of their own), linked with the libraries given. Every test of
+# the program is a CTest test of its own, NAME.Suite.Test (labelled NAME), listed when CTest runs, in the
+# folder's environment. USER_ENVIRONMENT points the user's folders at a temporary folder for each run.
+# A folder without tests stops the configuration: a test program never drops out unseen.
 function(qv_test_folder name dir)
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-  if(NOT srcs)
-    return()
+  cmake_parse_arguments(PARSE_ARGV 2 arg "USER_ENVIRONMENT" "" "FOLDERS")
+  set(srcs)
+  foreach(folder ${dir} ${arg_FOLDERS})
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+    if(NOT found)
+      message(FATAL_ERROR "${folder} holds no tests for test_${name}")
+    endif()
+    list(APPEND srcs ${found})
+    set_property(GLOBAL APPEND PROPERTY QV_TEST_FOLDERS ${folder})
+  endforeach()
+  if(arg_USER_ENVIRONMENT)
+    list(APPEND srcs ${CMAKE_SOURCE_DIR}/tests/support/program/InstallUserEnvironment.cpp)
   endif()
   add_executable(test_${name} ${srcs})
   qv_warnings(test_${name})
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
-  target_link_libraries(test_${name} PRIVATE qv_testsupport GTest::gtest ${ARGN})
+  target_link_libraries(test_${name} PRIVATE qv_testsupport GTest::gtest ${arg_UNPARSED_ARGUMENTS})
   target_compile_definitions(test_${name} PRIVATE
     QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QV_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "TZ=America/New_York;LC_ALL=C.UTF-8;QV_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
-    TIMEOUT 900)
+  gtest_discover_tests(test_${name}
+    TEST_PREFIX "${name}."
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES
+      LABELS ${name}
+      TIMEOUT 300
+      ENVIRONMENT "TZ=America/New_York\;LC_ALL=C.UTF-8\;QV_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+endfunction()
+
+# The resource compiler as a library (its tests and fuzz target call it) and as the program the build runs.
+function(qv_resource_compiler)
+  add_library(qv_rccompiler STATIC ${CMAKE_SOURCE_DIR}/cmake/QvRc.cpp)
+  qv_warnings(qv_rccompiler)
+  target_include_directories(qv_rccompiler PUBLIC ${CMAKE_SOURCE_DIR})
+  add_executable(qv_rc ${CMAKE_SOURCE_DIR}/cmake/QvRcMain.cpp)
+  qv_warnings(qv_rc)
+  target_link_libraries(qv_rc PRIVATE qv_rccompiler)
 endfunction()
 
 # Resource scripts (the Windows resource-script syntax) compiled at build time into tables by the resource
-# compiler (cmake/QvRc.cpp). The tables register themselves with the class-library layer when the module
+# compiler (cmake/QvRc.h). The tables register themselves with the class-library layer when the module
 # is loaded; a static library's consumers are made to link them in.
 function(qv_resource_tables target module)
-  if(NOT TARGET qv_rc)
-    add_executable(qv_rc ${CMAKE_SOURCE_DIR}/cmake/QvRc.cpp)
-    target_include_directories(qv_rc PRIVATE ${CMAKE_SOURCE_DIR})
-  endif()
   set(out ${CMAKE_BINARY_DIR}/generated/resources/${module}Resources.cpp)
   # Headers and files beside the scripts are included or embedded: any change there recompiles.
   set(deps)

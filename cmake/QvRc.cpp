@@ -1,14 +1,11 @@
-// The resource compiler: turns resource scripts (the Windows resource-script syntax: DIALOG/DIALOGEX with
-// their controls, STRINGTABLE, MENU, and file resources such as HTML pages and bitmaps) into C++ tables
-// (platform/mfc/ui/ResourceTables.h) that register themselves with the class-library layer.
-//
-//   qv_rc MODULE OUTPUT.cpp SCRIPT.rc...
-//
-// Symbols come from the scripts' own #define lines and the headers they #include, and from the Windows
-// style and id constants. Errors name the file and line and fail the build.
+#include "cmake/QvRc.h"
+
+#include <strings.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <strings.h>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -38,13 +35,11 @@ std::string Dir(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+// Scripts include headers that include others; a script that includes itself ends here.
+const int kMaxIncludeDepth = 32;
+// Parentheses, signs and symbols defined by symbols: deeper than any script needs, shallow enough for the
+// stack.
+const int kMaxExpressionDepth = 200;
 
 #define K(x) {#x, static_cast<long long>(x)}
 const std::map<std::string, long long> kBuiltins = {
@@ -112,8 +107,10 @@ struct RawOut {
 
 class Compiler {
  public:
+  explicit Compiler(const qvrc::FileReader& read) : m_read(read) {}
+
   void Script(const std::string& path) {
-    Lex(path);
+    Lex(path, 0);
     m_pos = 0;
     while (Peek().kind != Token::End) Statement();
     m_tokens.clear();
@@ -125,13 +122,17 @@ class Compiler {
   std::vector<RawOut> raw;
 
  private:
+  const qvrc::FileReader& m_read;
   std::map<std::string, std::string> m_defines;  // name -> replacement text
   std::vector<Token> m_tokens;
   size_t m_pos = 0;
+  std::string m_statement;  // what the statement being read is, for the error at a premature end
+  std::vector<std::string> m_including;  // the files being read, each including the next
 
   // Preprocessing: #define and #include are honoured, conditional blocks for the resource editor skipped.
-  void Lex(const std::string& path) {
-    std::string text = ReadFile(path);
+  void Lex(const std::string& path, int depth) {
+    std::string text = m_read(path);
+    m_including.push_back(std::filesystem::path(path).lexically_normal().string());
     std::istringstream in(text);
     std::string line;
     int lineNo = 0;
@@ -187,7 +188,10 @@ class Compiler {
           if (a == std::string::npos || b <= a) Fail(path, lineNo, "bad #include");
           std::string name = rest.substr(a + 1, b - a - 1);
           if (rest[a] == '<') continue;  // system headers: their constants are built in
-          std::string included = Dir(path) + "/" + name;
+          if (depth >= kMaxIncludeDepth) Fail(path, lineNo, "#include nested too deeply (" + name + ")");
+          std::string included = std::filesystem::path(Dir(path) + "/" + name).lexically_normal().string();
+          if (std::find(m_including.begin(), m_including.end(), included) != m_including.end())
+            Fail(path, lineNo, "#include of a file that is including it (" + name + ")");
           // The class library's and the system's own resource headers: their constants are built in.
           static const char* const kSystemHeaders[] = {"afxres.h", "winres.h", "windows.h", "commctrl.h",
                                                        "richedit.h", "winresrc.h", "afxribbon.rc"};
@@ -196,7 +200,7 @@ class Compiler {
           if (system && !std::ifstream(included)) continue;
           std::vector<Token> saved;
           saved.swap(m_tokens);
-          Lex(included);  // headers hold #defines only; tokens of their own are not resources
+          Lex(included, depth + 1);  // headers hold #defines only; tokens of their own are not resources
           saved.swap(m_tokens);
         }
         continue;
@@ -204,6 +208,7 @@ class Compiler {
       if (!on) continue;
       Tokenize(line, path, lineNo);
     }
+    m_including.pop_back();
     m_tokens.push_back(Token{Token::End, "", 0, path, lineNo});
   }
 
@@ -284,9 +289,11 @@ class Compiler {
   }
 
   const Token& Peek(size_t ahead = 0) const { return m_tokens.at(std::min(m_pos + ahead, m_tokens.size() - 1)); }
+  // Every statement ends before the input does: running into its end is an error, never a loop.
   Token Next() {
     Token t = Peek();
-    if (m_pos < m_tokens.size() - 1) ++m_pos;
+    if (t.kind == Token::End) Fail(t.file, t.line, "the input ends inside " + m_statement);
+    ++m_pos;
     return t;
   }
   bool IsPunct(const char* p) const { return Peek().kind == Token::Punct && Peek().text == p; }
@@ -309,7 +316,8 @@ class Compiler {
     auto b = kBuiltins.find(t.text);
     if (b != kBuiltins.end()) return b->second;
     auto d = m_defines.find(t.text);
-    if (d == m_defines.end() || depth > 20) Fail(t.file, t.line, "unknown symbol " + t.text);
+    if (d == m_defines.end()) Fail(t.file, t.line, "unknown symbol " + t.text);
+    if (depth > kMaxExpressionDepth) Fail(t.file, t.line, "symbol " + t.text + " is defined by itself");
     // Evaluate the replacement text as an expression of its own.
     std::vector<Token> saved;
     saved.swap(m_tokens);
@@ -327,13 +335,15 @@ class Compiler {
     Token t = Next();
     if (t.kind == Token::Number) return t.value;
     if (t.kind == Token::Ident) return Symbol(t, depth);
+    if (depth > kMaxExpressionDepth) Fail(t.file, t.line, "expression nested too deeply");
     if (t.kind == Token::Punct && t.text == "(") {
-      long long v = Expression(depth);
+      long long v = Expression(depth + 1);
       Expect(")");
       return v;
     }
-    if (t.kind == Token::Punct && t.text == "-") return -Primary(depth);
-    if (t.kind == Token::Punct && t.text == "~") return ~Primary(depth);
+    // Wrapping arithmetic: a script's numbers are bit patterns.
+    if (t.kind == Token::Punct && t.text == "-") return static_cast<long long>(0ull - static_cast<unsigned long long>(Primary(depth + 1)));
+    if (t.kind == Token::Punct && t.text == "~") return ~Primary(depth + 1);
     Fail(t.file, t.line, "expected a number before '" + t.text + "'");
   }
 
@@ -342,10 +352,11 @@ class Compiler {
     while (IsPunct("|") || IsPunct("+") || IsPunct("-") || IsPunct("&")) {
       std::string op = Next().text;
       long long r = Primary(depth);
-      if (op == "|") v |= r;
-      if (op == "+") v += r;
-      if (op == "-") v -= r;
-      if (op == "&") v &= r;
+      const unsigned long long a = static_cast<unsigned long long>(v), b = static_cast<unsigned long long>(r);
+      if (op == "|") v = static_cast<long long>(a | b);
+      if (op == "+") v = static_cast<long long>(a + b);
+      if (op == "-") v = static_cast<long long>(a - b);
+      if (op == "&") v = static_cast<long long>(a & b);
     }
     return v;
   }
@@ -374,7 +385,9 @@ class Compiler {
   }
 
   void Statement() {
+    m_statement = "a statement";
     Token t = Next();
+    m_statement = t.text;
     if (t.kind == Token::Ident && (t.text == "STRINGTABLE")) return StringTable();
     if (t.kind == Token::Ident && (t.text == "LANGUAGE")) {
       Expression();
@@ -386,6 +399,7 @@ class Compiler {
     long long id = t.kind == Token::Number ? t.value : Symbol(t);
     Token type = Next();
     if (type.kind != Token::Ident) Fail(type.file, type.line, "expected a resource type");
+    m_statement = type.text + " " + t.text;
     if (type.text == "DIALOG" || type.text == "DIALOGEX") return Dialog(id);
     if (type.text == "MENU" || type.text == "MENUEX") return Menu(id);
     if (type.text == "DLGINIT" || type.text == "TEXTINCLUDE" || type.text == "DESIGNINFO" ||
@@ -400,20 +414,17 @@ class Compiler {
     for (char& c : local) {
       if (c == '\\') c = '/';
     }
-    raw.push_back(RawOut{id, type.text, ReadFile(Dir(type.file) + "/" + local)});
+    raw.push_back(RawOut{id, type.text, m_read(Dir(type.file) + "/" + local)});
   }
 
   void SkipBlock() {
-    while (!AtBegin()) {
-      if (Peek().kind == Token::End) return;
-      Next();
-    }
+    while (!AtBegin()) Next();
     int level = 0;
     do {
       if (AtBegin()) ++level;
       if (AtEnd()) --level;
       Next();
-    } while (level > 0 && Peek().kind != Token::End);
+    } while (level > 0);
   }
 
   void StringTable() {
@@ -710,28 +721,21 @@ std::string Emit(const std::string& module, const Compiler& c) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: qv_rc MODULE OUTPUT.cpp [SCRIPT.rc...]\n");
-    return 2;
-  }
-  try {
-    Compiler c;
-    for (int i = 3; i < argc; ++i) c.Script(argv[i]);
-    std::string text = Emit(argv[1], c);
-    std::string output = argv[2];
-    // Rewrite only on change, so that an unchanged script does not rebuild its module.
-    std::ifstream old(output, std::ios::binary);
-    std::ostringstream previous;
-    if (old) previous << old.rdbuf();
-    if (!old || previous.str() != text) {
-      std::ofstream out(output, std::ios::binary | std::ios::trunc);
-      out << text;
-      if (!out) throw std::runtime_error("cannot write " + output);
-    }
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "qv_rc: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+namespace qvrc {
+
+std::string ReadFileFromDisk(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
+
+std::string CompileResourceScripts(const std::string& module, const std::vector<std::string>& scripts,
+                                   const FileReader& read) {
+  Compiler c(read);
+  for (const std::string& script : scripts) c.Script(script);
+  return Emit(module, c);
+}
+
+}  // namespace qvrc

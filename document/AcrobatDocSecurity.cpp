@@ -52,7 +52,9 @@ bool CAcrobatDoc::ApplySecurityRecord(const CSecuritySettings& settings, bool le
   // A stored password that could not be opened is empty in the record: going on would protect the file
   // with fewer passwords than the user chose, or none.
   if (settings.PasswordProtect && settings.HasUnavailablePassword()) {
-    LogMessage("The stored password cannot be read by this user on this computer; enter the passwords again.");
+    CString message("The stored password cannot be read by this user on this computer");
+    if (!settings.GetUnavailableReason().IsEmpty()) message += " (" + settings.GetUnavailableReason() + ")";
+    LogMessage(message + "; enter the passwords again.");
     return false;
   }
   if (!settings.HasSecurity()) return true;

@@ -1,5 +1,6 @@
 #include "foundation/CabinetAccess.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,12 +13,7 @@ namespace {
 
 const char kNumItems[] = "NumItems";
 
-// The item key of list entry i.
-struct ItemKey {
-  explicit ItemKey(INT_PTR i) { std::snprintf(text, sizeof text, "%d", static_cast<int>(i)); }
-  operator const char*() const { return text; }
-  char text[16];
-};
+using ItemKey = CabItemKey;
 
 double FixedToDouble(ASFixed value) { return static_cast<double>(ASFixedToFloat(value)); }
 
@@ -31,12 +27,6 @@ CStringW CabTextW(ASCab cab, const char* key) { return GetCabStringW(key, cab, C
 
 void PutText(ASCab cab, const char* key, const char* value) { ASCabPutText(cab, key, StringToASText(value)); }
 void PutTextW(ASCab cab, const char* key, const CStringW& value) { ASCabPutText(cab, key, StringToASTextW(value)); }
-
-// The item count of a list sub-cabinet; a negative count is an empty list.
-INT_PTR ItemCount(ASCab list) {
-  const ASInt32 n = ASCabGetInt(list, kNumItems, 0);
-  return n < 1 ? 0 : static_cast<INT_PTR>(n);
-}
 
 DWORD ParseUnsigned(const char* text) {
   if (!text) return 0;
@@ -69,6 +59,27 @@ bool PutList(const char* key, ASCab cab, FILL fill) {
 }
 
 }  // namespace
+
+CabItemKey::CabItemKey(INT_PTR i) { std::snprintf(text, sizeof text, "%lld", static_cast<long long>(i)); }
+
+INT_PTR GetCabItemCount(ASCab list) {
+  const ASInt32 n = ASCabGetInt(list, kNumItems, 0);
+  if (n < 1) return 0;
+  INT_PTR end = 0;  // one past the highest item number among the keys
+  ASCabEnum(
+      list,
+      [](ASCab, const char* key, ASCabValueType, void* data) -> ASBool {
+        INT_PTR number = 0;
+        for (const char* c = key; *c != 0; ++c) {
+          if (*c < '0' || *c > '9' || (c == key && *c == '0' && c[1] != 0) || number > 0x7FFFFFFF) return true;
+          number = number * 10 + (*c - '0');
+        }
+        if (*key != 0) *static_cast<INT_PTR*>(data) = std::max(*static_cast<INT_PTR*>(data), number + 1);
+        return true;
+      },
+      &end);
+  return std::min(static_cast<INT_PTR>(n), end);
+}
 
 // ---- strings
 
@@ -142,7 +153,7 @@ bool GetCabIntArray(const char* key, ASCab cab, CDWordArray& values) {
   values.RemoveAll();
   const ASCab list = ASCabGetCab(cab, key);
   if (!list) return false;
-  const INT_PTR n = ItemCount(list);
+  const INT_PTR n = GetCabItemCount(list);
   values.SetSize(n);
   for (INT_PTR i = 0; i < n; ++i) {
     const ASText text = ASCabGetText(list, ItemKey(i));
@@ -166,7 +177,7 @@ bool GetCabRectArray(const char* key, ASCab cab, CFixedRectArray& rects) {
   rects.RemoveAll();
   const ASCab list = ASCabGetCab(cab, key);
   if (!list) return false;
-  const INT_PTR n = ItemCount(list);
+  const INT_PTR n = GetCabItemCount(list);
   for (INT_PTR i = 0; i < n; ++i) {
     ASFixedRect rect{};
     if (GetCabRect(ItemKey(i), list, rect)) rects.Add(rect);
@@ -185,7 +196,7 @@ bool GetCabStringArray(const char* key, ASCab cab, CStringArray& values) {
   values.RemoveAll();
   const ASCab list = ASCabGetCab(cab, key);
   if (!list) return false;
-  const INT_PTR n = ItemCount(list);
+  const INT_PTR n = GetCabItemCount(list);
   for (INT_PTR i = 0; i < n; ++i)
     if (const ASText text = ASCabGetText(list, ItemKey(i))) values.Add(CString(ASTextToString(text)));
   return true;
@@ -202,7 +213,7 @@ bool GetCabStringArrayW(const char* key, ASCab cab, CStringWArray& values) {
   values.RemoveAll();
   const ASCab list = ASCabGetCab(cab, key);
   if (!list) return false;
-  const INT_PTR n = ItemCount(list);
+  const INT_PTR n = GetCabItemCount(list);
   for (INT_PTR i = 0; i < n; ++i) values.Add(CabTextW(list, ItemKey(i)));
   return true;
 }
@@ -223,7 +234,7 @@ template <class READ>
 bool ReadPairs(const char* key, ASCab cab, READ read) {
   const ASCab list = ASCabGetCab(cab, key);
   if (!list) return false;
-  const INT_PTR n = ItemCount(list);
+  const INT_PTR n = GetCabItemCount(list);
   for (INT_PTR i = 0; i < n; i += 2) read(list, ItemKey(i), ItemKey(i + 1));
   return true;
 }

@@ -27,6 +27,16 @@ bool PutCabRect(const char* key, ASCab cab, const ASFixedRect& rect);
 bool GetCabPoint(const char* key, ASCab cab, ASFixedPoint& point);
 bool PutCabPoint(const char* key, ASCab cab, const ASFixedPoint& point);
 
+// The number of items of a list sub-cabinet: its "NumItems", but never past the highest item the cabinet
+// holds (the count comes from a file and is not trusted); a missing or negative count is an empty list.
+INT_PTR GetCabItemCount(ASCab list);
+// The key of list item i: "0", "1", ...
+struct CabItemKey {
+  explicit CabItemKey(INT_PTR i);
+  operator const char*() const { return text; }
+  char text[24];
+};
+
 // Lists and maps; the readers empty the container first and answer false when the key is absent.
 bool GetCabIntArray(const char* key, ASCab cab, CDWordArray& values);
 bool PutCabIntArray(const char* key, ASCab cab, const CDWordArray& values);

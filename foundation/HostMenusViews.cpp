@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/ExtensionIdentifier.h"
 #include "foundation/HostText.h"
 #include "platform/win/WinCrt.h"
 #include "platform/hostapi/HostFrame.h"
-#include "plugin/PlugInHandshake.h"
 
 namespace {
 

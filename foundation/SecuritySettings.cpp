@@ -6,12 +6,27 @@
 #include "foundation/CabinetAccess.h"
 #include "platform/hostapi/HostCalls.h"
 #include "platform/win/WinCrypt.h"
+#include "platform/win/WinError.h"
 #include "platform/win/WinMemory.h"
 
 namespace {
 
 // Binds protected values to their purpose: a blob made for something else does not open as a password.
 const char kEntropy[] = "Quorvanta stored password";
+
+// Why the data protection just failed: its key file and the system's reason.
+CString ProtectionFailure() {
+  const DWORD code = GetLastError();
+  char reason[256] = {};
+  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, reason,
+                     sizeof reason, nullptr) == 0)
+    std::snprintf(reason, sizeof reason, "error %u", static_cast<unsigned>(code));
+  CString text(reason);
+  text.TrimRight();
+  CString failure;
+  failure.Format("the key file \"%s\": %s", QvProtectKeyPath().c_str(), text.GetString());
+  return failure;
+}
 
 bool Protect(const CString& secret, std::string& blob) {
   DATA_BLOB in{static_cast<DWORD>(secret.GetLength()),
@@ -42,8 +57,9 @@ void PutBlob(ASCab cab, const char* key, const std::string& blob) {
 }
 
 // Writes one secret: empty as empty text (nothing to hide), a value that could not be opened as it was
-// read, anything else protected. False when the secret could not be protected (nothing is written).
-bool PutSecret(ASCab cab, const char* key, const CString& secret, const std::string& unavailable) {
+// read, anything else protected. False when the secret could not be protected (nothing is written; the
+// first such failure is described in `problem`).
+bool PutSecret(ASCab cab, const char* key, const CString& secret, const std::string& unavailable, CString* problem) {
   if (secret.IsEmpty() && !unavailable.empty()) {
     PutBlob(cab, key, unavailable);
     return true;
@@ -54,6 +70,7 @@ bool PutSecret(ASCab cab, const char* key, const CString& secret, const std::str
   }
   std::string blob;
   if (!Protect(secret, blob)) {
+    if (problem != nullptr && problem->IsEmpty()) *problem = "The passwords cannot be protected with " + ProtectionFailure();
     ASCabRemove(cab, key);
     return false;
   }
@@ -62,8 +79,9 @@ bool PutSecret(ASCab cab, const char* key, const CString& secret, const std::str
 }
 
 // Reads one secret: plain text as it is (older files), a protected value opened; a protected value that
-// does not open leaves the secret empty and is kept in `unavailable`.
-void GetSecret(ASCab cab, const char* key, CString& secret, std::string& unavailable) {
+// does not open leaves the secret empty and is kept in `unavailable`, and the first such failure is
+// described in `reason`.
+void GetSecret(ASCab cab, const char* key, CString& secret, std::string& unavailable, CString& reason) {
   secret.Empty();
   unavailable.clear();
   const ASCabValueType type = ASCabGetType(cab, key);
@@ -74,17 +92,12 @@ void GetSecret(ASCab cab, const char* key, CString& secret, std::string& unavail
     const void* bytes = ASCabGetBinary(cab, key, &size);
     const std::string blob(static_cast<const char*>(bytes), bytes ? static_cast<size_t>(size) : 0);
     if (!Unprotect(blob, secret)) {
+      if (reason.IsEmpty()) reason = ProtectionFailure();
       secret.Empty();
       unavailable = blob;
     }
   }
 }
-
-struct ItemKey {
-  explicit ItemKey(INT_PTR i) { std::snprintf(text, sizeof text, "%d", static_cast<int>(i)); }
-  operator const char*() const { return text; }
-  char text[16];
-};
 
 }  // namespace
 
@@ -121,7 +134,9 @@ void CSecuritySettings::Reset() {
   AllowAll = true;
 }
 
-bool CSecuritySettings::Save(ASCab cab) const {
+bool CSecuritySettings::Save(ASCab cab, CString* problem) const { return SaveFields(cab, true, problem); }
+
+bool CSecuritySettings::SaveFields(ASCab cab, bool secrets, CString* problem) const {
   bool protectedAll = true;
   ASCabMakeEmpty(cab);
   ASCabPutBool(cab, "CanExtractPages", CanExtractPages);
@@ -135,8 +150,10 @@ bool CSecuritySettings::Save(ASCab cab) const {
   ASCabPutBool(cab, "CanAssemble", CanAssemble);
   ASCabPutBool(cab, "CanCreateTemplates", CanCreateTemplates);
   ASCabPutBool(cab, "AllowAll", AllowAll);
-  protectedAll &= PutSecret(cab, "Password", Password, m_unavailablePassword);
-  protectedAll &= PutSecret(cab, "PermPassword", PermPassword, m_unavailablePermPassword);
+  if (secrets) {
+    protectedAll &= PutSecret(cab, "Password", Password, m_unavailablePassword, problem);
+    protectedAll &= PutSecret(cab, "PermPassword", PermPassword, m_unavailablePermPassword, problem);
+  }
   ASCabPutBool(cab, "UseDataSourceForOpenPassword", UseDataSourceForOpenPassword);
   ASCabPutBool(cab, "UseDataSourceForPermissionsPassword", UseDataSourceForPermissionsPassword);
   PutCabString("PasswordField", cab, PasswordField);
@@ -149,19 +166,19 @@ bool CSecuritySettings::Save(ASCab cab) const {
   ASCabPutBool(cab, "UseFileMapping", UseFileMapping);
 
   // The pair list of the string map, its passwords protected like the others.
-  if (ASCab list = ASCabNew()) {
+  if (ASCab list = secrets ? ASCabNew() : nullptr) {
     INT_PTR item = 0;
     for (POSITION pos = FileMapping.GetStartPosition(); pos;) {
       CString key, password;
       FileMapping.GetNextAssoc(pos, key, password);
-      PutCabString(ItemKey(item++), list, key);
-      protectedAll &= PutSecret(list, ItemKey(item++), password, std::string());
+      PutCabString(CabItemKey(item++), list, key);
+      protectedAll &= PutSecret(list, CabItemKey(item++), password, std::string(), problem);
     }
     for (const auto& kept : m_unavailableMapping) {
       CString password;
       if (FileMapping.Lookup(kept.first.c_str(), password)) continue;
-      PutCabString(ItemKey(item++), list, kept.first.c_str());
-      PutBlob(list, ItemKey(item++), kept.second);
+      PutCabString(CabItemKey(item++), list, kept.first.c_str());
+      PutBlob(list, CabItemKey(item++), kept.second);
     }
     ASCabPutInt(list, "NumItems", static_cast<ASInt32>(item));
     ASCabPutCab(cab, "FileMapping", list);
@@ -187,8 +204,9 @@ bool CSecuritySettings::Load(ASCab cab) {
   CanCreateTemplates = ASCabGetBool(cab, "CanCreateTemplates", true) != 0;
 
   // Passwords are kept exactly as typed: leading blanks are part of them.
-  GetSecret(cab, "Password", Password, m_unavailablePassword);
-  GetSecret(cab, "PermPassword", PermPassword, m_unavailablePermPassword);
+  m_unavailableReason.Empty();
+  GetSecret(cab, "Password", Password, m_unavailablePassword, m_unavailableReason);
+  GetSecret(cab, "PermPassword", PermPassword, m_unavailablePermPassword, m_unavailableReason);
 
   UseDataSourceForOpenPassword = ASCabGetBool(cab, "UseDataSourceForOpenPassword", false) != 0;
   UseDataSourceForPermissionsPassword = ASCabGetBool(cab, "UseDataSourceForPermissionsPassword", false) != 0;
@@ -199,12 +217,12 @@ bool CSecuritySettings::Load(ASCab cab) {
   FileMapping.RemoveAll();
   m_unavailableMapping.clear();
   if (const ASCab list = ASCabGetCab(cab, "FileMapping")) {
-    const ASInt32 n = ASCabGetInt(list, "NumItems", 0);
-    for (ASInt32 i = 0; i < n; i += 2) {
-      const CString key = GetCabString(ItemKey(i), list, "");
+    const INT_PTR n = GetCabItemCount(list);
+    for (INT_PTR i = 0; i < n; i += 2) {
+      const CString key = GetCabString(CabItemKey(i), list, "");
       CString password;
       std::string unavailable;
-      GetSecret(list, ItemKey(i + 1), password, unavailable);
+      GetSecret(list, CabItemKey(i + 1), password, unavailable, m_unavailableReason);
       if (unavailable.empty()) {
         FileMapping.SetAt(key, password);
         m_unavailableMapping.erase(key.Std());
@@ -230,9 +248,21 @@ void CSecuritySettings::Copy(const CSecuritySettings& source) {
   if (&source == this) return;
   ASCab cab = ASCabNew();
   if (!cab) return;
-  source.Save(cab);
+  source.SaveFields(cab, false, nullptr);
   Load(cab);
   ASCabDestroy(cab);
+  // The secrets as they are: protecting them for a copy in memory would make the copy depend on the key.
+  Password = source.Password;
+  PermPassword = source.PermPassword;
+  for (POSITION pos = source.FileMapping.GetStartPosition(); pos;) {
+    CString key, password;
+    source.FileMapping.GetNextAssoc(pos, key, password);
+    FileMapping.SetAt(key, password);
+  }
+  m_unavailablePassword = source.m_unavailablePassword;
+  m_unavailablePermPassword = source.m_unavailablePermPassword;
+  m_unavailableMapping = source.m_unavailableMapping;
+  m_unavailableReason = source.m_unavailableReason;
 }
 
 DWORD CSecuritySettings::GetPermissionBits() const {

@@ -6,7 +6,7 @@
 // data protection, as binary entries under their keys; plain host text of older files still loads. A
 // protected value that cannot be opened (another user's, a lost key) loads as unavailable: the field stays
 // empty, the value is saved back unchanged, and HasUnavailablePassword tells the commands to refuse to
-// encrypt rather than use an empty password.
+// encrypt rather than use an empty password. Copies are made in memory: they need no key.
 #pragma once
 
 #include <map>
@@ -25,10 +25,12 @@ class CSecuritySettings {
   // Passwords off and empty, every permission allowed; stored values that could not be opened are dropped,
   // since the caller now sets the passwords.
   void Reset();
-  // False only when a password could not be protected (it is then not written at all).
-  bool Save(ASCab cab) const;
+  // False only when a password could not be protected (it is then not written at all); `problem` then
+  // says why, naming the key file of the data protection.
+  bool Save(ASCab cab, CString* problem = nullptr) const;
   bool Load(ASCab cab);
-  // This record made equal to the source through a save and a load.
+  // This record made equal to the source as a save and a load would make it, the passwords copied as
+  // they are (neither protected nor opened).
   void Copy(const CSecuritySettings& source);
 
   DWORD GetPermissionBits() const;
@@ -37,6 +39,8 @@ class CSecuritySettings {
   bool LookupFileMapping(const CString& fileName, CString& password) const;
   // A stored password could not be opened on loading and has not been replaced since.
   bool HasUnavailablePassword() const;
+  // Why the first unavailable password could not be opened, naming the key file; empty when none was.
+  CString GetUnavailableReason() const { return m_unavailableReason; }
 
   static const DWORD kBasePermissionBits = 0xFFFDF243;
 
@@ -73,4 +77,8 @@ class CSecuritySettings {
   std::string m_unavailablePassword;
   std::string m_unavailablePermPassword;
   std::map<std::string, std::string> m_unavailableMapping;  // table key -> protected value
+  CString m_unavailableReason;
+
+  // Writes every field; the secrets (both passwords and the table) only when asked.
+  bool SaveFields(ASCab cab, bool secrets, CString* problem) const;
 };

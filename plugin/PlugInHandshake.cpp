@@ -6,8 +6,6 @@
 #include "hostapi/HostTableList.inc"
 #undef HOST_TABLE
 
-ExtensionID gExtensionID = nullptr;
-
 ASUns32 gCoreVersion = 0, gAcroSupportVersion = 0, gCosVersion = 0, gPDModelVersion = 0, gPDFEditWriteVersion = 0,
         gPDFEditReadVersion = 0, gPDSysFontVersion = 0, gPagePDEContentVersion = 0, gAcroViewVersion = 0,
         gPDSWriteVersion = 0, gPDSReadVersion = 0, gWinVersion = 0, gASExtraVersion = 0, gPDMetadataVersion = 0;

@@ -2,13 +2,13 @@
 // function tables and the process-wide values the handshake sets.
 #pragma once
 
+#include "foundation/ExtensionIdentifier.h"
 #include "platform/hostapi/HostCalls.h"
 #include "platform/win/WinTypes.h"
 
 // Values set at start-up and read everywhere afterwards.
 extern HWND gHostMainWindow;           // first word of the window data handed to PlugInMain
 extern ASUns64 gHostWindowDataSecond;  // second word, kept only
-extern ExtensionID gExtensionID;
 
 // The version obtained for each table imported at setup (the table pointers are in HostCalls.h).
 extern ASUns32 gCoreVersion, gAcroSupportVersion, gCosVersion, gPDModelVersion, gPDFEditWriteVersion,

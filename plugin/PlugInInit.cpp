@@ -5,6 +5,7 @@
 #include "foundation/CabFile.h"
 #include "foundation/HostPaths.h"
 #include "plugin/Menus.h"
+#include "plugin/ProcessingLog.h"
 #include "plugin/QuorvantaApp.h"
 
 namespace {
@@ -29,8 +30,14 @@ void SaveSettingsFile(const CQuorvantaApp& app) {
   if (cab == nullptr) cab = ASCabNew();
   if (cab == nullptr) return;
   ASCab security = ASCabNew();
-  gPasswordProtectSettings.Save(security);
-  ASCabPutCab(cab, kPasswordProtectKey, security);
+  CString problem;
+  if (gPasswordProtectSettings.Save(security, &problem)) {
+    ASCabPutCab(cab, kPasswordProtectKey, security);
+  } else {
+    // Writing the settings without the passwords would lose the ones stored before: those stay.
+    ASCabDestroy(security);
+    LogWriteLine("The password-protection settings were not saved. " + problem);
+  }
   ASCabPutBool(cab, kAllowLoggingKey, app.m_loggingEnabled);
   SaveCabToFile(app.m_settingsFile, cab);
   ASCabDestroy(cab);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build, the tests and the benchmarks need; skips what is there.
+# Installs the Debian packages that the build, the tests and the benchmarks need (with "fuzz": also what
+# the fuzz build needs); skips what is there.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config python3
@@ -9,6 +10,8 @@ packages=(
   libgsf-1-dev libemail-outlook-message-perl libemail-address-perl libole-storage-lite-perl libfuzzy-dev
 )
 command -v npm >/dev/null 2>&1 || packages+=(npm)
+# scripts/fuzz.sh: clang and its libFuzzer runtime.
+if [ "${1:-}" = "fuzz" ]; then packages+=(clang libclang-rt-dev); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

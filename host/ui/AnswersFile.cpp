@@ -126,8 +126,9 @@ bool ParseAction(const std::vector<std::string>& w, Action* action, std::string*
   if (verb == "type") {
     if (w.size() != 3) return *error = "type takes a control id and a text", false;
     std::string text = w[2];
+    // The text is often a password: a report names the control only.
     *action = [id, text](HWND h) {
-      if (!QvUiType(h, id, text)) Report("type " + std::to_string(id) + " \"" + text + "\"");
+      if (!QvUiType(h, id, text)) Report("type " + std::to_string(id) + " (no such control, or disabled or hidden)");
     };
     return true;
   }

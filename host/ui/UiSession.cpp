@@ -75,6 +75,7 @@ void EchoJournal(FILE* out) {
   }
   QvUiSetObserver([out](const QvUiRecord& r) {
     std::fprintf(out, "%s\n", FormatRecord(r).c_str());
+    for (size_t i = 0; i < r.rows.size(); ++i) std::fprintf(out, "  row %zu: %s\n", i + 1, r.rows[i].c_str());
     std::fflush(out);
   });
 }

@@ -22,7 +22,8 @@ void WakeEventSources();
 bool ExecuteMenuItemByName(const std::string& name, std::string* error);
 // One journal record as a line: "[kind] title: text (detail) -> answer".
 std::string FormatRecord(const QvUiRecord& record);
-// Prints every record as it is made (null stops printing).
+// Prints every record as it is made, a dialog's table rows on lines of their own after it (null stops
+// printing).
 void EchoJournal(FILE* out);
 
 }  // namespace ui

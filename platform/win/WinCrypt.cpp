@@ -54,7 +54,10 @@ bool ReadKey(const std::string& path, std::vector<unsigned char>& key) {
 bool UserKey(bool create, std::vector<unsigned char>& key) {
   const std::string path = QvProtectKeyPath();
   if (ReadKey(path, key)) return true;
-  if (errno != ENOENT || !create) return QvFail(errno == ENOENT ? ERROR_INVALID_DATA : ERROR_ACCESS_DENIED);
+  // A key that is not there opens nothing; any other failure keeps its own reason (a refused key file is
+  // EACCES).
+  if (errno == ENOENT && !create) return QvFail(ERROR_INVALID_DATA);
+  if (errno != ENOENT) return QvFailErrno();
   if (!MakeFolders(path.substr(0, path.rfind('/')))) return QvFailErrno();
   std::vector<unsigned char> fresh(kKeySize);
   if (RAND_bytes(fresh.data(), static_cast<int>(fresh.size())) != 1) return QvFail(ERROR_ENCRYPTION_FAILED);

@@ -495,3 +495,5 @@ QV_WINAPI void QvSetSystemMetric(int index, int value);
 QV_WINAPI size_t QvGdiObjectCount();
 // The file of the face a font resolves to, and the family name fontconfig gives it.
 QV_WINAPI bool QvResolvedFontFile(HFONT font, std::string* file, std::string* family);
+// Initialises fontconfig once for the process (released at exit); false when it cannot start.
+QV_WINAPI bool QvFontconfigReady();

@@ -79,13 +79,7 @@ bool SameText(const std::string& a, const std::string& b) {
 // fontconfig's choice for a family in a style, and whether that choice is the family itself or one of its
 // configured stand-ins rather than the general fallback every unknown name gets.
 bool Match(const std::string& family, int weight, bool italic, Resolved* out) {
-  // fontconfig keeps allocations until FcFini: release them at exit rather than leave them behind.
-  static bool ready = [] {
-    if (FcInit() != FcTrue) return false;
-    std::atexit(&FcFini);
-    return true;
-  }();
-  if (!ready) return false;
+  if (!QvFontconfigReady()) return false;
   auto query = [&](const std::string& name, Resolved* r, bool* embolden, bool* oblique) {
     FcPattern* p = FcPatternCreate();
     FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
@@ -680,4 +674,15 @@ bool QvResolvedFontFile(HFONT font, std::string* file, std::string* family) {
   if (file != nullptr) *file = r.file;
   if (family != nullptr) *family = r.family;
   return true;
+}
+
+// fontconfig keeps allocations until FcFini: one initialisation for the process, released at exit, shared
+// with the host's own font lookups.
+bool QvFontconfigReady() {
+  static const bool ready = [] {
+    if (FcInit() != FcTrue) return false;
+    std::atexit(&FcFini);
+    return true;
+  }();
+  return ready;
 }

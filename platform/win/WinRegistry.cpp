@@ -550,12 +550,10 @@ LSTATUS QueryDefault(HKEY key, const std::u16string& sub, Ch* data, PLONG dataSi
   LSTATUS rc = Open(key, sub, false, KEY_QUERY_VALUE, &k, nullptr);
   if (rc != ERROR_SUCCESS) return rc;
   std::vector<BYTE> bytes;
-  DWORD type = REG_SZ;
   rc = WithKey(k, KEY_QUERY_VALUE, [&](Hive&, Key& kk) -> LSTATUS {
     if (Value* v = FindValue(kk, u"")) {
       if (!IsString(v->type)) return ERROR_INVALID_DATA;
       bytes = sizeof(Ch) == 1 ? NarrowData(v->data) : v->data;
-      type = v->type;
     } else {
       bytes.assign(sizeof(Ch), 0);  // a key without a default value reads as an empty string
     }

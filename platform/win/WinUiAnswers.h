@@ -24,6 +24,7 @@ struct QvUiRecord {
   std::string text;    // message text; for a dialog its template id and class
   std::string detail;  // buttons and icon, filters, default names, initial folders
   std::string answer;  // what it was answered with, "(default)" marks the safe default
+  std::vector<std::string> rows;  // a dialog's tables (report lists with headers) when it closed, " | " between cells
 };
 
 QV_WINAPI void QvUiRecordShown(const QvUiRecord& record);

@@ -165,23 +165,22 @@ TEST_F(CabinetAccess, EmptyAndAbsentLists) {
 
 TEST_F(CabinetAccess, ItemCountsThatDoNotMatchTheItems) {
   CabPtr cab(ASCabNew());
-  // Three items announced, only item 1 present.
+  // Three items announced, only item 1 present: the list ends with the last item the cabinet holds.
   ASCab list = ASCabNew();
   ASCabPutInt(list, "NumItems", 3);
   ASCabPutText(list, "1", StringToASText("77"));
   ASCabPutCab(cab.get(), "l", list);
   CDWordArray ints;
   EXPECT_TRUE(GetCabIntArray("l", cab.get(), ints));
-  ASSERT_EQ(3, ints.GetSize());
+  ASSERT_EQ(2, ints.GetSize());
   EXPECT_EQ(0u, ints[0]);
   EXPECT_EQ(77u, ints[1]);
-  EXPECT_EQ(0u, ints[2]);
   CStringArray narrow;
   EXPECT_TRUE(GetCabStringArray("l", cab.get(), narrow));
   EXPECT_EQ(1, narrow.GetSize());
   CStringWArray wide;
   EXPECT_TRUE(GetCabStringArrayW("l", cab.get(), wide));
-  ASSERT_EQ(3, wide.GetSize());
+  ASSERT_EQ(2, wide.GetSize());
   EXPECT_EQ(CStringW(u"77"), wide[1]);
   CFixedRectArray rects;
   EXPECT_TRUE(GetCabRectArray("l", cab.get(), rects));
@@ -211,6 +210,31 @@ TEST_F(CabinetAccess, ItemCountsThatDoNotMatchTheItems) {
   DWORD d = 9;
   EXPECT_TRUE(dmap.Lookup(u"b", d));
   EXPECT_EQ(0u, d);
+}
+
+// A settings file can announce any count: the readers neither allocate nor loop by it.
+TEST_F(CabinetAccess, HugeItemCountsReadOnlyTheItemsHeld) {
+  CabPtr cab(ASCabNew());
+  ASCab list = ASCabNew();
+  ASCabPutInt(list, "NumItems", 0x7FFFFFFF);
+  ASCabPutText(list, "0", StringToASText("k"));
+  ASCabPutText(list, "1", StringToASText("7"));
+  for (const char* notAnItem : {"01", "2x", "-3", "99999999999999999999"}) ASCabPutText(list, notAnItem, StringToASText("no"));
+  ASCabPutCab(cab.get(), "l", list);
+  EXPECT_EQ(2, GetCabItemCount(list));
+  CDWordArray ints;
+  EXPECT_TRUE(GetCabIntArray("l", cab.get(), ints));
+  EXPECT_EQ(2, ints.GetSize());
+  CStringWArray wide;
+  EXPECT_TRUE(GetCabStringArrayW("l", cab.get(), wide));
+  EXPECT_EQ(2, wide.GetSize());
+  CFixedRectArray rects;
+  EXPECT_TRUE(GetCabRectArray("l", cab.get(), rects));
+  CMapStringWToStringW map;
+  EXPECT_TRUE(GetCabStringMapW("l", cab.get(), map));
+  EXPECT_EQ(1, map.GetCount());
+  CKeyedStringArrayMap keyed;
+  EXPECT_TRUE(GetCabKeyedStringArrays("l", cab.get(), keyed));
 }
 
 TEST_F(CabinetAccess, RepeatedKeysInPairLists) {

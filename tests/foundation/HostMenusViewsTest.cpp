@@ -4,12 +4,12 @@
 #include <string>
 
 #include "FoundationHost.h"
+#include "foundation/ExtensionIdentifier.h"
 #include "foundation/HostMenusViews.h"
 #include "host/api/core/HostFacts.h"
 #include "host/ui/Menus.h"
 #include "platform/hostapi/HostCalls.h"
 #include "platform/win/WinUiAnswers.h"
-#include "plugin/PlugInHandshake.h"
 
 namespace {
 

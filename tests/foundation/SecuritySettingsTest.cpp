@@ -213,6 +213,8 @@ TEST_F(SecuritySettings, ValuesThatCannotBeOpenedStayUnavailable) {
   EXPECT_TRUE(other.FileMapping.IsEmpty());
   EXPECT_TRUE(other.HasUnavailablePassword());
   EXPECT_TRUE(other.HasSecurity() || other.PasswordProtect);
+  EXPECT_NE(-1, other.GetUnavailableReason().Find(("the key file \"" + m_tree.Linux("other.key") + "\"").c_str()))
+      << other.GetUnavailableReason();
 
   // Saved back unchanged, through a copy as well.
   CSecuritySettings copy;
@@ -237,6 +239,69 @@ TEST_F(SecuritySettings, ValuesThatCannotBeOpenedStayUnavailable) {
   EXPECT_EQ(CString("mine"), mine.Password);
   EXPECT_FALSE(mine.HasUnavailablePassword());
   ASCabDestroy(cab);
+}
+
+// A settings file whose table announces more items than it holds loads what it holds (a huge count
+// used to hang the start-up).
+TEST_F(SecuritySettings, TableCountsBeyondTheItemsHeldLoadWhatIsThere) {
+  for (ASInt32 count : {0x7FFFFFFF, 0x7FFFFFFE, 5}) {
+    ASCab cab = ASCabNew();
+    ASCabPutBool(cab, "UseFileMapping", true);
+    ASCab list = ASCabNew();
+    ASCabPutInt(list, "NumItems", count);
+    PutCabString("0", list, "a.pdf");
+    PutCabString("1", list, "plain");
+    ASCabPutCab(cab, "FileMapping", list);
+    CSecuritySettings record;
+    record.Load(cab);
+    ASCabDestroy(cab);
+    EXPECT_EQ(1, record.FileMapping.GetCount()) << count;
+    CString password;
+    EXPECT_TRUE(record.LookupFileMapping("a.pdf", password));
+    EXPECT_EQ(CString("plain"), password);
+  }
+}
+
+// The key file of the data protection cannot be made: a copy still holds the typed passwords (and makes
+// no key), and a save says which key file failed and why instead of storing the passwords.
+TEST_F(SecuritySettings, CopiesNeedNoKeyAndSavesNameTheKeyFileTheyCannotUse) {
+  const std::string ownKey = getenv("QV_PROTECT_KEY");
+  CSecuritySettings typed;
+  typed.PasswordProtect = true;
+  typed.Password = "open sesame";
+  typed.PermPassword = "Owner-Pa55";
+  typed.FileMapping.SetAt("a.pdf", "mapped");
+  typed.EncryptionMethod = 3;
+
+  setenv("QV_PROTECT_KEY", m_tree.Linux("fresh/protect.key").c_str(), 1);
+  CSecuritySettings copy;
+  copy.Copy(typed);
+  EXPECT_FALSE(m_tree.Exists("fresh/protect.key"));
+
+  m_tree.Write("blocker", "a file where the key's folder would be");
+  const std::string key = m_tree.Linux("blocker/keys/protect.key");
+  setenv("QV_PROTECT_KEY", key.c_str(), 1);
+  CSecuritySettings second;
+  second.Copy(typed);
+  for (const CSecuritySettings* record : {&copy, &second}) {
+    ExpectSame(typed, *record);
+    CString mapped;
+    EXPECT_TRUE(record->LookupFileMapping("a.pdf", mapped));
+    EXPECT_EQ(CString("mapped"), mapped);
+    EXPECT_FALSE(record->HasUnavailablePassword());
+  }
+
+  ASCab cab = ASCabNew();
+  CString problem;
+  EXPECT_FALSE(second.Save(cab, &problem));
+  EXPECT_EQ(CString(("The passwords cannot be protected with the key file \"" + key +
+                     "\": The system cannot find the path specified.").c_str()),
+            problem);
+  EXPECT_FALSE(ASCabKnown(cab, "Password"));  // neither in the clear nor as empty text
+  EXPECT_FALSE(ASCabKnown(cab, "PermPassword"));
+  EXPECT_EQ(3, ASCabGetInt(cab, "EncryptionMethod", 0));
+  ASCabDestroy(cab);
+  setenv("QV_PROTECT_KEY", ownKey.c_str(), 1);
 }
 
 TEST_F(SecuritySettings, SettingsFileKeepsOtherEntries) {

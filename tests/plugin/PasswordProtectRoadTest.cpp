@@ -16,6 +16,7 @@
 #include "TempTree.h"
 #include "foundation/CabFile.h"
 #include "foundation/SecuritySettings.h"
+#include "foundation/TextEncoding.h"
 #include "host/ui/AnswersFile.h"
 #include "host/ui/UiSession.h"
 #include "plugin/QuorvantaApp.h"
@@ -142,9 +143,6 @@ TEST_F(PasswordProtectRoadTest, AnswersFileDrivesTheCommand) {
 }
 
 TEST_F(PasswordProtectRoadTest, HostProgramProtectsAFolderOfRealPdfsFromTheAnswersFile) {
-  if (!PdfHostBuilt()) GTEST_SKIP() << "pdfhost is not built";
-  if (RunPdfHost({"--help"}).output.find("--menu") == std::string::npos)
-    GTEST_SKIP() << "this pdfhost runs no menu items (--menu)";
   qvtest::TempTree tree;
   const std::vector<std::string> files = CopySamples(tree);
   ASSERT_GE(files.size(), 4u);
@@ -162,6 +160,63 @@ TEST_F(PasswordProtectRoadTest, HostProgramProtectsAFolderOfRealPdfsFromTheAnswe
   EXPECT_NE(settings.find("PasswordProtectFiles"), std::string::npos);
   EXPECT_EQ(settings.find("open sesame"), std::string::npos);
   EXPECT_EQ(settings.find("Owner-Pa55"), std::string::npos);
+}
+
+// A run without a screen prints the rows of the results dialog: which file failed, why, and its number.
+TEST_F(PasswordProtectRoadTest, HostProgramPrintsTheRowsOfTheResults) {
+  qvtest::TempTree tree;
+  const std::vector<std::string> files = CopySamples(tree);
+  tree.Write("documents/zz-not-a.pdf", "plain text, not a PDF");
+  tree.Write("answers.txt", AnswersFor(tree.Linux("documents")));
+  HostRun run = RunPdfHostWith({"--menu", "ZNDK:QuorvantaPasswordProtect", "--answers", tree.Linux("answers.txt")},
+                               {"XDG_CONFIG_HOME=" + tree.Linux("config")});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string row = "\n  row 1: Cannot open input document. The file is not a PDF document. | " +
+                          tree.Windows("documents/zz-not-a.pdf") + " | " + std::to_string(files.size() + 1) + "\n";
+  const size_t dialog = run.output.find("[dialog] Processing Results: ");
+  ASSERT_NE(dialog, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find(row), run.output.find('\n', dialog)) << run.output;
+  EXPECT_EQ(run.output.find("row 2:"), std::string::npos) << run.output;
+}
+
+// The stored-password key cannot be made: the typed passwords still protect every file, and the settings
+// file keeps what it stored before, the log saying which key file failed and why.
+TEST_F(PasswordProtectRoadTest, WithoutAUsableKeyTheFilesAreProtectedAndTheStoredPasswordsStay) {
+  qvtest::TempTree tree;
+  const std::vector<std::string> files = CopySamples(tree);
+  ASSERT_GE(files.size(), 4u);
+  Load();
+  ASCab cab = LoadCabFromFile(CString(("Z:" + kSamples + "/settings/Quorvanta.cfs").c_str()));
+  ASSERT_NE(cab, nullptr);
+  ASCab security = ASCabGetCab(cab, "PasswordProtectFiles");
+  ASSERT_NE(security, nullptr);
+  ASCabPutText(security, "Password", StringToASText("stored before"));  // an older file's plain form
+  fs::create_directories(tree.Linux("config/Zendrik/Quorvanta"));
+  const std::string settingsFile = tree.Linux("config/Zendrik/Quorvanta/Quorvanta.cfs");
+  ASSERT_TRUE(SaveCabToFile(CString(("Z:" + settingsFile).c_str()), cab));
+  ASCabDestroy(cab);
+  tree.Write("blocker", "a file where the key's folder would be");
+  const std::string key = tree.Linux("blocker/keys/protect.key");
+  tree.Write("answers.txt", AnswersFor(tree.Linux("documents")));
+
+  HostRun run = RunPdfHostWith({"--menu", "ZNDK:QuorvantaPasswordProtect", "--answers", tree.Linux("answers.txt")},
+                               {"XDG_CONFIG_HOME=" + tree.Linux("config"), "QV_PROTECT_KEY=" + key});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find(DoneText(files.size())), std::string::npos) << run.output;
+  for (const std::string& file : files) ExpectProtected(file);
+
+  const std::string log = tree.Read("config/Zendrik/Quorvanta/QuorvantaLog.txt");
+  EXPECT_NE(log.find("The password-protection settings were not saved. The passwords cannot be protected with the "
+                     "key file \"" + key + "\": The system cannot find the path specified."),
+            std::string::npos)
+      << log;
+  cab = LoadCabFromFile(CString(("Z:" + settingsFile).c_str()));
+  ASSERT_NE(cab, nullptr);
+  CSecuritySettings stored;
+  stored.Load(ASCabGetCab(cab, "PasswordProtectFiles"));
+  ASCabDestroy(cab);
+  EXPECT_EQ(stored.Password, CString("stored before"));
+  EXPECT_EQ(stored.EncryptionMethod, 3);
 }
 
 }  // namespace

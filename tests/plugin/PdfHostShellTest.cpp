@@ -14,25 +14,14 @@ namespace {
 
 class PdfHostShellTest : public PluginHost {
  protected:
-  void SetUp() override {
-    PluginHost::SetUp();
-    if (!PdfHostBuilt()) GTEST_SKIP() << "pdfhost and the plug-in are not built";
-  }
   std::vector<std::string> Environment() const {
     return {"XDG_CONFIG_HOME=" + m_home.Linux("config"), "QV_REGISTRY_DIR=" + m_home.Linux("registry"),
             "HOME=" + m_home.Path()};
   }
   std::string Settings(const std::string& name) const { return "config/Zendrik/Quorvanta/" + name; }
-  // Runs pdfhost; a run that does not know the option is skipped (the option arrives with the host
-  // program's user interface).
-  HostRun Run(const std::vector<std::string>& args) {
-    HostRun run = RunPdfHostWith(args, Environment());
-    if (run.exitCode == 1 && run.output.find("unknown option") != std::string::npos) m_unsupported = true;
-    return run;
-  }
+  HostRun Run(const std::vector<std::string>& args) { return RunPdfHostWith(args, Environment()); }
 
   qvtest::TempTree m_home;
-  bool m_unsupported = false;
 };
 
 TEST_F(PdfHostShellTest, ARunLeavesTheLogAndTheSettingsFile) {
@@ -92,7 +81,6 @@ TEST_F(PdfHostShellTest, AnOversizedLogIsRenamedBeforeTheRunLogs) {
 
 TEST_F(PdfHostShellTest, MenusListThePluginItems) {
   HostRun run = Run({"--menus"});
-  if (m_unsupported) GTEST_SKIP() << "pdfhost has no --menus yet";
   ASSERT_EQ(run.exitCode, 0) << run.output;
   for (const char* line : {"Quorvanta Tools [ZNDK:QuorvantaTools]", "- [ZNDK:QuorvantaSepHelpDest]",
                            "&Help... [ZNDK:QuorvantaHelp2]", "Quorvanta... [ZNDK:AboutQuorvanta]",
@@ -116,7 +104,6 @@ TEST_F(PdfHostShellTest, GatedItemOnARefusedHostShowsOnlyTheAlert) {
     for (const char* a : {"--menu", "ZNDK:QuorvantaPasswordProtect", "--answers"}) args.push_back(a);
     args.push_back(answers);
     HostRun run = Run(args);
-    if (m_unsupported) GTEST_SKIP() << "pdfhost has no --menu yet";
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find(c.alert), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("[dialog]"), std::string::npos) << run.output;

@@ -58,5 +58,3 @@ using HostRun = qvtest::ProgramRun;
 HostRun RunPdfHost(const std::vector<std::string>& args);
 // The same with environment variables set for the program ("NAME=value").
 HostRun RunPdfHostWith(const std::vector<std::string>& args, const std::vector<std::string>& environment);
-// True when pdfhost and the plug-in are built beside the tests.
-bool PdfHostBuilt();

@@ -135,6 +135,8 @@ TEST_F(PluginShellTest, MenusAppearUnderExtensionsAboutAndHelp) {
 
 TEST_F(PluginShellTest, HostWithoutTheMenusStillInitialises) {
   // A menu bar without "Extensions" and the help submenus: the items are skipped, the rest goes on.
+  std::string failure;
+  ASSERT_TRUE(m_extension.Handshake(&PlugInMain, failure)) << failure;
   AVMenubar bar = AVAppGetMenubar();
   for (const char* name : {"Extensions", "AboutExtensions", "UsingExtensions"}) {
     AVMenu menu = AVMenubarAcquireMenuByName(bar, name);
@@ -142,7 +144,7 @@ TEST_F(PluginShellTest, HostWithoutTheMenusStillInitialises) {
     AVMenuRemove(menu);
     AVMenuRelease(menu);
   }
-  Load();
+  ASSERT_TRUE(m_extension.Initialise(failure)) << failure;
   EXPECT_EQ(host::ui::FindMenuItem("ZNDK:QuorvantaTools"), nullptr);
   EXPECT_TRUE(IsLogOpen());
 }
@@ -181,10 +183,11 @@ TEST_F(PluginShellTest, LoggingSwitchFromTheSettingsFileAndOtherKeysKept) {
   } cases[] = {{false, false, true}, {true, false, false}, {true, true, true}};
   for (const Case& c : cases) {
     SetUp();
-    WriteSettings(c.withLogging, c.logging, true, true, "KeptByOthers");
     host::Extension extension;
     std::string failure;
-    ASSERT_TRUE(extension.Handshake(&PlugInMain, failure) && extension.Initialise(failure)) << failure;
+    ASSERT_TRUE(extension.Handshake(&PlugInMain, failure)) << failure;
+    WriteSettings(c.withLogging, c.logging, true, true, "KeptByOthers");
+    ASSERT_TRUE(extension.Initialise(failure)) << failure;
     EXPECT_EQ(IsLogOpen(), c.expectOpen) << c.withLogging << c.logging;
     EXPECT_EQ(m_app->m_loggingEnabled, c.expectOpen);
     EXPECT_TRUE(gPasswordProtectSettings.PasswordProtect);
@@ -232,10 +235,13 @@ TEST_F(PluginShellTest, AboutShowsTheVersionLineAndHelpOpensTheContents) {
 
 TEST_F(PluginShellTest, HostWindowIsMovedOutOfSight) {
   MoveHostWindowOffScreen(nullptr);  // no host window: nothing happens
-  HWND window = CreateWindowExA(0, "Static", "host", WS_VISIBLE, 10, 10, 300, 200, nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(window, nullptr);
   WNDCLASSA wc{};
   wc.lpfnWndProc = &DefWindowProcA;
+  wc.lpszClassName = "SomeOtherWindow";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowExA(0, "SomeOtherWindow", "host", WS_VISIBLE, 10, 10, 300, 200, nullptr, nullptr, nullptr,
+                                nullptr);
+  ASSERT_NE(window, nullptr);
   wc.lpszClassName = "AcrobatSDIWIndow";
   RegisterClassA(&wc);
   HWND host = CreateWindowExA(0, "AcrobatSDIWIndow", "main", WS_VISIBLE, 10, 10, 300, 200, nullptr, nullptr, nullptr,

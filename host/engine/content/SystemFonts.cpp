@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+#include "platform/win/WinGdi.h"
+
 namespace host {
 namespace content {
 
@@ -25,7 +27,7 @@ std::string Lower(std::string s) {
 bool FindSystemFont(const std::string& name, SystemFontInfo& out) {
   static std::mutex mutex;
   std::lock_guard<std::mutex> lock(mutex);
-  if (!FcInit()) return false;
+  if (!QvFontconfigReady()) return false;
   out = SystemFontInfo();
   out.requested = name;
   // "Family,Style" and "Family-Style" (PostScript) forms name a style after the family.

@@ -7,6 +7,7 @@ class QV_MFC_API CButton : public CWnd {
  public:
   CButton() = default;
   ~CButton() override;
+  using CWnd::Create;
   BOOL Create(LPCSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
     return CWnd::Create(WC_BUTTONA, lpszCaption, dwStyle, rect, pParentWnd, nID);
   }

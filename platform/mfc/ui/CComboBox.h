@@ -7,6 +7,7 @@ class QV_MFC_API CComboBox : public CWnd {
  public:
   CComboBox() = default;
   ~CComboBox() override;
+  using CWnd::Create;
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
     return CWnd::Create(WC_COMBOBOXA, "", dwStyle, rect, pParentWnd, nID);
   }

@@ -3,12 +3,14 @@
 #include <cxxabi.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "platform/mfc/ui/CFont.h"
 #include "platform/mfc/ui/ControlModels.h"
@@ -50,6 +52,38 @@ HFONT DialogFont(const QvDialogTemplate& t) {
   HFONT h = QvCreateFontHandle(lf);
   (*fonts)[key] = h;
   return h;
+}
+
+// The rows of the dialog's tables (report lists with column headers) as they stand, cells joined by
+// " | ": without a screen the journal is the only place a run's results can be read.
+std::vector<std::string> TableRows(HWND dlg) {
+  std::vector<std::string> rows;
+  char cls[32];
+  std::vector<char> cell(32768);
+  for (HWND h = ::GetWindow(dlg, GW_CHILD); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
+    const DWORD style = static_cast<DWORD>(::GetWindowLongA(h, GWL_STYLE));
+    if (::GetClassNameA(h, cls, sizeof cls) == 0 || std::strcmp(cls, WC_LISTVIEWA) != 0 ||
+        (style & LVS_TYPEMASK) != LVS_REPORT || (style & LVS_NOCOLUMNHEADER) != 0)
+      continue;
+    int columns = 0;
+    for (LVCOLUMNA column{}; ::SendMessageA(h, LVM_GETCOLUMNA, static_cast<WPARAM>(columns), reinterpret_cast<LPARAM>(&column));)
+      ++columns;
+    const int count = static_cast<int>(::SendMessageA(h, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      std::string row;
+      for (int c = 0; c < std::max(columns, 1); ++c) {
+        LVITEMA item{};
+        item.iSubItem = c;
+        item.pszText = cell.data();
+        item.cchTextMax = static_cast<int>(cell.size());
+        cell[0] = 0;
+        ::SendMessageA(h, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        row += (c > 0 ? " | " : "") + std::string(cell.data());
+      }
+      rows.push_back(row);
+    }
+  }
+  return rows;
 }
 
 std::string ResultName(INT_PTR result) {
@@ -191,7 +225,10 @@ INT_PTR CDialog::DoModal() {
   }
   m_nModalResult = static_cast<int>(result);
   record.answer = ResultName(result) + how;
-  if (::IsWindow(dlg)) ::DestroyWindow(dlg);
+  if (::IsWindow(dlg)) {
+    record.rows = TableRows(dlg);
+    ::DestroyWindow(dlg);
+  }
   if (m_hWnd != nullptr) Detach();
   QvUiRecordShown(record);
   return m_nModalResult;

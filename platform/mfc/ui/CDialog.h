@@ -18,6 +18,7 @@ class QV_MFC_API CDialog : public CWnd {
   // of its control classes is missing.
   virtual INT_PTR DoModal();
   // Modeless: the dialog is created (hidden unless its template says visible) and stays until destroyed.
+  using CWnd::Create;
   virtual BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
   void EndDialog(int nResult);
 

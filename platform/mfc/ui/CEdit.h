@@ -7,6 +7,7 @@ class QV_MFC_API CEdit : public CWnd {
  public:
   CEdit() = default;
   ~CEdit() override;
+  using CWnd::Create;
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
     return CWnd::Create(WC_EDITA, "", dwStyle, rect, pParentWnd, nID);
   }

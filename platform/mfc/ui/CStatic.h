@@ -7,6 +7,7 @@ class QV_MFC_API CStatic : public CWnd {
  public:
   CStatic() = default;
   ~CStatic() override;
+  using CWnd::Create;
   BOOL Create(LPCSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID = 0xffff) {
     return CWnd::Create(WC_STATICA, lpszText, dwStyle, rect, pParentWnd, nID);
   }

@@ -9,6 +9,7 @@ class QV_MFC_API CToolTipCtrl : public CWnd {
  public:
   CToolTipCtrl() = default;
   ~CToolTipCtrl() override;
+  using CWnd::Create;
   BOOL Create(CWnd* pParentWnd, DWORD dwStyle = 0) {
     return CWnd::CreateEx(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | dwStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                           CW_USEDEFAULT, CW_USEDEFAULT, pParentWnd != nullptr ? pParentWnd->m_hWnd : nullptr, nullptr);

@@ -35,7 +35,7 @@ enum AfxSig : UINT_PTR {
   static const AFX_MSGMAP* GetThisMessageMap();   \
                                                   \
  protected:                                       \
-  virtual const AFX_MSGMAP* GetMessageMap() const;
+  const AFX_MSGMAP* GetMessageMap() const override;
 
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                   \
   const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \

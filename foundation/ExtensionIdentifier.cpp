@@ -1,0 +1,3 @@
+#include "foundation/ExtensionIdentifier.h"
+
+ExtensionID gExtensionID = nullptr;

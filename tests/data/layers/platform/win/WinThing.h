@@ -1,0 +1,2 @@
+#include "platform/win/WinTypes.h"
+#include <platform/mfc/Mfc.h>

@@ -1,0 +1,3 @@
+#include "document/AcrobatDoc.h"
+#include <vector>
+  #  include "host/ui/Menus.h"
