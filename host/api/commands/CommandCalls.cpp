@@ -31,30 +31,44 @@ ASCab CheckedCab(ASCab cab) {
   return cab;
 }
 
-// The host's procedures that a command hands its handler. Their client data is the command.
-AVCommand LiveCommandOf(void* data) { return CheckCommand(static_cast<AVCommand>(data)); }
-
-void ReportToCommand(ASInt32 kind, ASErrorCode code, ASText message, ASText replacement, void*, AVCommand cmd) {
-  commands::Command::Report report;
-  report.kind = kind;
-  report.code = code;
-  ASText text = message ? message : replacement;
-  if (text) {
-    report.message = QvUtf16ToUtf8(host::TextValue(text));
-  } else if (code != 0) {
-    report.message = host::ErrorText(code);
+// The host's procedures that a command hands its handler; their client data is the command. A plug-in
+// calls them directly, not through an entry, so their failures take the entries' way out here.
+template <typename Body>
+auto Funnelled(Body&& body) -> decltype(body()) {
+  try {
+    return body();
+  } catch (...) {
+    Raise();
   }
-  CheckCommand(cmd)->AddReport(std::move(report));
 }
 
-void BeginOperation(void* data) { ++LiveCommandOf(data)->GetProgress().begun; }
-void EndOperation(void* data) { ++LiveCommandOf(data)->GetProgress().ended; }
-void SetDuration(ASInt32 duration, void* data) { LiveCommandOf(data)->GetProgress().duration = duration; }
-void SetCurrValue(ASInt32 value, void* data) { LiveCommandOf(data)->GetProgress().current = value; }
-ASInt32 GetDuration(void* data) { return LiveCommandOf(data)->GetProgress().duration; }
-ASInt32 GetCurrValue(void* data) { return LiveCommandOf(data)->GetProgress().current; }
+commands::Command::Progress& ProgressOf(void* data) {
+  return CheckCommand(static_cast<AVCommand>(data))->GetProgress();
+}
+
+void ReportToCommand(ASInt32 kind, ASErrorCode code, ASText message, ASText replacement, void*, AVCommand cmd) {
+  Funnelled([&] {
+    commands::Command::Report report;
+    report.kind = kind;
+    report.code = code;
+    ASText text = message ? message : replacement;
+    if (text) {
+      report.message = QvUtf16ToUtf8(host::TextValue(text));
+    } else if (code != 0) {
+      report.message = host::ErrorText(code);
+    }
+    CheckCommand(cmd)->AddReport(std::move(report));
+  });
+}
+
+void BeginOperation(void* data) { Funnelled([&] { ++ProgressOf(data).begun; }); }
+void EndOperation(void* data) { Funnelled([&] { ++ProgressOf(data).ended; }); }
+void SetDuration(ASInt32 duration, void* data) { Funnelled([&] { ProgressOf(data).duration = duration; }); }
+void SetCurrValue(ASInt32 value, void* data) { Funnelled([&] { ProgressOf(data).current = value; }); }
+ASInt32 GetDuration(void* data) { return Funnelled([&] { return ProgressOf(data).duration; }); }
+ASInt32 GetCurrValue(void* data) { return Funnelled([&] { return ProgressOf(data).current; }); }
 void SetText(ASText text, void* data) {
-  LiveCommandOf(data)->GetProgress().text = text ? QvUtf16ToUtf8(host::TextValue(text)) : std::string();
+  Funnelled([&] { ProgressOf(data).text = text ? QvUtf16ToUtf8(host::TextValue(text)) : std::string(); });
 }
 
 ASProgressMonitorRec g_commandMonitor = {sizeof(ASProgressMonitorRec), &BeginOperation, &EndOperation, &SetDuration,
@@ -62,10 +76,12 @@ ASProgressMonitorRec g_commandMonitor = {sizeof(ASProgressMonitorRec), &BeginOpe
 
 // A cancel asked for the command, or through the host's own cancel procedure (its progress window).
 ASBool CancelRequested(void* data) {
-  if (LiveCommandOf(data)->CancelRequested()) return true;
-  void* appData = nullptr;
-  ASCancelProc app = hostimpl::AVAppGetCancelProc(&appData);
-  return app && app(appData);
+  return Funnelled([&]() -> ASBool {
+    if (CheckCommand(static_cast<AVCommand>(data))->CancelRequested()) return true;
+    void* appData = nullptr;
+    ASCancelProc app = hostimpl::AVAppGetCancelProc(&appData);
+    return app && app(appData);
+  });
 }
 
 }  // namespace
@@ -106,7 +122,7 @@ AVCommandStatus AVCommandSetParams(AVCommand cmd, ASCab params) {
   CheckedCab(params);
   if (AVCommandSetParamsProc proc = command.Handler().Record()->SetParams) return proc(cmd, params);
   command.PutCab("Params", hostimpl::ASCabDup(params));
-  return command.GetStatus();
+  return kAVCommandReady;
 }
 
 // The cabinet is emptied and receives the command's parameters.
@@ -118,13 +134,13 @@ void AVCommandGetParams(AVCommand cmd, ASCab params) {
   if (ASCab own = command.Cab("Params")) hostimpl::ASCabMunge(params, own, kASCabReplace);
 }
 
-// Copies of the configuration's entries join the command's ("UIPolicy" among them).
+// Copies of the configuration's entries join the command's ("UIPolicy" among them); ready: taken.
 AVCommandStatus AVCommandSetConfig(AVCommand cmd, ASCab config) {
   _t_AVCommand& command = Cmd(cmd);
   CheckedCab(config);
   if (!command.config) command.config = hostimpl::ASCabNew();
   hostimpl::ASCabMunge(command.config, config, kASCabReplace);
-  return command.GetStatus();
+  return kAVCommandReady;
 }
 
 // Fills the keys the cabinet asks for (all of them when it is empty).
@@ -135,13 +151,13 @@ void AVCommandGetProps(AVCommand cmd, ASCab props) {
 }
 
 // The command keeps a copy: the caller destroys its cabinet at once. Typed pointers ("PDDoc", "AVDoc")
-// are shared, not copied.
+// are shared, not copied. Ready: taken, whatever state the command is in.
 AVCommandStatus AVCommandSetInputs(AVCommand cmd, ASCab inputs) {
   _t_AVCommand& command = Cmd(cmd);
   ASCab copy = hostimpl::ASCabDup(CheckedCab(inputs));
   hostimpl::ASCabDestroy(command.inputs);
   command.inputs = copy;
-  return command.GetStatus();
+  return kAVCommandReady;
 }
 
 AVCommandStatus AVCommandShowDialog(AVCommand cmd) { return Cmd(cmd).ShowDialog(); }
