@@ -122,6 +122,21 @@ void CBatchCommand::MergeDefaultParams(ASCab cab) {
 
 bool CBatchCommand::ValidateParams(ASCab) { return true; }
 
+void CBatchCommand::SetTitles(const char* title) {
+  m_strTitle = title;
+  m_strGenericTitle = m_strTitle;
+  m_strGroupTitle = "Quorvanta Plug-in";
+}
+
+ASCab CBatchCommand::EmptyDefaultParams() {
+  if (m_pDefaultParams) {
+    ASCabMakeEmpty(m_pDefaultParams);
+  } else {
+    m_pDefaultParams = ASCabNew();
+  }
+  return m_pDefaultParams;
+}
+
 void CBatchCommand::GetParams(AVCommand cmd, ASCab out) {
   DURING
     ASCabMakeEmpty(out);

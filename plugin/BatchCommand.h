@@ -89,6 +89,11 @@ class CBatchCommand {
   ASCab m_pDefaultParams;
 
  protected:
+  // The titles of one of the plug-in's commands: title and generic title, group "Quorvanta Plug-in".
+  void SetTitles(const char* title);
+  // The default parameters made or emptied, for InitDefaultParams to fill.
+  ASCab EmptyDefaultParams();
+
   // Why the last ProcessDocument failed (reported to the host); empty: the command's generic reason.
   CStringW m_strFailure;
 };

@@ -25,9 +25,7 @@ bool IsSuccess(ASInt32 code) { return code == 2 || code == 3 || code == 4; }
 
 CBatchCommandCatalogIndex::CBatchCommandCatalogIndex(const char* title, const char* descriptionFormat)
     : m_descriptionFormat(descriptionFormat) {
-  m_strTitle = title;
-  m_strGenericTitle = m_strTitle;
-  m_strGroupTitle = "Quorvanta Plug-in";
+  SetTitles(title);
 }
 
 CBatchCommandCatalogIndex::~CBatchCommandCatalogIndex() = default;
@@ -43,12 +41,7 @@ CString CBatchCommandCatalogIndex::ResultMessage(ASInt32 code, const CString& in
 }
 
 bool CBatchCommandCatalogIndex::InitDefaultParams() {
-  if (m_pDefaultParams) {
-    ASCabMakeEmpty(m_pDefaultParams);
-  } else {
-    m_pDefaultParams = ASCabNew();
-  }
-  PutCabString(kFileKey, m_pDefaultParams, "");
+  PutCabString(kFileKey, EmptyDefaultParams(), "");
   return true;
 }
 

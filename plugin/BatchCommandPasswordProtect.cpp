@@ -13,22 +13,13 @@ QV_BATCH_COMMAND_PROCS(PasswordProtect, gPasswordProtectCommand);
 
 }  // namespace
 
-CBatchCommandPasswordProtect::CBatchCommandPasswordProtect() {
-  m_strTitle = "Password Protect Documents";
-  m_strGenericTitle = m_strTitle;
-  m_strGroupTitle = "Quorvanta Plug-in";
-}
+CBatchCommandPasswordProtect::CBatchCommandPasswordProtect() { SetTitles("Password Protect Documents"); }
 
 CBatchCommandPasswordProtect::~CBatchCommandPasswordProtect() = default;
 
 bool CBatchCommandPasswordProtect::InitDefaultParams() {
-  if (m_pDefaultParams) {
-    ASCabMakeEmpty(m_pDefaultParams);
-  } else {
-    m_pDefaultParams = ASCabNew();
-  }
   CSecuritySettings defaults;
-  defaults.Save(m_pDefaultParams);
+  defaults.Save(EmptyDefaultParams());
   return true;
 }
 

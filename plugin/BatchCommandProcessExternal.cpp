@@ -48,22 +48,14 @@ CString QuoteCommandLineArgument(const CString& argument) {
   return quoted;
 }
 
-CBatchCommandProcessExternal::CBatchCommandProcessExternal() {
-  m_strTitle = "Start External Application";
-  m_strGenericTitle = m_strTitle;
-  m_strGroupTitle = "Quorvanta Plug-in";
-}
+CBatchCommandProcessExternal::CBatchCommandProcessExternal() { SetTitles("Start External Application"); }
 
 CBatchCommandProcessExternal::~CBatchCommandProcessExternal() = default;
 
 bool CBatchCommandProcessExternal::InitDefaultParams() {
-  if (m_pDefaultParams) {
-    ASCabMakeEmpty(m_pDefaultParams);
-  } else {
-    m_pDefaultParams = ASCabNew();
-  }
-  PutCabString(kFileKey, m_pDefaultParams, "");
-  PutCabString(kCommandLineKey, m_pDefaultParams, "");
+  ASCab defaults = EmptyDefaultParams();
+  PutCabString(kFileKey, defaults, "");
+  PutCabString(kCommandLineKey, defaults, "");
   return true;
 }
 

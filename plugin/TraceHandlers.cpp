@@ -14,9 +14,11 @@ CString WindowTitle(AVDoc doc) {
   return text;
 }
 
-CString ViewFilePath(AVDoc doc) {
+// The labelled file path of the view's document, then the title of its window.
+void LogView(const char* label, AVDoc doc) {
   CAcrobatDoc document(doc);
-  return document.GetFilePath();
+  LogWriteNameValue(label, document.GetFilePath(), 0);
+  LogWriteNameValue("Window title", WindowTitle(doc), 2);
 }
 
 }  // namespace
@@ -26,8 +28,7 @@ void LogDocDidOpen(AVDoc doc, ASInt32, void*) {
     LogWriteLine("avDoc NULL 2");
     return;
   }
-  LogWriteNameValue("Did open", ViewFilePath(doc), 0);
-  LogWriteNameValue("Window title", WindowTitle(doc), 2);
+  LogView("Did open", doc);
 }
 
 void LogPageViewChange(AVPageView pageView, ASInt16, void*) {
@@ -40,8 +41,7 @@ void LogNewAVDoc(AVDoc doc, void*) {
     LogWriteLine("avDoc NULL");
     return;
   }
-  LogWriteNameValue("New avDoc", ViewFilePath(doc), 0);
-  LogWriteNameValue("Window title", WindowTitle(doc), 2);
+  LogView("New avDoc", doc);
 }
 
 void LogDocDidSave(PDDoc doc, ASInt32, void*) {
