@@ -4,6 +4,9 @@
 
 #include "foundation/CabFile.h"
 #include "foundation/HostPaths.h"
+#include "plugin/BatchCommandIndex.h"
+#include "plugin/BatchCommandPasswordProtect.h"
+#include "plugin/BatchCommandProcessExternal.h"
 #include "plugin/Menus.h"
 #include "plugin/ProcessingLog.h"
 #include "plugin/QuorvantaApp.h"
@@ -52,12 +55,18 @@ ASBool PluginInit() {
     LoadSettingsFile(*app);
     app->StartLog();
   }
-  // The batch commands (rebuild and purge index, external application, password protection) are
-  // registered here once their handler records exist.
+  RegisterRebuildIndexCommand();
+  RegisterPurgeIndexCommand();
+  RegisterProcessExternalCommand();
+  RegisterPasswordProtectCommand();
   return true;
 }
 
+// The password-protect command is not released here: the host's Terminate callback clears it.
 ASBool PluginUnload() {
+  ReleaseRebuildIndexCommand();
+  ReleasePurgeIndexCommand();
+  ReleaseProcessExternalCommand();
   CQuorvantaApp* app = GetQuorvantaApp();
   if (app != nullptr) SaveSettingsFile(*app);
   return true;

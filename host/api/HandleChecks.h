@@ -15,6 +15,7 @@ CosDoc Checked(CosDoc doc);          // cosErrInvalidObj: not a live object docu
 PDEObject Checked(PDEObject object);  // genErrBadParm (null), peErrUnknownPDEOType (not live)
 PDWordFinder Checked(PDWordFinder finder);  // genErrBadParm: not a live word finder
 PDWord Checked(PDWord word);                // genErrBadParm: not a word of a live word list
+AVCommand Checked(AVCommand cmd);           // genErrBadParm: not a live command
 
 }  // namespace api
 }  // namespace host

@@ -19,7 +19,7 @@ bool ParseVersion(const std::string& text, ASUns32& version) {
 const char* UsageText() {
   return "usage: pdfhost [--plugin PATH] [--without-table NAME]... [--table-version NAME=VERSION]...\n"
          "               [--host-version MAJOR.MINOR] [--no-batch-edition] [/n] [/h] [--help]\n"
-         "               [--menus] [--menu NAME] [--answers FILE]\n"
+         "               [--menus] [--menu NAME] [--answers FILE] [--test-commands]\n"
          "\n"
          "Loads the plug-in, runs its handshake and initialisation, tells it the host has initialised,\n"
          "runs the event loop until the work is done or a quit is requested, then unloads the plug-in.\n"
@@ -37,6 +37,11 @@ const char* UsageText() {
          "  --menu NAME                runs the menu item NAME once the plug-in is initialised, then quits\n"
          "  --answers FILE             answers the dialogs, message boxes, alerts and file choosers of the\n"
          "                             run from FILE (format: README); without an answer each is cancelled\n"
+         "  --test-commands            registers the host's batch commands for tests (QvTest:SetInfo,\n"
+         "                             QvTest:EndInError, QvTest:RaiseError, QvTest:StayWorking)\n"
+         "\n"
+         "Scripts handed to the host's \"JavaScript\" command are printed, not run: this host has no\n"
+         "JavaScript.\n"
          "\n"
          "Exit codes: 0 the run ended normally; 1 bad command line; 2 the plug-in could not be loaded;\n"
          "3 the plug-in refused the handshake (for instance a table it needs is missing); 4 an\n"
@@ -103,6 +108,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
       }
       line.majorVersion = major;
       line.minorVersion = minor;
+    } else if (arg == "--test-commands") {
+      line.testCommands = true;
     } else if (arg == "--no-batch-edition") {
       line.noBatchEdition = true;
     } else if (arg == "/n" || arg == "/h" || arg == "/N" || arg == "/H") {

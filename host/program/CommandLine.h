@@ -20,6 +20,7 @@ struct CommandLine {
   bool printMenus = false;  // --menus: print the menu tree and quit
   std::string menuItem;     // --menu NAME: run one menu item and quit
   std::string answersFile;  // --answers FILE: the answers of the run's dialogs, alerts and choosers
+  bool testCommands = false;  // --test-commands: the host's test commands are registered
   bool help = false;
 };
 

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/api/commands/BuiltInCommands.h"
+#include "host/api/commands/TestCommands.h"
 #include "host/api/core/Extension.h"
 #include "host/api/core/HostErrors.h"
 #include "host/api/core/HostFacts.h"
@@ -65,7 +67,24 @@ bool Configure(const CommandLine& line, std::string& error) {
     host::Facts().batchEdition = false;
     host::Facts().product = "Exchange";
   }
+  if (line.testCommands) host::api::RegisterTestCommands();
   return true;
+}
+
+// One line per script the "JavaScript" command recorded; line breaks of the script shown as "\n".
+void EchoScripts(FILE* out) {
+  host::api::SetScriptObserver([out](const host::api::RecordedScript& recorded) {
+    std::string script;
+    for (char c : recorded.script) {
+      if (c == '\n') {
+        script += "\\n";
+      } else if (c != '\r') {
+        script += c;
+      }
+    }
+    std::fprintf(out, "[javascript] not run (%s): %s\n", recorded.document.c_str(), script.c_str());
+    std::fflush(out);
+  });
 }
 
 // What the command line asks for once the plug-in is initialised: the menu tree, one menu item (then
@@ -172,5 +191,6 @@ int main(int argc, char** argv) {
   }
   // Every dialog, box and chooser of the run is printed with the answer it got.
   host::ui::EchoJournal(stdout);
+  EchoScripts(stdout);
   return Run(plugin, line);
 }

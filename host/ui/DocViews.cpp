@@ -6,6 +6,7 @@
 
 #include "host/api/HostImpl.h"
 #include "host/api/core/HostText.h"
+#include "host/api/core/Notifications.h"
 #include "host/api/pdf/DocHandles.h"
 #include "host/engine/core/Error.h"
 
@@ -37,7 +38,10 @@ AVDoc NewView(PDDoc doc, std::u16string title) {
   view->doc = doc;
   view->title = std::move(title);
   view->pageView.view = view;
+  view->window.view = view;
   views.open.push_back(view);
+  host::FireNotification<AVDocDidOpenNPROTO>(AVDocDidOpenNSEL, static_cast<AVDoc>(view), ASInt32{0});
+  host::FireNotification<AVAppFrontDocDidChangeNPROTO>(AVAppFrontDocDidChangeNSEL, static_cast<AVDoc>(view));
   return view;
 }
 
@@ -84,6 +88,7 @@ void AVAppEnumDocs(AVDocEnumProc enumProc, void* clientData) {
 ASBool AVDocClose(AVDoc doc, ASBool) {
   _t_AVDoc* view = CheckView(doc);
   auto& open = State().open;
+  const bool wasActive = !open.empty() && open.back() == view;
   for (auto it = open.begin(); it != open.end(); ++it) {
     if (*it == view) {
       open.erase(it);
@@ -95,6 +100,7 @@ ASBool AVDocClose(AVDoc doc, ASBool) {
   view->doc = nullptr;
   // The view's count: the last one closes the document (always so for a view that opened its file).
   host::ReleaseDocument(pdDoc);
+  if (wasActive) host::FireNotification<AVAppFrontDocDidChangeNPROTO>(AVAppFrontDocDidChangeNSEL, AVAppGetActiveDoc());
   return true;
 }
 
@@ -144,7 +150,21 @@ void AVPageViewGoTo(AVPageView pageView, ASInt32 pageNum) {
   _t_AVDoc* view = CheckView(pageView->view);
   const ASInt32 count = PDDocGetNumPages(view->doc);
   if (pageNum < 0 || pageNum >= count) throw host::Error(genErrBadParm);
+  if (pageView->pageNum == pageNum) return;
   pageView->pageNum = pageNum;
+  host::FireNotification<AVPageViewDidChangeNPROTO>(AVPageViewDidChangeNSEL, pageView, ASInt16{0});
+}
+
+AVWindow AVDocGetAVWindow(AVDoc doc) { return &CheckView(doc)->window; }
+
+void AVWindowGetTitle(AVWindow win, ASText title) {
+  if (win == nullptr) throw host::Error(genErrBadParm);
+  host::SetTextValue(title, CheckView(win->view)->title);
+}
+
+AVDoc AVPageViewGetAVDoc(AVPageView pageView) {
+  if (pageView == nullptr) throw host::Error(genErrBadParm);
+  return CheckView(pageView->view);
 }
 
 }  // namespace api

@@ -1,5 +1,7 @@
-// The host's document views: each shows one document, which it holds a count on while it is open, and has
-// one page view with a current page. The view opened last and not yet closed is the active one.
+// The host's document views: each shows one document, which it holds a count on while it is open, in a
+// window titled like the view, and has one page view with a current page. The view opened last and not
+// yet closed is the active one. Opening a view, a change of the active view and a page view going to
+// another page are notified to the handlers registered for them.
 #pragma once
 
 #include <string>
@@ -7,6 +9,10 @@
 #include "platform/hostapi/HostTypes.h"
 
 struct _t_AVDoc;
+
+struct _t_AVWindow {
+  _t_AVDoc* view = nullptr;
+};
 
 struct _t_AVPageView {
   _t_AVDoc* view = nullptr;
@@ -18,6 +24,7 @@ struct _t_AVDoc {
   std::u16string title;
   bool open = true;
   _t_AVPageView pageView;
+  _t_AVWindow window;
 };
 
 namespace host {

@@ -142,18 +142,28 @@ TEST_F(Frames, RegisteredErrorStrings) {
   EXPECT_NE(std::string(ASGetErrorString(0x7ABC1234, unknown, sizeof unknown)).find("0x7ABC1234"), std::string::npos);
 }
 
+// The imported table; the host's own for one the plug-in could not import (the host offers no Catalog
+// unless told to).
+HFT TableOf(HFT imported, const char* name) { return imported ? imported : host::TableRegistry::Instance().Table(name); }
+
 // Every declared function sits in its table at its selector, and nothing else is there.
 TEST_F(Frames, EveryDeclaredFunctionIsAtItsSelector) {
   size_t checked = 0;
+#define QV_TABLE_TEXT_(T) #T
+#define QV_TABLE_TEXT(T) QV_TABLE_TEXT_(T)
 #define HOST_TABLE_BEGIN(T)
 #define HOST_TABLE_END(T)
-#define HOST_FN(sel, ret, name, params, args)                                                  \
-  ++checked;                                                                                   \
-  EXPECT_EQ(QV_HOST_HFT(HOST_TABLE_NAME)[sel], reinterpret_cast<void*>(&hostimpl::name)) << #name;
+#define HOST_FN(sel, ret, name, params, args)                                                            \
+  ++checked;                                                                                             \
+  EXPECT_EQ(TableOf(QV_HOST_HFT(HOST_TABLE_NAME), QV_TABLE_TEXT(HOST_TABLE_NAME))[sel],                  \
+            reinterpret_cast<void*>(&hostimpl::name))                                                     \
+      << #name;
 #include "hostapi/HostFunctions.inc"
 #undef HOST_TABLE_BEGIN
 #undef HOST_FN
 #undef HOST_TABLE_END
+#undef QV_TABLE_TEXT
+#undef QV_TABLE_TEXT_
   EXPECT_GT(checked, 100u);
   EXPECT_EQ(gCoreHFT[10], reinterpret_cast<void*>(&hostimpl::ASExtensionMgrGetHFT));
   EXPECT_EQ(gASExtraHFT[83], reinterpret_cast<void*>(&hostimpl::ASCabMunge));

@@ -95,8 +95,9 @@ TEST_F(Handshake, LoadsWithEveryTableAndNamesItself) {
   const HFT tables[] = {gCoreHFT,         gAcroSupportHFT, gCosHFT,       gPDModelHFT,
                         gPDFEditWriteHFT, gPDFEditReadHFT, gPDSysFontHFT, gPagePDEContentHFT,
                         gAcroViewHFT,     gPDSWriteHFT,    gPDSReadHFT,   gWinHFT,
-                        gASExtraHFT,      gPDMetadataHFT,  gFormsHFT,     gCatalogHFT};
+                        gASExtraHFT,      gPDMetadataHFT,  gFormsHFT};
   for (HFT table : tables) EXPECT_NE(table, nullptr);
+  EXPECT_EQ(gCatalogHFT, nullptr);  // this host offers no Catalog unless told to
   EXPECT_EQ(gAcroSupportVersion, host::kDefaultTableVersion);
   EXPECT_EQ(gPDSysFontVersion, host::kDefaultTableVersion);
   // Forms and Catalog are asked for once each, directly.
@@ -188,6 +189,7 @@ TEST_F(Handshake, MissingRequiredTableStopsAtItsRow) {
 TEST_F(Handshake, MissingFormsOrCatalogStillLoads) {
   for (const char* missing : {"Forms", "Catalog"}) {
     SetUp();
+    TableRegistry::Instance().Configure("Catalog", TableOffer());
     TableRegistry::Instance().SetMissing(missing);
     ASSERT_TRUE(Load()) << missing;
     EXPECT_EQ(gFormsHFT == nullptr, std::string(missing) == "Forms");

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/api/commands/CommandHandles.h"
 #include "host/api/core/Atoms.h"
 #include "host/api/core/TableRegistry.h"
 
@@ -78,6 +79,8 @@ bool Extension::Initialise(std::string& failure) {
 bool Extension::Unload() {
   if (!m_initialised) return true;
   m_initialised = false;
+  // The command framework shuts down first, so that no handler is called after its plug-in let go of it.
+  api::ShutDownCommands();
   auto proc = reinterpret_cast<PIUnloadProcType>(m_handshake.unloadCallback);
   return !proc || proc();
 }

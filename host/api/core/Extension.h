@@ -22,7 +22,8 @@ class Extension {
   bool Handshake(PIMainProcType entry, std::string& failure, ASUns32 offeredHandshakeVersion = HANDSHAKE_VERSION);
   // Export, import-and-register, initialise; false with the reason when a callback answers false.
   bool Initialise(std::string& failure);
-  // The unload callback, once, when the plug-in was initialised.
+  // The unload callback, once, when the plug-in was initialised; the host's command handlers are
+  // terminated just before it.
   bool Unload();
 
   const std::string& Name() const { return m_name; }

@@ -15,6 +15,12 @@ struct NotificationHandler {
 };
 
 std::vector<NotificationHandler> NotificationHandlers(NSelector nsel);
+// Calls every handler of a notification with its arguments and then the handler's client data, in the
+// order they were registered.
+template <typename Proto, typename... Args>
+void FireNotification(NSelector nsel, Args... args) {
+  for (const NotificationHandler& h : NotificationHandlers(nsel)) reinterpret_cast<Proto>(h.proc)(args..., h.clientData);
+}
 // Calls every did-initialise handler, in the order they were registered.
 void FireAppDidInitialize();
 void ClearNotifications();

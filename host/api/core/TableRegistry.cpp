@@ -4,21 +4,33 @@
 
 namespace host {
 
+namespace {
+
+// This host has no full-text index: its "Catalog" table is offered only when configured (by tests).
+TableOffer DefaultOffer(const std::string& name) {
+  TableOffer offer;
+  offer.present = name != "Catalog";
+  return offer;
+}
+
+}  // namespace
+
+// Lives to the end of the process: plug-in objects destroyed at exit still call through the tables.
 TableRegistry& TableRegistry::Instance() {
-  static TableRegistry registry;
-  return registry;
+  static TableRegistry* registry = new TableRegistry;
+  return *registry;
 }
 
 TableRegistry::TableRegistry() {
   for (BuiltInTable& table : BuiltInTables()) {
     if (table.slots.empty()) table.slots.push_back(nullptr);  // an empty table is still a table
     m_byName[table.name] = m_tables.size();
-    m_tables.push_back(Entry{std::move(table.slots), TableOffer()});
+    m_tables.push_back(Entry{std::move(table.slots), DefaultOffer(table.name)});
   }
 }
 
 void TableRegistry::ResetConfiguration() {
-  for (Entry& entry : m_tables) entry.offer = TableOffer();
+  for (const auto& [name, index] : m_byName) m_tables.at(index).offer = DefaultOffer(name);
   m_requests.clear();
 }
 

@@ -37,7 +37,8 @@ class TableRegistry {
  public:
   static TableRegistry& Instance();
 
-  // Every table present at the default version, and the request log cleared.
+  // Every table present at the default version (but "Catalog", which is absent), and the request log
+  // cleared.
   void ResetConfiguration();
   void Configure(const std::string& name, const TableOffer& offer);
   void SetMissing(const std::string& name);

@@ -7,6 +7,7 @@
 #include "host/api/core/Atoms.h"
 #include "host/api/core/HostPath.h"
 #include "host/api/core/HostText.h"
+#include "host/api/core/Notifications.h"
 #include "host/api/pdf/CosTable.h"
 #include "host/api/pdf/DocHandles.h"
 #include "host/api/pdf/SecurityRecords.h"
@@ -163,11 +164,13 @@ ASUns32 PDDocGetNewSecurityInfo(PDDoc doc, ASUns32* secInfo) {
 // Saving.
 void PDDocSave(PDDoc doc, ASUns16 saveFlags, ASPathName newPath, ASFileSys, ProgressMonitor, void*) {
   SaveDocument(doc, SaveTarget(doc, newPath), saveFlags);
+  FireNotification<PDDocDidSaveNPROTO>(PDDocDidSaveNSEL, doc, ASInt32{0});
 }
 
 void PDDocSaveWithParams(PDDoc doc, PDDocSaveParams inParams) {
   if (!inParams || inParams->size < offsetof(PDDocSaveParamsRec, unused3)) throw Error(pdErrBadArgument);
   SaveDocument(doc, SaveTarget(doc, inParams->path), inParams->flags, inParams->majorVersion, inParams->minorVersion);
+  FireNotification<PDDocDidSaveNPROTO>(PDDocDidSaveNSEL, doc, ASInt32{0});
 }
 
 void PDDocCopyToFile(PDDoc doc, PDDocCopyParams params) {

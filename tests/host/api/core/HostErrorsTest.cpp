@@ -105,6 +105,18 @@ const Case kCases[] = {
     {"a callback running out of memory", genErrNoMemory,
      [](Scene& s) { hosttest::WriteOnePagePdf(s.tree.Linux("locked.pdf"), "", "secret"); },
      [](Scene& s) { s.Open("locked.pdf", ThrowsBadAlloc); }},
+    {"work a command that was destroyed", genErrBadParm, [](Scene&) {},
+     [](Scene&) {
+       AVCommand cmd = AVCommandNew(ASAtomFromString("JavaScript"));
+       AVCommandDestroy(cmd);
+       AVCommandWork(cmd);
+     }},
+    {"register a handler record without callbacks", genErrBadParm, [](Scene&) {},
+     [](Scene&) {
+       AVCommandHandlerRec rec{};
+       rec.size = 4;
+       AVCommandRegisterCommandHandler(ASAtomFromString("Test:Short"), &rec);
+     }},
 };
 
 std::string ErrorString(ASErrorCode code) {

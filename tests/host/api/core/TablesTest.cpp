@@ -24,10 +24,10 @@ class Tables : public ::testing::Test {
   }
 };
 
-TEST_F(Tables, EveryTableIsOfferedUpToItsVersion) {
+TEST_F(Tables, EveryTableButCatalogIsOfferedUpToItsVersion) {
   const char* names[] = {"Core",      "AcroSupport",    "Cos",      "PDModel",  "PDFEditWrite", "PDFEditRead",
                          "PDSysFont", "PagePDEContent", "AcroView", "PDSWrite", "PDSRead",      "Win",
-                         "ASExtra",   "PDMetadata",     "Forms",    "Catalog"};
+                         "ASExtra",   "PDMetadata",     "Forms"};
   for (const char* name : names) {
     HFT table = Get(name, 0x60000);
     ASSERT_NE(table, nullptr) << name;
@@ -35,6 +35,13 @@ TEST_F(Tables, EveryTableIsOfferedUpToItsVersion) {
     EXPECT_EQ(Get(name, host::kDefaultTableVersion + 1), nullptr) << name;
   }
   EXPECT_EQ(Get("NoSuchTable", 0), nullptr);
+  // The host has no Catalog index of its own: the table is there only when configured.
+  EXPECT_TRUE(TableRegistry::Instance().IsKnownTable("Catalog"));
+  EXPECT_EQ(Get("Catalog", 0), nullptr);
+  TableRegistry::Instance().Configure("Catalog", TableOffer());
+  EXPECT_NE(Get("Catalog", 0), nullptr);
+  TableRegistry::Instance().ResetConfiguration();
+  EXPECT_EQ(Get("Catalog", 0), nullptr);
   EXPECT_EQ(Get("Core", 0)[5], reinterpret_cast<void*>(&hostimpl::ASAtomFromString));
   EXPECT_EQ(hostimpl::HFTGetVersion(nullptr), 0u);
 }

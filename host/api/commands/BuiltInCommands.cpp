@@ -1,0 +1,153 @@
+#include "host/api/commands/BuiltInCommands.h"
+
+#include "host/api/HostImpl.h"
+#include "host/api/commands/CommandHandles.h"
+#include "host/api/core/HostErrors.h"
+#include "host/api/core/HostPath.h"
+#include "host/api/core/HostText.h"
+#include "host/api/pdf/DocHandles.h"
+#include "host/engine/core/Error.h"
+#include "platform/win/Utf.h"
+
+namespace host {
+namespace api {
+namespace {
+
+const char kSaveInAFolder[] = "WorkflowPlaybackSaveInAFolder";
+
+struct ScriptState {
+  JavaScriptAnswer answer;
+  std::vector<RecordedScript> recorded;
+  std::function<void(const RecordedScript&)> observer;
+};
+
+ScriptState& Scripts() {
+  static auto* state = new ScriptState;
+  return *state;
+}
+
+std::string DocumentPath(PDDoc doc) { return doc ? QvUtf16ToUtf8(host::CheckDoc(doc)->windowsPath) : std::string(); }
+
+// The file name for the saved copy: the inputs' "BaseFileName", else the document's file name without
+// its extension.
+std::u16string BaseFileName(_t_AVCommand& command, PDDoc doc) {
+  if (command.inputs) {
+    if (const char* base = hostimpl::ASCabGetString(command.inputs, "BaseFileName"); base && *base)
+      return QvUtf8ToUtf16(base);
+  }
+  std::u16string name = doc->windowsPath.substr(doc->windowsPath.find_last_of(u"\\/") + 1);
+  const size_t dot = name.find_last_of(u'.');
+  return dot == std::u16string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+AVCommandStatus SaveFilesWork(AVCommand cmd) {
+  _t_AVCommand& command = *cmd;
+  PDDoc doc = command.Document();
+  if (!doc) return FailCommand(cmd, 0, "The save command has no document to save.");
+  host::CheckDoc(doc);
+  ASCab params = command.Cab("Params");
+  const char* destination = params ? hostimpl::ASCabGetString(params, "DocSaveDestType") : nullptr;
+  if (!destination || std::string(destination) != kSaveInAFolder)
+    return FailCommand(cmd, 0, "The save command saves only into a folder (\"" + std::string(kSaveInAFolder) +
+                                   "\"); it was given \"" + (destination ? destination : "") + "\".");
+  ASText folderText = hostimpl::ASCabGetText(params, "PreselectedFolderPath");
+  ASPathName folder = folderText ? hostimpl::ASFileSysPathFromDIPathEx(nullptr, folderText, nullptr) : nullptr;
+  if (!folder) return FailCommand(cmd, 0, "The save command has no folder to save into.");
+  std::u16string target = folder->path;
+  ASFileSysItemPropsRec props{};
+  props.size = sizeof props;
+  const bool isFolder = hostimpl::ASFileSysGetItemProps(nullptr, folder, &props) == 0 && props.isThere &&
+                        props.type == kASFileSysFolder;
+  hostimpl::ASFileSysReleasePath(nullptr, folder);
+  if (!isFolder) return FailCommand(cmd, fileErrPathNotFound, "The folder " + QvUtf16ToUtf8(target) + " does not exist.");
+  if (target.back() != u'\\') target += u'\\';
+  target += BaseFileName(command, doc) + u".pdf";
+  // A copy: the document stays bound to its own file for the steps after this one.
+  ASPathName path = host::NewPath(target);
+  try {
+    hostimpl::PDDocSave(doc, PDSaveFull | PDSaveCopy, path, nullptr, nullptr, nullptr);
+  } catch (const HostException& e) {
+    host::ReleasePath(path);
+    return FailCommand(cmd, e.code, QvUtf16ToUtf8(target) + ": " + host::ErrorText(e.code));
+  }
+  host::ReleasePath(path);
+  return kAVCommandDone;
+}
+
+AVCommandStatus JavaScriptWork(AVCommand cmd) {
+  ScriptState& state = Scripts();
+  PDDoc doc = cmd->Document();
+  RecordedScript record{CommandTextParam(cmd, "ScriptCode"), DocumentPath(doc)};
+  state.recorded.push_back(record);
+  if (state.observer) state.observer(record);
+  const JavaScriptAnswer answer = state.answer;  // the effect may change the answer for later scripts
+  if (answer.effect) answer.effect(doc, record.script);
+  if (answer.raise != 0) throw host::Error(answer.raise);
+  if (!answer.report.empty()) {
+    const ASInt32 kind = answer.status == kAVCommandInError ? kAVCommandReportError : kAVCommandReportNote;
+    cmd->AddReport(commands::Command::Report{kind, 0, answer.report});
+  }
+  return answer.status;
+}
+
+AVCommandHandlerRec NewRecord() {
+  AVCommandHandlerRec record{};
+  record.size = sizeof record;
+  return record;
+}
+
+}  // namespace
+
+void PutHostCommandProps(ASCab props, const std::string& title) {
+  const bool all = hostimpl::ASCabNumEntries(props) == 0;
+  auto wanted = [&](const char* key) { return all || hostimpl::ASCabKnown(props, key); };
+  auto putText = [&](const char* key, const std::string& text) {
+    if (wanted(key)) hostimpl::ASCabPutText(props, key, host::NewText(QvUtf8ToUtf16(text)));
+  };
+  auto putBool = [&](const char* key, bool value) {
+    if (wanted(key)) hostimpl::ASCabPutBool(props, key, value);
+  };
+  putText("Title", title);
+  putText("GenericTitle", title);
+  putText("GroupTitle", "Host");
+  putBool("CanBatch", true);
+  putBool("CanDescribeParams", false);
+  putBool("CanShowDialog", false);
+}
+
+AVCommandStatus FailCommand(AVCommand cmd, ASErrorCode code, const std::string& message) {
+  cmd->AddReport(commands::Command::Report{kAVCommandReportError, code, message});
+  return kAVCommandInError;
+}
+
+std::string CommandTextParam(AVCommand cmd, const char* key) {
+  ASCab params = cmd->Cab("Params");
+  ASText text = params ? hostimpl::ASCabGetText(params, key) : nullptr;
+  return text ? QvUtf16ToUtf8(host::TextValue(text)) : std::string();
+}
+
+void RegisterBuiltInCommands() {
+  AVCommandHandlerRec save = NewRecord();
+  save.GetProps = [](AVCommand, ASCab props) { PutHostCommandProps(props, "Save"); };
+  save.Work = &SaveFilesWork;
+  RegisterHandlerRecord("WorkflowPlaybackSaveFiles", save);
+
+  AVCommandHandlerRec script = NewRecord();
+  script.GetProps = [](AVCommand, ASCab props) { PutHostCommandProps(props, "Execute JavaScript"); };
+  script.Work = &JavaScriptWork;
+  RegisterHandlerRecord("JavaScript", script);
+}
+
+JavaScriptAnswer& JavaScriptCommandAnswer() { return Scripts().answer; }
+
+const std::vector<RecordedScript>& RecordedScripts() { return Scripts().recorded; }
+
+void SetScriptObserver(std::function<void(const RecordedScript&)> observer) { Scripts().observer = std::move(observer); }
+
+void ResetJavaScriptCommand() {
+  Scripts().answer = JavaScriptAnswer();
+  Scripts().recorded.clear();
+}
+
+}  // namespace api
+}  // namespace host

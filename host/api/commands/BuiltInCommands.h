@@ -1,0 +1,52 @@
+// The host's own batch commands, registered with the framework on its first use after every shutdown:
+//
+//   "WorkflowPlaybackSaveFiles"  saves a copy of the command's document into a folder: "DocSaveDestType"
+//                                "WorkflowPlaybackSaveInAFolder" and the device-independent folder path
+//                                "PreselectedFolderPath" (host text); the file is "BaseFileName" of the
+//                                inputs with ".pdf".
+//   "JavaScript"                 records the "ScriptCode" of its parameters. Scripts do not run on this
+//                                host: the command ends in error with the report below. Tests may set
+//                                another answer.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/hostapi/HostTypes.h"
+
+namespace host {
+namespace api {
+
+void RegisterBuiltInCommands();
+
+// Properties of a host command without a settings dialog: the keys the cabinet asks for, every key when it
+// is empty ("Title", "GenericTitle", "GroupTitle", "CanBatch", "CanDescribeParams", "CanShowDialog").
+void PutHostCommandProps(ASCab props, const std::string& title);
+// An error report made by a host command, and the status that goes with it.
+AVCommandStatus FailCommand(AVCommand cmd, ASErrorCode code, const std::string& message);
+// A text parameter of the command as UTF-8; empty when missing.
+std::string CommandTextParam(AVCommand cmd, const char* key);
+
+// What the "JavaScript" command answers for every script.
+struct JavaScriptAnswer {
+  AVCommandStatus status = kAVCommandInError;
+  std::string report = "JavaScript is not available on this host.";  // a report when not empty
+  ASErrorCode raise = 0;  // raised instead of an answer when not 0
+  // Runs before the answer, in place of what a script would have done to the document (may be null).
+  std::function<void(PDDoc doc, const std::string& script)> effect;
+};
+JavaScriptAnswer& JavaScriptCommandAnswer();
+
+struct RecordedScript {
+  std::string script;    // UTF-8
+  std::string document;  // the path of the command's document, Windows form; empty without one
+};
+const std::vector<RecordedScript>& RecordedScripts();
+// Called for every script as it is recorded (the host program prints it).
+void SetScriptObserver(std::function<void(const RecordedScript&)> observer);
+// The default answer, no recorded scripts.
+void ResetJavaScriptCommand();
+
+}  // namespace api
+}  // namespace host
