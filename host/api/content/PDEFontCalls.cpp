@@ -91,21 +91,28 @@ void FillAttrs(const Font& f, PDEFontAttrs& a) {
   }
 }
 
-// Unicode to the host's narrow encoding (Windows-1252); '?' where it has no such character.
-char ToHostByte(uint32_t u) {
-  static const std::map<uint32_t, unsigned char>* table = [] {
-    auto* m = new std::map<uint32_t, unsigned char>();
-    const char* const* win = FindNamedEncoding("WinAnsiEncoding");
-    for (int code = 0; code < 256; ++code) {
-      if (!win[code]) continue;
-      std::u32string u32 = GlyphNameToUnicode(win[code]);
-      if (u32.size() == 1) m->emplace(static_cast<uint32_t>(u32[0]), static_cast<unsigned char>(code));
+// Unicode in the host's narrow encoding, UTF-8 on this platform, as every narrow text of the host is.
+std::string ToHostText(const std::u32string& text) {
+  std::string out;
+  for (char32_t c : text) {
+    if (c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) c = 0xFFFD;
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
     }
-    return m;
-  }();
-  if (u < 0x80) return static_cast<char>(u);
-  auto it = table->find(u);
-  return it == table->end() ? '?' : static_cast<char>(it->second);
+  }
+  return out;
 }
 
 PDFont CheckFont(PDFont font) {
@@ -279,11 +286,11 @@ CosObj PDFontGetCosObj(PDFont font) { return host::CosFromQpdf(CheckFont(font)->
 ASInt32 PDFontXlateToHost(PDFont font, const ASUns8* in, ASInt32 inLen, ASUns8* out, ASInt32 outLen) {
   const Font& f = *CheckFont(font)->font;
   if (inLen < 0 || (inLen > 0 && !in)) throw host::Error(genErrBadParm);
-  std::u32string u = f.UnicodeOf(std::string(reinterpret_cast<const char*>(in), static_cast<size_t>(inLen)));
-  std::string host;
-  for (char32_t c : u) host += ToHostByte(static_cast<uint32_t>(c));
+  std::string host = ToHostText(f.UnicodeOf(std::string(reinterpret_cast<const char*>(in), static_cast<size_t>(inLen))));
   if (out && outLen > 0) {
+    // Whole characters only.
     size_t n = std::min<size_t>(host.size(), static_cast<size_t>(outLen));
+    while (n > 0 && n < host.size() && (static_cast<unsigned char>(host[n]) & 0xC0) == 0x80) --n;
     std::memcpy(out, host.data(), n);
   }
   return static_cast<ASInt32>(host.size());
