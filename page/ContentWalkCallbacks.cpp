@@ -243,6 +243,7 @@ void SetRunColor(PDEColorSpace space, PDEText text, ASInt32 run, const CColorVal
   state.strokeColorSpec.space = space;
   color.CopyComponentsTo(state.fillColorSpec);
   color.CopyComponentsTo(state.strokeColorSpec);
+  state.wasSetFlags |= kPDEFillCSpaceWasSet | kPDEStrokeCSpaceWasSet | kPDEFillCValueWasSet | kPDEStrokeCValueWasSet;
   PDETextRunSetGState(text, run, &state, sizeof state);
 }
 
@@ -279,8 +280,9 @@ int CompareLinePosition(ASInt16 rotation, const ASFixedRect& a, const ASFixedRec
       if (b.left - a.right < ha && a.right - b.right > 2 * ha) return 1;
       break;
     case 180:
-      if (b.bottom - a.top < hb && a.top - b.top > 2 * hb) return -1;
-      if (a.bottom - b.top < ha && b.top - a.top > 2 * ha) return 1;
+      // Upside down, lines follow each other up the page: a later line lies above.
+      if (a.bottom - b.top < hb && b.top - a.top > 2 * hb) return -1;
+      if (b.bottom - a.top < ha && a.top - b.top > 2 * ha) return 1;
       break;
     default:
       if (b.left - a.right < hb && a.right - b.right > 2 * hb) return -1;

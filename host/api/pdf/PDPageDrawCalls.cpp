@@ -51,9 +51,10 @@ void Blit(HDC dc, const render::DeviceArea& area, const render::Pixels& pixels) 
 void Draw(PDPage page, void* displayContext, const ASFixedMatrix* matrix, const ASFixedRect* updateRect) {
   HDC dc = static_cast<HDC>(displayContext);
   if (!dc || !matrix) throw Error(pdErrBadArgument);
+  const content::Matrix m = content::FromFixed(*matrix);
+  render::CheckDrawMatrix(m);
   RECT clip;
   if (GetClipBox(dc, &clip) != SIMPLEREGION) return;  // nothing the context can show
-  const content::Matrix m = content::FromFixed(*matrix);
   render::DeviceArea area = Intersect(render::DeviceArea{clip.left, clip.top, clip.right, clip.bottom},
                                       render::CropBoxArea(page->dict, m));
   if (updateRect) {

@@ -124,6 +124,8 @@ int RoundPixel(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 
 }  // namespace
 
+void CheckDrawMatrix(const content::Matrix& pageToDevice) { OrientationOf(pageToDevice); }
+
 DeviceArea CropBoxArea(QPDFObjectHandle page, const content::Matrix& pageToDevice) {
   pdf::Box crop;
   pdf::PageBox(page, "CropBox", crop);

@@ -34,6 +34,8 @@ struct DeviceArea {
   bool Empty() const { return right <= left || bottom <= top; }
 };
 
+// Throws pdErrBadDrawMatrix for a matrix that skews or turns by other than quarter turns.
+void CheckDrawMatrix(const content::Matrix& pageToDevice);
 // The device pixels that the page's crop box covers under `pageToDevice`.
 DeviceArea CropBoxArea(QPDFObjectHandle page, const content::Matrix& pageToDevice);
 // Draws `area` of the device plane: pixel (0, 0) of `out` is device pixel (area.left, area.top); pixels
