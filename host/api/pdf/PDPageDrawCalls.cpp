@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "host/api/content/PDEConvert.h"
 #include "host/api/pdf/DocHandles.h"
@@ -22,30 +23,31 @@ render::DeviceArea Intersect(const render::DeviceArea& a, const render::DeviceAr
                             std::min(a.bottom, b.bottom)};
 }
 
-// Copies the pixels into the device context's bitmap at the area's place; the context's clip holds.
-void Blit(HDC dc, const render::DeviceArea& area, const render::Pixels& pixels) {
+// Draws the area into a DIB section and copies that into the device context's bitmap at the area's place;
+// the context's clip holds.
+void DrawInto(HDC dc, const render::DeviceArea& area, const std::function<void(uint8_t*, size_t)>& draw) {
+  const int width = area.right - area.left, height = area.bottom - area.top;
   BITMAPINFO info;
   std::memset(&info, 0, sizeof info);
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = pixels.width;
-  info.bmiHeader.biHeight = -pixels.height;  // top-down, as the pixels run
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down, as the renderer's rows run
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
   HBITMAP section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!section || !bits) throw Error(genErrNoMemory);
-  for (int y = 0; y < pixels.height; ++y) {
-    std::memcpy(static_cast<uint8_t*>(bits) + static_cast<size_t>(y) * static_cast<size_t>(pixels.width) * 4,
-                pixels.bytes.data() + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride),
-                static_cast<size_t>(pixels.width) * 4);
-  }
+  struct Section {
+    HBITMAP handle;
+    ~Section() { DeleteObject(handle); }
+  } owned{section};
+  draw(static_cast<uint8_t*>(bits), static_cast<size_t>(width) * 4);
   HDC source = CreateCompatibleDC(dc);
   HGDIOBJ previous = SelectObject(source, section);
-  BitBlt(dc, area.left, area.top, pixels.width, pixels.height, source, 0, 0, SRCCOPY);
+  BitBlt(dc, area.left, area.top, width, height, source, 0, 0, SRCCOPY);
   SelectObject(source, previous);
   DeleteDC(source);
-  DeleteObject(section);
 }
 
 void Draw(PDPage page, void* displayContext, const ASFixedMatrix* matrix, const ASFixedRect* updateRect) {
@@ -68,9 +70,8 @@ void Draw(PDPage page, void* displayContext, const ASFixedMatrix* matrix, const 
   }
   if (area.Empty()) return;
   pdf::Document& doc = page->doc->document;
-  render::Pixels pixels;
-  render::DrawPage(doc, page->dict, pdf::PageNumberOf(doc, page->dict), m, area, pixels);
-  Blit(dc, area, pixels);
+  const int index = pdf::PageNumberOf(doc, page->dict);
+  DrawInto(dc, area, [&](uint8_t* pixels, size_t stride) { render::DrawPage(doc, page->dict, index, m, area, pixels, stride); });
 }
 
 }  // namespace

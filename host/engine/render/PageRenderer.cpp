@@ -1,5 +1,7 @@
 #include "host/engine/render/PageRenderer.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -39,14 +41,19 @@ std::vector<Kept>& KeptDocuments() {
 void Quiet(const std::string&, void*) {}
 
 std::unique_ptr<poppler::document> Load(const pdf::Document& doc) {
-  static const bool quiet = [] {
+  static const bool prepared = [] {
     poppler::set_debug_error_function(&Quiet, nullptr);
+    // Every drawing takes a few page-sized buffers: kept by the allocator once freed, they are not
+    // mapped and faulted in afresh for every page.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
     return true;
   }();
-  (void)quiet;
-  // The file itself while nothing changed: poppler reads it as fast as from memory, without a write.
-  if (doc.revision == 0 && !doc.path.empty() && !doc.security.encrypted) {
-    std::unique_ptr<poppler::document> d(poppler::document::load_from_file(doc.path));
+  (void)prepared;
+  // The file itself while nothing changed (with the password it was opened with): poppler reads it as
+  // fast as from memory, without a write.
+  if (doc.revision == 0 && !doc.path.empty()) {
+    std::unique_ptr<poppler::document> d(poppler::document::load_from_file(doc.path, doc.openPassword, doc.openPassword));
     if (d && !d->is_locked()) return d;
   }
   poppler::byte_array bytes = FailAs(pdErrCannotDraw, [&] {
@@ -138,18 +145,33 @@ void DrawPage(const pdf::Document& doc, QPDFObjectHandle pageDict, int pageIndex
               const DeviceArea& area, Pixels& out) {
   out = Pixels();
   if (area.Empty()) return;
-  const Orientation o = OrientationOf(pageToDevice);
-  if (pageIndex < 0) throw Error(pdErrBadPageIndex);
-  const DeviceArea crop = CropBoxArea(pageDict, pageToDevice);
-
   out.width = area.right - area.left;
   out.height = area.bottom - area.top;
   out.stride = out.width * 4;
-  out.bytes.assign(static_cast<size_t>(out.stride) * static_cast<size_t>(out.height), 0xFF);
+  out.bytes.resize(static_cast<size_t>(out.stride) * static_cast<size_t>(out.height));
+  DrawPage(doc, pageDict, pageIndex, pageToDevice, area, out.bytes.data(), static_cast<size_t>(out.stride));
+}
 
-  // Only the part of the area the page covers is drawn; the rest stays paper.
+void DrawPage(const pdf::Document& doc, QPDFObjectHandle pageDict, int pageIndex, const content::Matrix& pageToDevice,
+              const DeviceArea& area, uint8_t* pixels, size_t stride) {
+  if (area.Empty()) return;
+  const Orientation o = OrientationOf(pageToDevice);
+  if (pageIndex < 0) throw Error(pdErrBadPageIndex);
+  const DeviceArea crop = CropBoxArea(pageDict, pageToDevice);
+  // Only the part of the area the page covers is drawn; the rest is paper.
   const DeviceArea part{std::max(area.left, crop.left), std::max(area.top, crop.top), std::min(area.right, crop.right),
                         std::min(area.bottom, crop.bottom)};
+  const size_t rowBytes = static_cast<size_t>(area.right - area.left) * 4;
+  auto row = [&](int deviceRow) { return pixels + static_cast<size_t>(deviceRow - area.top) * stride; };
+  for (int y = area.top; y < area.bottom; ++y) {
+    if (part.Empty() || y < part.top || y >= part.bottom) {
+      std::memset(row(y), 0xFF, rowBytes);
+    } else {
+      std::memset(row(y), 0xFF, static_cast<size_t>(part.left - area.left) * 4);
+      std::memset(row(y) + static_cast<size_t>(part.right - area.left) * 4, 0xFF,
+                  static_cast<size_t>(area.right - part.right) * 4);
+    }
+  }
   if (part.Empty()) return;
 
   poppler::document& pd = DocumentFor(doc);
@@ -170,15 +192,18 @@ void DrawPage(const pdf::Document& doc, QPDFObjectHandle pageDict, int pageIndex
   poppler::image image = renderer.render_page(page.get(), o.xres, o.yres, sliceX, sliceY, sliceW, sliceH,
                                               static_cast<poppler::rotation_enum>(rotate / 90));
   if (!image.is_valid()) throw Error(pdErrCannotDraw);
-  const int rows = std::min(sliceH, image.height());
   const int columns = std::min(sliceW, image.width());
   const char* data = image.const_data();
-  for (int r = 0; r < rows; ++r) {
+  for (int r = 0; r < sliceH; ++r) {
     const int deviceRow = o.flipRows ? part.bottom - 1 - r : part.top + r;
-    uint8_t* target = out.bytes.data() + static_cast<size_t>(deviceRow - area.top) * static_cast<size_t>(out.stride) +
-                      static_cast<size_t>(part.left - area.left) * 4;
+    uint8_t* target = row(deviceRow) + static_cast<size_t>(part.left - area.left) * 4;
+    if (r >= image.height()) {
+      std::memset(target, 0xFF, static_cast<size_t>(sliceW) * 4);
+      continue;
+    }
     const char* source = data + static_cast<size_t>(r) * static_cast<size_t>(image.bytes_per_row());
     std::memcpy(target, source, static_cast<size_t>(columns) * 4);
+    if (columns < sliceW) std::memset(target + static_cast<size_t>(columns) * 4, 0xFF, static_cast<size_t>(sliceW - columns) * 4);
   }
 }
 

@@ -44,6 +44,9 @@ DeviceArea CropBoxArea(QPDFObjectHandle page, const content::Matrix& pageToDevic
 // `page` is the dictionary of page `pageIndex` of the document.
 void DrawPage(const pdf::Document& doc, QPDFObjectHandle page, int pageIndex, const content::Matrix& pageToDevice,
               const DeviceArea& area, Pixels& out);
+// The same into the caller's pixels: rows of the area's width, top-down, `stride` bytes apart.
+void DrawPage(const pdf::Document& doc, QPDFObjectHandle page, int pageIndex, const content::Matrix& pageToDevice,
+              const DeviceArea& area, uint8_t* pixels, size_t stride);
 // Forgets the documents kept for drawing.
 void ForgetDocuments();
 
