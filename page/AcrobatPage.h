@@ -171,4 +171,6 @@ class CAcrobatPage {
   bool ContainersWithTag(ASAtom tag, ElementWalkProc proc, void* data, bool remove);
   template <typename Work>
   void WithElementAt(Work work);
+  template <typename Wanted>
+  bool CollectAnnotText(CString& text, const ASFixedRect& viewArea, bool useArea, Wanted wanted);
 };

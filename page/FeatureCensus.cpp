@@ -6,14 +6,7 @@
 bool CAcrobatPage::GetFeatureCensus(CDWordArray& census) {
   ClearFeatureCensus(census);
   if (!AcquireContent()) return false;
-  const ASInt32 count = PDEContentGetNumElems(m_pdeContent);
-  for (ASInt32 i = 0; i < count; ++i) {
-    const PDEElement element = PDEContentGetElem(m_pdeContent, i);
-    if (!element) continue;
-    const ASInt32 kind = PDEObjectGetType(element);
-    if (kind == kPDEContainer) CountContainerElements(element, census);
-    else IncrementElementKind(census, kind);
-  }
+  CountContentElements(m_pdeContent, census);
   const ASInt32 annots = PDPageGetNumAnnots(m_pdPage);
   if (annots > 0) {
     const ASAtom text = ASAtomFromString("Text"), freeText = ASAtomFromString("FreeText");

@@ -55,7 +55,11 @@ void IncrementElementKind(CDWordArray& census, int kind) {
 }
 
 bool CountContainerElements(PDEContainer container, CDWordArray& census) {
-  const PDEContent content = PDEContainerGetContent(container);
+  CountContentElements(PDEContainerGetContent(container), census);
+  return true;
+}
+
+void CountContentElements(PDEContent content, CDWordArray& census) {
   const ASInt32 count = content ? PDEContentGetNumElems(content) : 0;
   for (ASInt32 i = 0; i < count; ++i) {
     const PDEElement element = PDEContentGetElem(content, i);
@@ -64,7 +68,6 @@ bool CountContainerElements(PDEContainer container, CDWordArray& census) {
     if (kind == kPDEContainer) CountContainerElements(element, census);
     else IncrementElementKind(census, kind);
   }
-  return true;
 }
 
 const char* GetElementKindName(int kind) {

@@ -33,6 +33,8 @@ DWORD GetElementKindCount(const CDWordArray& census, unsigned kind);
 void IncrementElementKind(CDWordArray& census, int kind);
 // Counts the kinds of the container's elements, nested containers opened.
 bool CountContainerElements(PDEContainer container, CDWordArray& census);
+// The same for the elements of a content.
+void CountContentElements(PDEContent content, CDWordArray& census);
 // The display name of a kind from the key-to-text table ("Element" for kinds without a name of their own).
 const char* GetElementKindName(int kind);
 // 53 counters, all 0.

@@ -181,7 +181,8 @@ bool CAcrobatPage::HasText(PDWordFinder wordFinder) {
   return GetAnnotText(annots, kNoArea, false, true) && !annots.IsEmpty();
 }
 
-bool CAcrobatPage::GetAnnotText(CString& text, const ASFixedRect& viewArea, bool useArea, bool skipFreeText) {
+template <typename Wanted>
+bool CAcrobatPage::CollectAnnotText(CString& text, const ASFixedRect& viewArea, bool useArea, Wanted wanted) {
   text.Empty();
   if (!m_pdPage) return false;
   ASFixedRect area = kNoArea;
@@ -189,29 +190,24 @@ bool CAcrobatPage::GetAnnotText(CString& text, const ASFixedRect& viewArea, bool
   const ASInt32 count = PDPageGetNumAnnots(m_pdPage);
   for (ASInt32 i = 0; i < count; ++i) {
     const PDAnnot annot = PDPageGetAnnot(m_pdPage, i);
-    if (!PDAnnotIsValid(annot)) continue;
-    if (skipFreeText && PDAnnotGetSubtype(annot) == ASAtomFromString("FreeText")) continue;
+    if (!PDAnnotIsValid(annot) || !wanted(PDAnnotGetSubtype(annot))) continue;
     if (useArea && !AnnotInArea(annot, area)) continue;
     AppendAnnotEntries(annot, text);
   }
   return !text.IsEmpty();
 }
 
+bool CAcrobatPage::GetAnnotText(CString& text, const ASFixedRect& viewArea, bool useArea, bool skipFreeText) {
+  const ASAtom freeText = ASAtomFromString("FreeText");
+  return CollectAnnotText(text, viewArea, useArea,
+                          [&](ASAtom subtype) { return !skipFreeText || subtype != freeText; });
+}
+
 bool CAcrobatPage::GetAnnotTextBySubtype(CString& text, const ASFixedRect& viewArea, bool useArea,
                                          const CWordArray& subtypes) {
-  text.Empty();
-  if (!m_pdPage) return false;
-  ASFixedRect area = kNoArea;
-  if (useArea) ViewToPageRect(viewArea, area);
-  const ASInt32 count = PDPageGetNumAnnots(m_pdPage);
-  for (ASInt32 i = 0; i < count; ++i) {
-    const PDAnnot annot = PDPageGetAnnot(m_pdPage, i);
-    if (!PDAnnotIsValid(annot)) continue;
-    const ASAtom subtype = PDAnnotGetSubtype(annot);
-    bool wanted = false;
-    for (INT_PTR k = 0; k < subtypes.GetSize() && !wanted; ++k) wanted = subtypes[k] == subtype;
-    if (!wanted || (useArea && !AnnotInArea(annot, area))) continue;
-    AppendAnnotEntries(annot, text);
-  }
-  return !text.IsEmpty();
+  return CollectAnnotText(text, viewArea, useArea, [&](ASAtom subtype) {
+    for (INT_PTR k = 0; k < subtypes.GetSize(); ++k)
+      if (subtypes[k] == subtype) return true;
+    return false;
+  });
 }

@@ -87,6 +87,30 @@ TEST_F(ContentWalks, OrdersOfTheWalks) {
   EXPECT_FALSE(page.m_bContentAcquired);
 }
 
+// A form rebuilt from its content (hosts before version 10 need it) shows that content with the form's
+// matrix.
+TEST_F(ContentWalks, FormRebuiltFromItsContent) {
+  CAcrobatDoc& doc = OpenPages({FormAndContainerPage()});
+  CAcrobatPage page;
+  ASSERT_TRUE(doc.GetPage(page, 0));
+  ASSERT_TRUE(page.AcquireContent());
+  const PDEForm form = PDEContentGetElem(page.GetContent(), 0);
+  const PDEContent content = PDEFormGetContent(form);
+  PDEContentRemoveElem(content, 0);
+  const PDEForm rebuilt = CreateFormFromContent(form, content);
+  PDERelease(content);
+  ASSERT_EQ(PDEObjectGetType(rebuilt), kPDEForm);
+  ASFixedMatrix m;
+  PDEFormGetMatrix(rebuilt, &m);
+  EXPECT_EQ(m.h, Fx(50));
+  EXPECT_EQ(m.v, Fx(60));
+  const PDEContent inside = PDEFormGetContent(rebuilt);
+  EXPECT_EQ(PDEContentGetNumElems(inside), 1);
+  PDERelease(inside);
+  PDERelease(rebuilt);
+  page.ReleaseContent();
+}
+
 TEST_F(ContentWalks, BackwardRemovalWalkRemovesWhatTheCallbackRefuses) {
   CAcrobatDoc& doc = OpenPages({FormAndContainerPage()});
   {

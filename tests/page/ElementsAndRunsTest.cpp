@@ -79,7 +79,7 @@ TEST_F(ElementsAndRuns, MatrixOperationsOnFormsContainersAndText) {
 }
 
 TEST_F(ElementsAndRuns, BoxesThroughMatricesAndCopies) {
-  CAcrobatDoc& doc = OpenPages({Page("0 0 10 20 re f BT /F1 12 Tf 10 10 Td () Tj ET")});
+  CAcrobatDoc& doc = OpenPages({Page("0 0 10 20 re f BT /F1 12 Tf 10 10 Td () Tj ET q 0 0 5 5 re W n 1 1 2 2 re f Q")});
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
   CAcrobatElement path(ElementAt(page, 0));
@@ -94,6 +94,14 @@ TEST_F(ElementsAndRuns, BoxesThroughMatricesAndCopies) {
   EXPECT_FALSE(path.IntersectsRect(Rect(11, 30, 40, 21), nullptr));
   CAcrobatElement emptyText(ElementAt(page, 1));
   EXPECT_FALSE(emptyText.GetBBox(&box));
+  EXPECT_TRUE(path.IsAtPoint(ASFixedPoint{Fx(5), Fx(5)}));
+  EXPECT_FALSE(path.IsAtPoint(ASFixedPoint{Fx(50), Fx(5)}));
+  EXPECT_TRUE(path.IsAtRect(Rect(8, 30, 40, 18)));
+  CAcrobatElement clipped(ElementAt(page, 2));
+  ASSERT_EQ(PDEClipGetNumElems(PDEElementGetClip(clipped.GetElement())), 1);
+  EXPECT_TRUE(clipped.RemoveClip());
+  EXPECT_EQ(PDEClipGetNumElems(PDEElementGetClip(clipped.GetElement())), 0);
+  EXPECT_FALSE(CAcrobatElement().RemoveClip());
 
   const size_t handles = host::content::LiveHandles();
   {
@@ -155,7 +163,8 @@ TEST_F(ElementsAndRuns, LigaturesExpandBeforeTranslation) {
 }
 
 TEST_F(ElementsAndRuns, EmptyRunsSizesAndMeasures) {
-  CAcrobatDoc& doc = OpenPages({Page("BT /F1 12 Tf () Tj ET BT /F1 1 Tf 0 -12 12 0 100 100 Tm (x) Tj ET")});
+  CAcrobatDoc& doc = OpenPages(
+      {Page("BT /F1 12 Tf () Tj ET BT /F1 1 Tf 0 -12 12 0 100 100 Tm (x) Tj ET BT /F1 12 Tf 24 Tc 72 500 Td (ab) Tj ET")});
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
   ASSERT_TRUE(page.AcquireContent());
@@ -167,6 +176,9 @@ TEST_F(ElementsAndRuns, EmptyRunsSizesAndMeasures) {
   EXPECT_FALSE(run.OverlapsRect(Rect(-1000, 1000, 1000, -1000)));
   ASSERT_TRUE(run.ReadRun(PDEContentGetElem(page.GetContent(), 1), 0, false));
   EXPECT_DOUBLE_EQ(run.m_size, -12.0);
+  // "a", 24 points of character spacing, "b": the widest gap between neighbouring characters.
+  ASSERT_TRUE(run.ReadRun(PDEContentGetElem(page.GetContent(), 2), 0, false));
+  EXPECT_NEAR(run.m_largestGap, 24.0, 0.5);
   page.ReleaseContent();
 
   const ASFixedRect box = Rect(10, 50, 30, 20), previous = Rect(0, 80, 5, 60);

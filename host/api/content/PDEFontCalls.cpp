@@ -15,6 +15,8 @@
 #include "host/engine/core/Error.h"
 #include "host/engine/core/FixedPoint.h"
 
+#include <unicode/unistr.h>
+
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -94,24 +96,8 @@ void FillAttrs(const Font& f, PDEFontAttrs& a) {
 // Unicode in the host's narrow encoding, UTF-8 on this platform, as every narrow text of the host is.
 std::string ToHostText(const std::u32string& text) {
   std::string out;
-  for (char32_t c : text) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) c = 0xFFFD;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(text.data()), static_cast<int32_t>(text.size()))
+      .toUTF8String(out);
   return out;
 }
 
