@@ -1,5 +1,5 @@
 // CColorValue: the colour of the drawing and marking features, a colour space code and four 16.16
-// fixed-point components, with its Windows colour reference, HTML text, host colour specification and
+// fixed-point components, with its Windows colour reference, HTML text, host colour record (PDEColorSpec) and
 // cabinet forms. Components outside 0.0 to 1.0 give channels of which only the low eight bits count.
 #pragma once
 
@@ -24,7 +24,7 @@ class CColorValue {
   // Components 0 to 2 times 255 without rounding, whatever the space.
   void ToColorRefTruncated(COLORREF& color) const;
   void GetComponents(double components[4]) const;
-  // Into the specification's values; its colour space stays.
+  // Into the record's values; its colour space stays.
   void CopyComponentsTo(PDEColorSpec& spec) const;
   // "#" and six lower-case hexadecimal digits, red first.
   void ToHtmlColor(CString& text) const;
@@ -35,7 +35,7 @@ class CColorValue {
   void SetGray(double gray);
   void SetRGB(double red, double green, double blue);
   void SetCMYK(double cyan, double magenta, double yellow, double black);
-  // By the number of components of the specification's space: 1 gray, 3 RGB, 4 CMYK, else unchanged;
+  // By the number of components of the record's space: 1 gray, 3 RGB, 4 CMYK, else unchanged;
   // the default colour when the host raises.
   void SetFromPDEColorSpec(const PDEColorSpec& spec);
 

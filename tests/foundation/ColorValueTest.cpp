@@ -48,7 +48,7 @@ TEST_F(ColorValue, ColourReferencesAndHtmlTexts) {
   EXPECT_DOUBLE_EQ(b, 0.0);
 }
 
-TEST_F(ColorValue, CabinetsAndHostColourSpecifications) {
+TEST_F(ColorValue, CabinetsAndHostColourRecords) {
   ASCab cab = ASCabNew();
   CColorValue c;
   c.SetCMYK(0.25, 0.5, 0.75, 1.0);
