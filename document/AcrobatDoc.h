@@ -81,6 +81,8 @@ class CAcrobatDoc {
   bool GetPage(CAcrobatPage& page, int pageIndex) const;
   bool CreatePage(CAcrobatPage& page, int afterPageIndex, const ASFixedRect& mediaBox) const;
   bool GetVersion(ASInt16& major, ASInt16& minor) const;
+  // Of the first `pageLimit` pages: how many were read, how many have text and how many have no image.
+  bool GetPageContentStats(int pageLimit, CPageContentStats& stats) const;
 
   // The document's file.
   CString GetFilePath() const;

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "host/api/HostImpl.h"
+#include "host/api/content/PDEHandles.h"
 #include "host/api/core/HostFile.h"
 #include "host/api/core/HostPath.h"
 #include "host/api/pdf/SecurityRecords.h"
@@ -33,6 +34,7 @@ PDDoc NewHandle() {
 
 void DestroyDocument(PDDoc doc) {
   for (auto& live : doc->livePages) {
+    content::DropPageContent(live.second);
     LivePages().erase(live.second);
     delete live.second;
   }
@@ -199,6 +201,7 @@ PDPage AcquirePageRecord(PDDoc doc, QPDFObjectHandle dict) {
 void ReleasePageRecord(PDPage page) {
   CheckPage(page);
   if (--page->refs > 0) return;
+  content::DropPageContent(page);
   page->doc->livePages.erase(page->dict.getObjGen());
   LivePages().erase(page);
   delete page;
