@@ -100,12 +100,14 @@ struct InlineImageData {
   std::string data;
 };
 
-// How much work one page (its content and every form it draws, at any depth) may take, in
-// operators: forms that draw other forms several times each can ask for exponentially much.
+// How much work the forms drawn on one page (at any depth) may take, in operators: forms that
+// draw other forms several times each ask for exponentially much, from a few kilobytes of file.
+// A page's own content is read whatever its length: that work grows with the file.
 struct WorkBudget {
   static constexpr long long kPerPage = 20000000;
-  // What setting up the reading of one form costs, in operators.
-  static constexpr long long kPerForm = 64;
+  // What reading one form costs besides its operators (its stream decoded, its reading set up), so
+  // that a page reads at most some twenty thousand forms.
+  static constexpr long long kPerForm = 1000;
   long long left = kPerPage;
   // Takes n from the budget; false once it is spent.
   bool Spend(long long n) {

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <stdexcept>
+#include <string>
 
 namespace host {
 namespace content {
@@ -14,8 +16,10 @@ namespace content {
 std::string FormatNumber(double v) {
   if (!std::isfinite(v)) return "0";
   if (std::fabs(v) < 5e-7) return "0";
-  char buf[64];
+  // Room for the largest double in fixed notation (309 digits) with its sign and six decimals.
+  char buf[330];
   auto res = std::to_chars(buf, buf + sizeof(buf), v, std::chars_format::fixed, 6);
+  if (res.ec != std::errc()) throw std::range_error("number cannot be written: " + std::to_string(v));
   std::string s(buf, res.ptr);
   if (s.find('.') != std::string::npos) {
     while (!s.empty() && s.back() == '0') s.pop_back();

@@ -286,11 +286,13 @@ TEST(WordLayout, MalformedContentAndSelfDrawingFormsAreReadSafely) {
       PageSpec{"BT /F1 1e400 Tf 72 700 Td (Huge) Tj ET BT /F1 12 Tf 72 600 Td (Open"},
       PageSpec{"] >> ) } { Tj TJ Td Tm cm Q Q Q BT ET ET"},
       cycle,
+      // Operators of bytes above 0x7F are no operators.
+      PageSpec{"BT /F1 12 Tf 72 700 Td (Mid) Tj \xe9\xe9 (x) \x80T (y) T\xff ET"},
   };
   TestDoc d(tree, pages);
   // A font the resources lack reads with the content model's fallback metrics, as its runs do.
   std::vector<std::vector<std::string>> expect = {
-      {"Goodnested", "[1", "2]", "(x)Unknown"}, {"After"}, {"Marked"}, {}, {}, {"Start"}};
+      {"Goodnested", "[1", "2]", "(x)Unknown"}, {"After"}, {"Marked"}, {}, {}, {"Start"}, {"Mid"}};
   for (int page = 0; page < static_cast<int>(pages.size()); ++page) {
     std::vector<std::string> texts = Texts(WordsOf(d.doc, page));
     if (page == 3) {

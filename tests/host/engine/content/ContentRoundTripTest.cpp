@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using namespace host::content;
@@ -48,7 +50,7 @@ TEST(ContentRoundTrip, BadContentFailsThatPageOnly) {
   EXPECT_EQ(flat->Count(), 1);
   EXPECT_FALSE(ContentWriter::Write(*flat, QPDFObjectHandle::newDictionary()).bytes.empty());
   // Unbalanced Q and EMC and unknown operators are tolerated as readers do.
-  auto c = ContentParser::Parse("Q EMC 1 0 0 RG 0 0 10 10 re S foo bar", QPDFObjectHandle::newDictionary());
+  auto c = ContentParser::Parse("Q EMC 1 0 0 RG 0 0 10 10 re S foo bar \xe9\xe9 T\xff \x80T", QPDFObjectHandle::newDictionary());
   ASSERT_EQ(c->Count(), 1);
   EXPECT_EQ(c->Get(0)->Kind(), kKindPath);
 }
@@ -99,6 +101,33 @@ TEST(ContentRoundTrip, ElementsCarryStateClipAndMarkedContent) {
   EXPECT_EQ(text2->runs[2].bytes, "B");
   EXPECT_EQ(text2->runs[2].textMatrix, text->runs[2].textMatrix);
   EXPECT_EQ(std::static_pointer_cast<ImageElement>(again->Get(3))->inlineData.substr(0, 2), "\x10\x20");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace host::content;
+
+// Numbers of any magnitude are written as numbers that read back as the value (to the six decimals
+// written): never the formatter's buffer.
+TEST(ContentRoundTrip, NumbersOfAnyMagnitudeAreWrittenAsNumbers) {
+  const double values[] = {1e57, -1e57, 3.4e200, -1.7976931348623157e308, 123.4567891, -0.0000004, 2.5, 1e-300};
+  for (double v : values) {
+    SCOPED_TRACE(v);
+    std::string s = FormatNumber(v);
+    EXPECT_EQ(s.find_first_not_of("-0123456789."), std::string::npos) << s;
+    double back = ParseContentNumber(s);
+    EXPECT_LE(std::fabs(back - v), std::max(5e-7, std::fabs(v) * 1e-15)) << s;
+  }
+  // A path with such a coordinate is written and read back with it.
+  auto c = ContentParser::Parse("0 0 m 1" + std::string(60, '0') + " 5 l S", QPDFObjectHandle::newDictionary());
+  auto written = ContentWriter::Write(*c, QPDFObjectHandle::newDictionary());
+  auto again = ContentParser::Parse(written.bytes, written.resources);
+  ASSERT_EQ(again->Count(), 1);
+  auto path = std::static_pointer_cast<PathElement>(again->Get(0));
+  ASSERT_EQ(path->segments.size(), 2u);
+  EXPECT_EQ(path->segments[1].v[0], 1e60);
 }
 
 }  // namespace

@@ -97,3 +97,78 @@ TEST(TextWalk, WordsAndTheContentModelPlaceEveryGlyphAlike) {
 }
 
 }  // namespace
+
+namespace {
+
+// Forms Fm0..Fm16, each showing a letter and drawing the next four times: some four billion forms
+// from a few kilobytes.
+QPDFObjectHandle DeepFormsPage(QPDF& qpdf) {
+  qpdf.emptyPDF();
+  QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+  fonts.replaceKey("/F1", qpdf.makeIndirectObject(QPDFObjectHandle::parse(
+                              "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>")));
+  QPDFObjectHandle next;
+  for (int level = 16; level >= 0; --level) {
+    std::string content = "BT /F1 1 Tf (x) Tj ET";
+    if (next.isInitialized()) content += " /Fm Do /Fm Do /Fm Do /Fm Do";
+    QPDFObjectHandle form = qpdf.makeIndirectObject(QPDFObjectHandle::newStream(&qpdf, content));
+    form.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    form.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 10 10]"));
+    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+    resources.replaceKey("/Font", fonts);
+    if (next.isInitialized()) {
+      QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+      xobjects.replaceKey("/Fm", next);
+      resources.replaceKey("/XObject", xobjects);
+    }
+    form.getDict().replaceKey("/Resources", resources);
+    next = form;
+  }
+  QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+  resources.replaceKey("/Font", fonts);
+  QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+  xobjects.replaceKey("/Fm", next);
+  resources.replaceKey("/XObject", xobjects);
+  QPDFObjectHandle page = qpdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
+  page.replaceKey("/Resources", resources);
+  page.replaceKey("/Contents", qpdf.makeIndirectObject(QPDFObjectHandle::newStream(
+                                   &qpdf, "BT /F1 12 Tf 72 700 Td (Title) Tj ET /Fm Do BT /F1 12 Tf 72 600 Td (End) Tj ET")));
+  QPDFPageDocumentHelper(qpdf).addPage(page, false);
+  return page;
+}
+
+void LoadForms(Content& c, int& loaded) {
+  for (auto& e : c.elements) {
+    if (e->Kind() != kKindForm) continue;
+    ++loaded;
+    LoadForms(*static_cast<FormElement&>(*e).GetContent(), loaded);
+  }
+}
+
+// Reading stops once the forms of a page have taken the page's work budget: the word finder keeps
+// what it read, the content model refuses to read more forms of that page.
+TEST(TextWalk, FormsDrawingFormsStopAtThePagesWorkBudget) {
+  QPDF qpdf;
+  QPDFObjectHandle page = DeepFormsPage(qpdf);
+  FontCache fonts;
+  std::vector<std::string> shown;
+  host::words::TextWalk::WalkPage(page, fonts, [&](const TextRun& run, const Matrix&) { shown.push_back(run.bytes); });
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown.front(), "Title");
+  EXPECT_EQ(shown.back(), "End");
+  EXPECT_GT(shown.size(), 1000u);  // forms are read until the budget is spent
+  EXPECT_LT(shown.size(), static_cast<size_t>(WorkBudget::kPerPage / WorkBudget::kPerForm));
+
+  auto content = ContentParser::ParsePage(page);
+  int loaded = 0;
+  try {
+    LoadForms(*content, loaded);
+    FAIL() << "every form was read";
+  } catch (const ContentParseError& e) {
+    EXPECT_NE(std::string(e.what()).find("more work than a page may take"), std::string::npos);
+  }
+  EXPECT_GT(loaded, 1000);
+  EXPECT_LT(loaded, WorkBudget::kPerPage / WorkBudget::kPerForm + 1);
+}
+
+}  // namespace
