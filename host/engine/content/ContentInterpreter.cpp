@@ -353,7 +353,7 @@ void ContentInterpreter::MoveText(double tx, double ty) {
 }
 
 void ContentInterpreter::ShowText(std::string& bytes, size_t following) {
-  if (!m_inText) return;
+  // Readers draw text shown outside BT/ET too, where the text matrix is: so it is read here.
   const Matrix end = TextAdvance(m_state.text, bytes, m_tm);
   m_sink.ShowString(bytes, following);
   m_tm = end;

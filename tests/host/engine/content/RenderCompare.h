@@ -32,10 +32,16 @@ inline void LoadFormsDeep(host::content::Content& c, int depth = 0) {
   }
 }
 
+// The decoded size of each page's content before and after it was written back.
+struct ContentSize {
+  size_t original = 0, rewritten = 0;
+};
+
 // Parses and writes back every page (and every form those pages draw); returns the number of
-// pages that failed to parse, with their messages in `errors`.
+// pages that failed to parse, with their messages in `errors` and the sizes of the pages' contents
+// in `sizes`.
 inline int RewriteFile(const std::string& in, const std::string& out, std::string* errors = nullptr,
-                       const std::string& password = std::string()) {
+                       const std::string& password = std::string(), std::vector<ContentSize>* sizes = nullptr) {
   QPDF qpdf;
   qpdf.processFile(in.c_str(), password.empty() ? nullptr : password.c_str());
   int failed = 0;
@@ -43,9 +49,15 @@ inline int RewriteFile(const std::string& in, const std::string& out, std::strin
   for (auto& page : QPDFPageDocumentHelper(qpdf).getAllPages()) {
     QPDFObjectHandle obj = page.getObjectHandle();
     try {
+      ContentSize size;
+      if (sizes) size.original = host::content::PageContentBytes(obj).size();
       auto content = host::content::ContentParser::ParsePage(obj, fonts);
       LoadFormsDeep(*content);
       host::content::ContentWriter::WritePage(obj, *content);
+      if (sizes) {
+        size.rewritten = host::content::PageContentBytes(obj).size();
+        sizes->push_back(size);
+      }
     } catch (host::content::ContentParseError& e) {
       ++failed;
       if (errors) *errors += std::string(e.what()) + "\n";
