@@ -343,9 +343,8 @@ class Writer {
       Op("7 Tr");
       for (const TextRun& run : t.runs) {
         const TextState& ts = run.text;
-        const std::string font = m_namer.Name("/Font", ts.fontRes);
-        if (!font.empty()) {
-          out += NameText(font) + " ";
+        if (ts.font) {
+          out += NameText(m_namer.Name("/Font", ts.fontRes)) + " ";
           N(ts.fontSize);
           Op("Tf");
         }
@@ -406,8 +405,8 @@ class Writer {
     return true;
   }
 
-  // A font once set cannot be unset.
-  static bool Reachable(const ScopeState& from, const TextState& t) { return t.fontRes.Valid() || !from.text.fontRes.Valid(); }
+  // A font once set cannot be unset. (Text has a font once a Tf named one, even by an empty name.)
+  static bool Reachable(const ScopeState& from, const TextState& t) { return t.font || !from.text.font; }
 
   // The graphics and text states an element is painted with: all its runs for text.
   template <class F>
@@ -445,7 +444,12 @@ class Writer {
     return static_cast<long>(l.clip.size() + 1);
   }
 
-  static bool SameCtm(const Matrix& a, const Matrix& b) { return a == b || SamePlace(a, b); }
+  // The same matrix but for what rounding leaves: a scope's matrix stands for an element's only
+  // then, since everything the element paints is placed by it.
+  static bool SameCtm(const Matrix& a, const Matrix& b) {
+    return a == b || (NearValue(a.a, b.a, 1e-9) && NearValue(a.b, b.b, 1e-9) && NearValue(a.c, b.c, 1e-9) &&
+                      NearValue(a.d, b.d, 1e-9) && NearValue(a.e, b.e, 1e-9) && NearValue(a.f, b.f, 1e-9));
+  }
 
   // Whether a scope's matrix reaches an element's by a cm that six decimals can write.
   static bool Expressible(const Matrix& from, const Matrix& to) {
@@ -657,9 +661,8 @@ class Writer {
 
   bool FontChanges(const TextState& ts) const {
     const TextState& s = m_levels.back().state.text;
-    return ts.fontRes.Valid() && (!s.fontRes.Valid() || ts.fontRes.name != s.fontRes.name ||
-                                  !SameObject(ts.fontRes.object, s.fontRes.object) || Written(ts.fontSize) != s.fontSize ||
-                                  ts.font != s.font);
+    return ts.font && (!s.font || ts.fontRes.name != s.fontRes.name || !SameObject(ts.fontRes.object, s.fontRes.object) ||
+                       Written(ts.fontSize) != s.fontSize || ts.font != s.font);
   }
 
   bool TextStateChanges(const TextState& ts) const {

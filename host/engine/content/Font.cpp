@@ -503,6 +503,9 @@ std::u32string Font::Unicode(const CharInfo& c) const {
     if (tu.isStream()) m_toUnicode = CMap::Parse(StreamData(tu));
   });
   if (m_toUnicode && m_toUnicode->Unicode(c.code, c.length, out)) return out;
+  // Maps of simple fonts written with a two-byte code space (as gropdf writes them) map the
+  // one-byte codes by their value.
+  if (m_toUnicode && !m_composite && m_toUnicode->Unicode(c.code, 2, out)) return out;
   if (!m_composite) {
     EnsureGlyphs();
     const std::string& g = (*m_glyphs)[c.code & 0xFF];

@@ -29,6 +29,10 @@ constexpr double kLetterSpacingSlack = 1.3;
 // letter's width) and their baselines by less than this (of the letter's height).
 constexpr double kAccentMiddle = 0.3;
 constexpr double kAccentBase = 0.4;
+// A glyph drawn again less than this far from where it was drawn (of the font size, along and
+// across the line) is the same character.
+constexpr double kDuplicateShift = 0.1;
+constexpr double kDuplicateRise = 0.2;
 
 double Dot(const Point& a, const Point& b) { return a.x * b.x + a.y * b.y; }
 Point Lerp(const Point& a, const Point& b, double t) { return Point{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
@@ -186,7 +190,9 @@ void WordBuilder::AddRun(const content::TextRun& run, const Matrix& ctm) {
   };
   const double charSpacing = along(run.text.charSpacing);
   const double wordSpacing = along(run.text.wordSpacing);
-  const double letterSpacing = charSpacing > 0 ? charSpacing : 0;
+  // Spacing is letter spacing in strings of three glyphs or more; in shorter ones (the last letter
+  // of a word and the first of the next, as Ghostscript and groff write them) it is a word gap.
+  const double letterSpacing = charSpacing > 0 && placed.size() >= 3 ? charSpacing : 0;
 
   for (const PlacedChar& pc : placed) {
     std::u32string text = UnicodeOf(font, pc.info);
@@ -312,6 +318,12 @@ void WordBuilder::AddChar(const Char& c) {
   if (Compose(c)) return;
   if (!m_current.empty()) {
     const Char& p = m_current.back();
+    // The same glyph drawn again where it was (fake bold by overstriking, as groff draws bold):
+    // one character.
+    if (c.cp == p.cp && std::fabs(c.pen0 - p.pen0) < kDuplicateShift * p.fontSize &&
+        std::fabs(c.base - p.base) < kDuplicateRise * p.fontSize && Dot(p.dir, c.dir) > 0.996) {
+      return;
+    }
     double fs = std::max(p.fontSize, 1e-6);
     bool sameDirection = Dot(p.dir, c.dir) > 0.996;  // within 5 degrees
     // Measured from glyph to glyph: character spacing is a gap as any other, unless it spaces

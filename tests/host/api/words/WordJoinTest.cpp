@@ -26,6 +26,9 @@ const Case kCases[] = {
     {"wide character spacing", "BT /F1 10 Tf 72 600 Td (TA) Tj 187.845 Tc (RJ) Tj 0 Tc ET BT /F1 10 Tf 284.845 600 Td (uly) Tj ET",
      {"TAR", "July"}},
     {"even letter spacing", "BT /F1 10 Tf 72 575 Td 2 Tc (spaced) Tj 0 Tc ET", {"spaced"}},
+    // Ghostscript puts the space between two words into the spacing of the letters around it.
+    {"character spacing as a word gap",
+     "BT /F1 10 Tf 72 560 Td (TA) Tj 2.5 Tc (RM) Tj 0 Tc ET BT /F1 10 Tf 102.83 560 Td (anual) Tj ET", {"TAR", "Manual"}},
     // An acute accent (WinAnsi 0xB4) drawn over the a that follows it, and over the e before it.
     {"accent over the next letter",
      "BT /F2 10 Tf 72 550 Td (Yucat) Tj ET BT /F2 10 Tf 96.435 550 Td (\\264) Tj ET BT /F2 10 Tf 95.88 550 Td (an) Tj ET",
@@ -48,7 +51,7 @@ TEST(WordJoin, WordsAreWholeAsReadersReadThem) {
   EXPECT_EQ(Texts(words), expect);
   for (const auto& w : words) EXPECT_FALSE(w.attr & WXE_HAS_UNMAPPED) << w.text;
   // The accented letters keep the letters' boxes: Yucatán spans Y to n, 23.88 + 9.44 pt.
-  auto yucatan = wordstest::Points(words[5].quad);
+  auto yucatan = wordstest::Points(words[7].quad);
   EXPECT_NEAR(yucatan.blh, 72, 0.001);
   EXPECT_NEAR(yucatan.brh, 72 + 23.88 + 9.44, 0.001);
   auto results = wordstest::CompareFile(tree.Linux("words.pdf"));
@@ -56,6 +59,16 @@ TEST(WordJoin, WordsAreWholeAsReadersReadThem) {
   EXPECT_EQ(results[0].agreement, 1.0);
   for (const auto& s : results[0].onlyOurs) ADD_FAILURE() << "only ours: " << s;
   for (const auto& s : results[0].onlyTheirs) ADD_FAILURE() << "only poppler's: " << s;
+}
+
+// Fake bold by overstriking (each glyph drawn twice, 0.001 em apart, as gropdf draws bold): one
+// character each. (poppler makes a word of each glyph here.)
+TEST(WordJoin, OverstruckGlyphsAreOneCharacter) {
+  qvtest::TempTree tree;
+  TestDoc d(tree, {PageSpec{"BT /F3 10 Tf 72 700 Td [(N)721.9(NA)721.9(AM)832.9(ME)666.9(E)] TJ ET"}});
+  auto words = WordsOf(d.doc, 0);
+  ASSERT_EQ(Texts(words), (std::vector<std::string>{"NAME"}));
+  EXPECT_EQ(hostimpl::PDWordGetLength(words[0].handle), 8);
 }
 
 // Text shown outside BT/ET is drawn by readers, where the text matrix is: it is read too.
