@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <qpdf/QPDF.hh>
 
@@ -139,15 +140,32 @@ bool OnlyClips(const Element& e) {
   return true;
 }
 
-void Same(const Content& a, const Content& b) {
-  int i = 0, j = 0;
-  for (;;) {
-    while (i < a.Count() && OnlyClips(*a.Get(i))) ++i;
-    while (j < b.Count() && OnlyClips(*b.Get(j))) ++j;
-    if (i >= a.Count() || j >= b.Count()) break;
-    SameElement(*a.Get(i++), *b.Get(j++));
+// The elements to compare: text elements that follow one another are taken as one, since text
+// whose runs need states that cannot follow one another in one text object (a Q inside BT ... ET)
+// is written back as several.
+std::vector<std::shared_ptr<Element>> Painted(const Content& c) {
+  std::vector<std::shared_ptr<Element>> out;
+  for (const auto& e : c.elements) {
+    if (OnlyClips(*e)) continue;
+    if (e->Kind() == kKindText && !out.empty() && out.back()->Kind() == kKindText) {
+      auto& merged = static_cast<TextElement&>(*out.back());
+      const auto& t = static_cast<const TextElement&>(*e);
+      for (size_t i = 0; i < t.runs.size(); ++i) {
+        TextRun r = t.runs[i];
+        r.textMatrix = t.RunMatrix(i).Then(merged.matrix.Inverse());
+        merged.runs.push_back(r);
+      }
+      continue;
+    }
+    out.push_back(e->Kind() == kKindText ? e->Clone() : e);
   }
-  if (i < a.Count() || j < b.Count()) Differ("number of elements");
+  return out;
+}
+
+void Same(const Content& a, const Content& b) {
+  auto x = Painted(a), y = Painted(b);
+  if (x.size() != y.size()) Differ("number of elements");
+  for (size_t i = 0; i < x.size(); ++i) SameElement(*x[i], *y[i]);
 }
 
 }  // namespace

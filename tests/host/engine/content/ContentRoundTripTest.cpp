@@ -13,17 +13,14 @@ using namespace host::content;
 
 TEST(ContentRoundTrip, RealFilesRenderTheSameAfterRewrite) {
   qvtest::TempTree tmp;
-  const char* files[] = {"rl_base14_positions.pdf", "cairo_truetype_links.pdf", "lo_writer_report.pdf",
-                         "gs_type1_custom_encoding.pdf", "groff_ms_gropdf.pdf", "pdftex_hyperref_labels.pdf",
-                         "rl_cjk_cid_unembedded.pdf", "cairo_cjk_wqy.pdf", "rl_invoice.pdf", "lo_form_pdfa2b.pdf"};
-  for (const char* name : files) {
+  for (const std::string& name : contenttest::Fixtures()) {
     SCOPED_TRACE(name);
-    std::string in = qvtest::DataPath(std::string("content/") + name);
-    std::string out = tmp.Linux(std::string("rw-") + name);
+    std::string in = qvtest::DataPath("content/" + name);
+    std::string out = tmp.Linux("rw-" + name);
     std::string errors;
     ASSERT_EQ(contenttest::RewriteFile(in, out, &errors), 0) << errors;
-    auto a = contenttest::Render(in, tmp.Path(), std::string("a-") + name, 60);
-    auto b = contenttest::Render(out, tmp.Path(), std::string("b-") + name, 60);
+    auto a = contenttest::Render(in, tmp.Path(), "a-" + name, 60);
+    auto b = contenttest::Render(out, tmp.Path(), "b-" + name, 60);
     ASSERT_FALSE(a.empty());
     ASSERT_EQ(a.size(), b.size());
     for (const auto& d : contenttest::Compare(a, b)) {

@@ -154,13 +154,10 @@ TEST(ContentWriter, UntouchedContentKeepsItsShowOperatorsAndItsSize) {
   EXPECT_NE(written.find("0 -11.955 Td"), std::string::npos) << written;
 
   qvtest::TempTree tmp;
-  const char* files[] = {"rl_base14_positions.pdf", "cairo_truetype_links.pdf", "lo_writer_report.pdf",
-                         "gs_type1_custom_encoding.pdf", "groff_ms_gropdf.pdf", "pdftex_hyperref_labels.pdf",
-                         "rl_cjk_cid_unembedded.pdf", "cairo_cjk_wqy.pdf", "rl_invoice.pdf", "lo_form_pdfa2b.pdf"};
-  for (const char* name : files) {
+  for (const std::string& name : contenttest::Fixtures()) {
     SCOPED_TRACE(name);
     std::vector<contenttest::ContentSize> sizes;
-    ASSERT_EQ(contenttest::RewriteFile(qvtest::DataPath(std::string("content/") + name), tmp.Linux("size.pdf"), nullptr,
+    ASSERT_EQ(contenttest::RewriteFile(qvtest::DataPath("content/" + name), tmp.Linux("size.pdf"), nullptr,
                                        std::string(), &sizes),
               0);
     for (size_t i = 0; i < sizes.size(); ++i) EXPECT_LE(sizes[i].rewritten, sizes[i].original * 105 / 100) << "page " << i + 1;

@@ -20,6 +20,15 @@
 
 namespace contenttest {
 
+// The content fixtures (tests/data/content) that the round-trip tests rewrite.
+inline const std::vector<std::string>& Fixtures() {
+  static const std::vector<std::string> files = {
+      "rl_base14_positions.pdf", "cairo_truetype_links.pdf", "lo_writer_report.pdf", "gs_type1_custom_encoding.pdf",
+      "groff_ms_gropdf.pdf",     "pdftex_hyperref_labels.pdf", "rl_cjk_cid_unembedded.pdf", "cairo_cjk_wqy.pdf",
+      "rl_invoice.pdf",          "lo_form_pdfa2b.pdf"};
+  return files;
+}
+
 inline void LoadFormsDeep(host::content::Content& c, int depth = 0) {
   if (depth > 8) return;
   for (auto& e : c.elements) {
