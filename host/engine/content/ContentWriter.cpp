@@ -754,7 +754,9 @@ class Writer {
         const double n = Written(vertical ? -ty * 1000.0 / fs : -tx * 1000.0 / (fs * th));
         const double adjust = -n / 1000.0 * fs;
         const Matrix next = (vertical ? Matrix::Translate(0, adjust) : Matrix::Translate(adjust * th, 0)).Then(tm);
-        if (SamePlace(next, want)) {
+        // Where a text matrix places the run exactly and the adjustment only nearly, the matrix
+        // is written: glyphs a fraction of a pixel apart can be drawn a pixel apart.
+        if (next == want || (SamePlace(next, want) && WrittenMatrix(want) != want)) {
           m_show += FormatNumber(n);
           tm = next;
           placed = true;
@@ -765,7 +767,7 @@ class Writer {
         if (SameLinear(tlm, want) && Offset(tlm, want, tx, ty)) {
           const double wx = Written(tx), wy = Written(ty);
           const Matrix next = Matrix::Translate(wx, wy).Then(tlm);
-          if (SamePlace(next, want)) {
+          if (next == want || (SamePlace(next, want) && WrittenMatrix(want) != want)) {
             if (wx == 0 && wy == -ts.leading && wy != 0) {
               m_showNextLine = true;  // the next line, as T* and ' move to it
             } else {
