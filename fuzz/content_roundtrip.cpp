@@ -86,7 +86,7 @@ void SameElement(const Element& x, const Element& y) {
       if (s.runs.size() != t.runs.size()) Differ("number of runs");
       for (size_t i = 0; i < s.runs.size(); ++i) {
         if (s.runs[i].bytes != t.runs[i].bytes) Differ("run bytes");
-        if (!NearMatrix(s.RunMatrix(i), t.RunMatrix(i))) Differ("run matrix");
+        if (!NearMatrix(s.runs[i].textMatrix, t.runs[i].textMatrix)) Differ("run matrix");
         if (!Near(s.runs[i].text.fontSize, t.runs[i].text.fontSize)) Differ("font size");
         if (s.runs[i].text.renderMode != t.runs[i].text.renderMode) Differ("render mode");
       }
@@ -147,17 +147,23 @@ std::vector<std::shared_ptr<Element>> Painted(const Content& c) {
   std::vector<std::shared_ptr<Element>> out;
   for (const auto& e : c.elements) {
     if (OnlyClips(*e)) continue;
-    if (e->Kind() == kKindText && !out.empty() && out.back()->Kind() == kKindText) {
-      auto& merged = static_cast<TextElement&>(*out.back());
-      const auto& t = static_cast<const TextElement&>(*e);
-      for (size_t i = 0; i < t.runs.size(); ++i) {
-        TextRun r = t.runs[i];
-        r.textMatrix = t.RunMatrix(i).Then(merged.matrix.Inverse());
-        merged.runs.push_back(r);
-      }
+    if (e->Kind() != kKindText) {
+      out.push_back(e);
       continue;
     }
-    out.push_back(e->Kind() == kKindText ? e->Clone() : e);
+    // Runs placed in the space of the content, under an element with the first one's matrix kept
+    // for the comparison of element matrices.
+    const auto& t = static_cast<const TextElement&>(*e);
+    if (out.empty() || out.back()->Kind() != kKindText) {
+      auto merged = std::make_shared<TextElement>();
+      merged->matrix = t.matrix;
+      out.push_back(merged);
+    }
+    auto& merged = static_cast<TextElement&>(*out.back());
+    for (size_t i = 0; i < t.runs.size(); ++i) {
+      merged.runs.push_back(t.runs[i]);
+      merged.runs.back().textMatrix = t.RunMatrix(i);
+    }
   }
   return out;
 }
