@@ -404,14 +404,12 @@ void ContentInterpreter::Execute(int op) {
       break;
     case kOpBeginText:
       m_sink.EndText();  // a BT without ET ends the text object before
-      m_inText = true;
       m_tm = Matrix();
       m_tlm = Matrix();
       m_sink.BeginText();
       break;
     case kOpEndText:
       m_sink.EndText();
-      m_inText = false;
       break;
     case kOpCharSpacing:
       if (ops.Numbers(1)) ts.charSpacing = ops.Last(1, 0);

@@ -159,7 +159,6 @@ class ContentInterpreter {
   const Matrix& Ctm() const { return m_state.ctm; }
   const TextState& Text() const { return m_state.text; }
   const Matrix& TextMatrix() const { return m_tm; }
-  bool InText() const { return m_inText; }
   // Counts the changes of the text state (a run shown with an unchanged count has the same state).
   unsigned TextVersion() const { return m_textVersion; }
   QPDFObjectHandle Resources() const { return m_resources; }
@@ -186,7 +185,6 @@ class ContentInterpreter {
   State m_state;
   std::vector<State> m_stack;  // saved states: the first m_depth are in use
   size_t m_depth = 0;
-  bool m_inText = false;
   Matrix m_tm, m_tlm;
   unsigned m_textVersion = 0;
   Operands m_operands;
