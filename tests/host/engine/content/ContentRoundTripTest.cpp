@@ -128,3 +128,21 @@ TEST(ContentRoundTrip, NumbersOfAnyMagnitudeAreWrittenAsNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pattern colour space whose underlying space is itself is read without end of recursion.
+TEST(ContentRoundTrip, PatternSpaceOverItselfHasNoComponents) {
+  QPDF q;
+  q.emptyPDF();
+  QPDFObjectHandle space = q.makeIndirectObject(QPDFObjectHandle::parse("[/Pattern]"));
+  space.appendItem(space);
+  QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+  resources.replaceKey("/ColorSpace", QPDFObjectHandle::parse("<< >>"));
+  resources.getKey("/ColorSpace").replaceKey("/P0", space);
+  auto c = host::content::ContentParser::Parse("/P0 cs 0 0 10 10 re f", resources);
+  ASSERT_EQ(c->Count(), 1);
+  EXPECT_EQ(c->Get(0)->graphics.fill.NumComps(), 0);
+}
+
+}  // namespace
