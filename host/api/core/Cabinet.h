@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/hostapi/ASTypes.h"
@@ -34,6 +35,10 @@ struct _t_ASCabinetRec {
     std::shared_ptr<Pointer> pointer;
   };
   std::vector<Entry> entries;
+  // Position of every key, built once a cabinet is large enough that searching it would cost (a file
+  // read into a cabinet may hold many thousands of entries); empty when not built. Whatever removes
+  // entries clears it.
+  std::unordered_map<std::string, size_t> index;
 };
 
 namespace host {
