@@ -6,8 +6,9 @@
 // then the per-file medians, then what reading each written file back before it replaces the input
 // costs (the host's check of every save) against the in-process write.
 //
-//   bench_protect [--files N] [--rounds R] [file.pdf ...]
+//   bench_protect [--files N] [--rounds R] [--method M] [file.pdf ...]
 //
+// Method M is the settings file's encryption method: 3 AES-256 (the default), 2 AES-128.
 // Defaults: 200 files (at least 11, so that the command shows its monitor), 2 rounds, inputs the
 // unencrypted, undamaged PDFs of tests/data/pdf.
 //
@@ -63,6 +64,7 @@ using Clock = std::chrono::steady_clock;
 
 const char kOpenPassword[] = "bench-open";
 const char kPermPassword[] = "bench-owner";
+bool g_aes256 = true;
 
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -140,7 +142,7 @@ bool RunCommand(const fs::path& folder, int files, std::vector<double>& perFile,
     std::cerr << "plug-in: " << failure << "\n";
     return false;
   }
-  gPasswordProtectSettings.EncryptionMethod = 3;  // AES-256
+  gPasswordProtectSettings.EncryptionMethod = g_aes256 ? 3 : 2;
 
   AnswerInputFolder(folder.string());
   QvUiQueueDialogAnswer(std::to_string(IDD_SECURITY_SETTINGS), [](HWND h) {
@@ -191,7 +193,12 @@ bool ProtectInProcess(const std::string& file) {
     const std::string temp = file + ".tmp";
     QPDFWriter w(q, temp.c_str());
     w.setLinearization(true);
-    w.setR6EncryptionParameters(kOpenPassword, kPermPassword, true, false, false, false, true, false, qpdf_r3p_low, true);
+    if (g_aes256) {
+      w.setR6EncryptionParameters(kOpenPassword, kPermPassword, true, false, false, false, true, false, qpdf_r3p_low, true);
+    } else {
+      w.setR4EncryptionParametersInsecure(kOpenPassword, kPermPassword, true, false, false, false, true, false,
+                                          qpdf_r3p_low, true, true);
+    }
     w.write();
     return std::rename(temp.c_str(), file.c_str()) == 0;
   } catch (const std::exception& e) {
@@ -206,7 +213,7 @@ bool TimeReadBack(const std::string& input, const std::string& written, double& 
   doc.path = input;
   host::pdf::Load(doc, host::pdf::ReadFile(input, std::string(), true));
   host::pdf::Encryption e;
-  e.method = host::pdf::CryptMethod::AES_256;
+  e.method = g_aes256 ? host::pdf::CryptMethod::AES_256 : host::pdf::CryptMethod::AES_128;
   e.withUserPassword = e.withOwnerPassword = true;
   e.userPassword = kOpenPassword;
   e.ownerPassword = kPermPassword;
@@ -226,10 +233,17 @@ int main(int argc, char** argv) {
   int count = 200;
   int rounds = 2;
   std::vector<std::string> inputs;
-  BenchOptions options("usage: bench_protect [--files N] [--rounds R] [file.pdf ...]\n");
+  int method = 3;
+  BenchOptions options("usage: bench_protect [--files N] [--rounds R] [--method 3|2] [file.pdf ...]\n");
   options.Count("--files", &count);
   options.Count("--rounds", &rounds);
+  options.Count("--method", &method);
   if (const int exit = options.Parse(argc, argv, inputs); exit >= 0) return exit;
+  if (method != 2 && method != 3) {
+    std::cerr << "--method is 3 (AES-256) or 2 (AES-128)\n";
+    return 2;
+  }
+  g_aes256 = method == 3;
   count = std::max(11, count);  // more than 10 files: the command shows its monitor
   for (const std::string& input : inputs) {
     if (!fs::is_regular_file(input)) {
@@ -283,9 +297,10 @@ int main(int argc, char** argv) {
     for (const std::string& in : forQpdf) {
       const std::string out = (qpdfOut / fs::path(in).filename()).string();
       const Clock::time_point t0 = Clock::now();
-      const int code = Spawn({"qpdf", "--encrypt", kOpenPassword, kPermPassword, "256", "--print=low",
-                              "--modify=form", "--extract=n", "--", in, out},
-                             false);
+      std::vector<std::string> args = {"qpdf", "--encrypt", kOpenPassword, kPermPassword, g_aes256 ? "256" : "128"};
+      if (!g_aes256) args.push_back("--use-aes=y");
+      args.insert(args.end(), {"--print=low", "--modify=form", "--extract=n", "--", in, out});
+      const int code = Spawn(args, false);
       qpdfMs.push_back(Ms(t0, Clock::now()));
       if (code != 0 && code != 3) {
         std::cerr << "qpdf failed on " << in << "\n";
@@ -339,7 +354,8 @@ int main(int argc, char** argv) {
   report.precision(2);
   report << "inputs: " << inputs.size() << " distinct PDFs, " << count << " files per run, " << rounds << " rounds\n"
          << "command: " << closing << "\n"
-         << "outputs checked with qpdf: " << checked << " need the open password and open with it (AES-256)\n"
+         << "outputs checked with qpdf: " << checked << " need the open password and open with it ("
+         << (g_aes256 ? "AES-256" : "AES-128") << ")\n"
          << "whole runs, menu command:           " << commandTotal << " ms\n"
          << "whole loops, qpdf --encrypt:        " << qpdfTotal << " ms\n"
          << "whole loops, QPDF in-process:       " << inProcessTotal << " ms (read, encrypt, write linearized, rename)\n"

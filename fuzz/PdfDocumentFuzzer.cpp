@@ -1,7 +1,7 @@
 // Fuzz target: a PDF file on the road every command takes, through the host functions as the plug-in
 // calls them: open (trying the passwords "owner" and "user"), the pages with their boxes, rotation,
 // annotations and labels, the document information, the outline, the words of page 1, then password
-// security and a linearized save of a copy, which the host writes only when it reads back. Any failure
+// security (AES-128) and a linearized save of a copy, which the host writes only when it reads back. Any failure
 // must arrive as a host exception; anything else that leaves a host function is a finding.
 #include <cstdint>
 #include <string>
@@ -102,7 +102,7 @@ void SaveProtectedCopy(PDDoc doc) {
   settings.PasswordProtect = true;
   settings.Password = "open";
   settings.PermPassword = "perm";
-  settings.EncryptionMethod = 3;
+  settings.EncryptionMethod = 2;  // AES-128: the 256-bit key derivation would dominate each run
   CAcrobatDoc wrapper(doc, true);
   if (!wrapper.ApplySecurity(settings)) return;
   qvfuzz::InputFile target(nullptr, 0, ".pdf");

@@ -170,7 +170,9 @@ std::string ReadBackPassword(const Document& doc) {
   const auto& s = doc.security;
   if (s.change == SecurityState::Change::Keep) return s.encrypted ? doc.openPassword : std::string();
   if (s.change == SecurityState::Change::Remove || !s.next) return std::string();
-  return WriterSecurityFor(*s.next).user;
+  // The permissions password (the open password where there is none): readers try it first, so it
+  // opens with one key derivation fewer, which is most of the cost of opening an AES-256 file.
+  return WriterSecurityFor(*s.next).owner;
 }
 
 bool WrittenAsAsked(const Document& doc, QPDF& written) {

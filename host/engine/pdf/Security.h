@@ -57,7 +57,7 @@ std::string SecurityHandlerName(const Document& doc);
 
 // Sets the writer's encryption for the document's security state.
 void ApplySecurity(const Document& doc, QPDFWriter& writer);
-// The password that opens what ApplySecurity had written (empty when none is needed).
+// A password that opens what ApplySecurity had written (empty when none is needed).
 std::string ReadBackPassword(const Document& doc);
 // True when a file written for the document, read back, carries the encryption its security state
 // asked for: none, the file's own, or the new method with the new permissions.

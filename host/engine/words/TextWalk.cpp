@@ -123,7 +123,9 @@ class Walker {
       arrays.clear();
       const std::string_view op = t.word;
       const size_t n = operands.size();
-      switch (op.size() == 1 ? op[0] : op.size() == 2 ? (op[0] << 8 | op[1]) : -1) {
+      // Bytes as unsigned: operator bytes above 0x7F would make the shift undefined.
+      const auto byte = [&op](size_t i) { return static_cast<int>(static_cast<unsigned char>(op[i])); };
+      switch (op.size() == 1 ? byte(0) : op.size() == 2 ? (byte(0) << 8 | byte(1)) : -1) {
         case 'q':
           stack.push_back(state);
           break;

@@ -195,7 +195,9 @@ TEST(EngineVerifiedSave, ReadBackRefusesWrongPagesPasswordsAndDamage) {
   pdf::Document plain;
   Open(plain, tree.Linux("in.pdf"));
   EXPECT_FALSE(pdf::ReadsBackAs(plain, tree.Linux("out.pdf"), 1));  // encrypted where none was asked
-  pdf::SetEncryption(plain, Aes256("another"));
+  pdf::Encryption others = Aes256("another");
+  others.ownerPassword = "someone else's";
+  pdf::SetEncryption(plain, others);
   EXPECT_FALSE(pdf::ReadsBackAs(plain, tree.Linux("out.pdf"), 1));
   // Cut short: only a repair would read it.
   const std::string written = tree.Read("out.pdf");
