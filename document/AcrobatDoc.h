@@ -123,8 +123,8 @@ class CAcrobatDoc {
   bool SaveToPathName(ASPathName pathName);
   // A new temporary path name holding the saved document (the caller releases it), or null.
   ASPathName SaveToTempFile();
-  // After a save: the save flags asked for a linearized file and the host wrote a plain one (it does
-  // when a linearized form of the document cannot be written or does not read back).
+  // The save flags ask for a linearized file and the document's file is not one: after a save, the host
+  // wrote a plain file because no linearized form of the document could be written or read back.
   bool IsSavedWithoutLinearization() const;
 
   // Document information: the entry of the key decoded as PDF text; true when the entry has a byte.

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "tests/host/PdfFiles.h"
 #include "tests/host/api/PdfSupport.h"
 
 using namespace pdftest;
@@ -124,4 +125,29 @@ TEST(PdfSave, SaveAsRebindsAndCopiesDoNot) {
   cp.saveChanges = 0;
   PDDocCopyToFile(back.doc, &cp);
   EXPECT_EQ(tree.Read("raw.pdf"), tree.Read("renamed.pdf"));
+}
+
+// PDDocIsLinearized says what the bound file is: read from the file at open, from what was written at a
+// save (a save that asked for linearization and could not have it writes a plain file).
+TEST(PdfSave, TheLinearizedFlagFollowsTheBoundFile) {
+  qvtest::TempTree tree;
+  CopyFixture(tree, "rl_report_multiline.pdf");
+  tree.Write("empty.pdf", hosttest::PdfWithoutPages());
+  Doc d(tree, "rl_report_multiline.pdf");
+  EXPECT_FALSE(PDDocGetFlags(d.doc) & PDDocIsLinearized);
+  Path lin(tree.WindowsW("lin.pdf"));
+  PDDocSave(d.doc, PDSaveFull | PDSaveLinearized, lin.name, nullptr, nullptr, nullptr);
+  EXPECT_TRUE(PDDocGetFlags(d.doc) & PDDocIsLinearized);
+  Doc reopened(tree, "lin.pdf");
+  EXPECT_TRUE(PDDocGetFlags(reopened.doc) & PDDocIsLinearized);
+  Path copy(tree.WindowsW("copy.pdf"));
+  PDDocSave(d.doc, PDSaveFull | PDSaveCopy, copy.name, nullptr, nullptr, nullptr);
+  EXPECT_TRUE(PDDocGetFlags(d.doc) & PDDocIsLinearized);  // a copy leaves the binding as it is
+  PDDocSave(d.doc, PDSaveFull, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_FALSE(PDDocGetFlags(d.doc) & PDDocIsLinearized);
+
+  Doc empty(tree, "empty.pdf");
+  PDDocSave(empty.doc, PDSaveFull | PDSaveLinearized, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_FALSE(PDDocGetFlags(empty.doc) & PDDocIsLinearized);
+  EXPECT_TRUE(QpdfCheck(tree.Linux("empty.pdf")));
 }
