@@ -112,6 +112,16 @@ void ExpectProtected(const std::string& file) {
 
 class PasswordProtectRoadTest : public PluginHost {};
 
+// `pdfhost` on the road's answers for the folder "documents" of the tree, with the sample settings file
+// (AES-256) in the tree's settings folder.
+HostRun RunRoad(const qvtest::TempTree& tree) {
+  fs::create_directories(tree.Linux("config/Zendrik/Quorvanta"));
+  fs::copy_file(kSamples + "/settings/Quorvanta.cfs", tree.Linux("config/Zendrik/Quorvanta/Quorvanta.cfs"));
+  tree.Write("answers.txt", AnswersFor(tree.Linux("documents")));
+  return RunPdfHostWith({"--menu", "ZNDK:QuorvantaPasswordProtect", "--answers", tree.Linux("answers.txt")},
+                        {"XDG_CONFIG_HOME=" + tree.Linux("config"), "QV_PROTECT_KEY=" + tree.Linux("key/protect.key")});
+}
+
 TEST_F(PasswordProtectRoadTest, SampleSettingsFileAsksForAes256AndHoldsNoPassword) {
   Load();
   ASCab cab = LoadCabFromFile(CString(("Z:" + kSamples + "/settings/Quorvanta.cfs").c_str()));
@@ -147,11 +157,7 @@ TEST_F(PasswordProtectRoadTest, HostProgramProtectsAFolderOfRealPdfsFromTheAnswe
   qvtest::TempTree tree;
   const std::vector<std::string> files = CopySamples(tree);
   ASSERT_GE(files.size(), 4u);
-  fs::create_directories(tree.Linux("config/Zendrik/Quorvanta"));
-  fs::copy_file(kSamples + "/settings/Quorvanta.cfs", tree.Linux("config/Zendrik/Quorvanta/Quorvanta.cfs"));
-  tree.Write("answers.txt", AnswersFor(tree.Linux("documents")));
-  HostRun run = RunPdfHostWith({"--menu", "ZNDK:QuorvantaPasswordProtect", "--answers", tree.Linux("answers.txt")},
-                               {"XDG_CONFIG_HOME=" + tree.Linux("config"), "QV_PROTECT_KEY=" + tree.Linux("key/protect.key")});
+  HostRun run = RunRoad(tree);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find(DoneText(files.size())), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("Press OK button to start password-protecting files."), std::string::npos) << run.output;
@@ -210,11 +216,7 @@ TEST_F(PasswordProtectRoadTest, HostProgramEndsARunOverDamagedFilesWithItsResult
       {"12-sound.pdf", qvtest::ReadBytes(kSamples + "/cairo_truetype_links.pdf"), ""},
   };
   for (const File& file : files) tree.Write("documents/" + file.name, file.bytes);
-  fs::create_directories(tree.Linux("config/Zendrik/Quorvanta"));
-  fs::copy_file(kSamples + "/settings/Quorvanta.cfs", tree.Linux("config/Zendrik/Quorvanta/Quorvanta.cfs"));
-  tree.Write("answers.txt", AnswersFor(tree.Linux("documents")));
-  HostRun run = RunPdfHostWith({"--menu", "ZNDK:QuorvantaPasswordProtect", "--answers", tree.Linux("answers.txt")},
-                               {"XDG_CONFIG_HOME=" + tree.Linux("config"), "QV_PROTECT_KEY=" + tree.Linux("key/protect.key")});
+  HostRun run = RunRoad(tree);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const size_t dialog = run.output.find("[dialog] Processing Results: ");
   ASSERT_NE(dialog, std::string::npos) << run.output;

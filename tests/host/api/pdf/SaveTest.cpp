@@ -1,6 +1,5 @@
 // Saving never destroys the input: failures leave it byte-identical and no temporary file behind;
 // saving over the document's own file works; save-as rebinds, copies do not; save flags.
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include "tests/host/PdfFiles.h"
@@ -8,23 +7,6 @@
 
 using namespace pdftest;
 using namespace hostimpl;
-
-namespace {
-
-std::vector<std::string> Listing(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(folder.c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(n);
-    }
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-}  // namespace
 
 TEST(PdfSave, FailedSavesLeaveTheInputIntact) {
   qvtest::TempTree tree;
@@ -51,8 +33,8 @@ TEST(PdfSave, FailedSavesLeaveTheInputIntact) {
   EXPECT_EQ(HostErrorOf([&] { PDDocSave(d.doc, PDSaveFull, nullptr, nullptr, nullptr, nullptr); }), pdErrCannotSave);
   EXPECT_EQ(tree.Read("rl_outlines_labels.pdf"), original);
   EXPECT_EQ(tree.Read("rofile/target.pdf"), "old");
-  EXPECT_EQ(Listing(tree.Linux("ro")), std::vector<std::string>{"keep.txt"});
-  EXPECT_EQ(Listing(tree.Path()),
+  EXPECT_EQ(qvtest::Listing(tree.Linux("ro")), std::vector<std::string>{"keep.txt"});
+  EXPECT_EQ(qvtest::Listing(tree.Path()),
             (std::vector<std::string>{"dir.pdf", "rl_outlines_labels.pdf", "ro", "rofile"}));
   // The document is still usable.
   EXPECT_EQ(PDDocGetNumPages(d.doc), 7);
@@ -76,7 +58,7 @@ TEST(PdfSave, SavingOverTheOwnFileKeepsTheDocumentWorking) {
   }
   PDDocSave(d.doc, PDSaveFull, nullptr, nullptr, nullptr, nullptr);
   EXPECT_TRUE(QpdfCheck(tree.Linux("pdftex_hyperref_labels.pdf")));
-  EXPECT_EQ(Listing(tree.Path()), std::vector<std::string>{"pdftex_hyperref_labels.pdf"});
+  EXPECT_EQ(qvtest::Listing(tree.Path()), std::vector<std::string>{"pdftex_hyperref_labels.pdf"});
 }
 
 TEST(PdfSave, SaveAsRebindsAndCopiesDoNot) {

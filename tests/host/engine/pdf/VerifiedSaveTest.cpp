@@ -1,7 +1,6 @@
 // Saves read their written file back before it replaces the target: a linearized form that QPDF cannot
 // write or that does not read back is written again plainly, a file that still does not read back
 // fails the save, and every encryption the host writes reads back as asked.
-#include <dirent.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,18 +59,6 @@ std::shared_ptr<QPDF> ReadStrictly(const std::string& path, const std::string& p
   return q->anyWarnings() ? nullptr : q;
 }
 
-std::vector<std::string> Listing(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(folder.c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(n);
-    }
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TEST(EngineVerifiedSave, LinearizedFormsThatFailOrDoNotReadBackAreWrittenPlain) {
   struct {
@@ -102,7 +89,7 @@ TEST(EngineVerifiedSave, LinearizedFormsThatFailOrDoNotReadBackAreWrittenPlain) 
     EXPECT_EQ(written->isLinearized(), c.linearized);
     EXPECT_TRUE(written->isEncrypted());
     EXPECT_EQ(written->getAllPages().size(), c.pages);
-    EXPECT_EQ(Listing(tree.Path()), std::vector<std::string>{"in.pdf"});
+    EXPECT_EQ(qvtest::Listing(tree.Path()), std::vector<std::string>{"in.pdf"});
   }
 }
 
@@ -134,7 +121,7 @@ TEST(EngineVerifiedSave, AWriteThatFailsEitherWayLeavesTheTargetAsItWas) {
     ::setrlimit(RLIMIT_FSIZE, &before);
     EXPECT_EQ(code, pdErrCannotSave);
     EXPECT_EQ(tree.Read("out.pdf"), "the old target");
-    EXPECT_EQ(Listing(tree.Path()), (std::vector<std::string>{"in.pdf", "out.pdf"}));
+    EXPECT_EQ(qvtest::Listing(tree.Path()), (std::vector<std::string>{"in.pdf", "out.pdf"}));
     EXPECT_EQ(doc.path, tree.Linux("in.pdf"));
   }
   ::signal(SIGXFSZ, handler);
