@@ -17,7 +17,12 @@ struct _t_ASCabinetRec {
     std::string type;
     ASCabPointerDestroyProc destroy = nullptr;
     ~Pointer() {
-      if (destroy && ptr) destroy(ptr);
+      if (!destroy || !ptr) return;
+      // The plug-in's procedure: whatever it raises cannot leave a destructor, and the entry goes anyway.
+      try {
+        destroy(ptr);
+      } catch (...) {
+      }
     }
   };
   struct Entry {

@@ -290,6 +290,13 @@ TEST(Cabinet, PutValuesBelongToTheCabinetAndPointersDieWithTheLastHolder) {
   EXPECT_EQ(gDestroyed, 0);
   ASCabDestroy(dup);
   EXPECT_EQ(gDestroyed, 1);
+  // A destroy procedure that raises: the cabinet goes all the same, and nothing leaves the host.
+  ASCab raising = ASCabNew();
+  ASCabPutPointer(raising, "p", "AVDoc", &object, [](void*) { throw HostException{genErrGeneral}; });
+  ASCabPutInt(raising, "after", 1);
+  EXPECT_NO_THROW(ASCabRemove(raising, "p"));
+  ASCabPutPointer(raising, "q", "AVDoc", &object, [](void*) { throw 7; });
+  EXPECT_NO_THROW(ASCabDestroy(raising));
 
   ASCab parent = ASCabNew();
   ASCab child = ASCabNew();
