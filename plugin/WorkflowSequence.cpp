@@ -52,7 +52,10 @@ CStringW ValueOf(const TiXmlElement& element) {
   const char* value = element.Attribute("value");
   if (!value) return CStringW();
   int length = static_cast<int>(strnlen(value, kMaxValueBytes + 1));
-  if (length > kMaxValueBytes) length = Utf8ByteCount(value, Utf8CharCount(value, kMaxValueBytes));
+  if (length > kMaxValueBytes) {
+    length = kMaxValueBytes;
+    while (length > 0 && (static_cast<unsigned char>(value[length]) & 0xC0) == 0x80) --length;
+  }
   CStringW wide;
   Utf8ToWide(value, length, wide);
   return wide;
