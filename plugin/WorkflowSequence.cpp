@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -12,7 +11,8 @@
 #include "foundation/Base64.h"
 #include "foundation/CabinetAccess.h"
 #include "foundation/TextEncoding.h"
-#include "platform/win/PathMap.h"
+#include "platform/mfc/CFile.h"
+#include "platform/win/Utf.h"
 #include "plugin/CommandExecution.h"
 #include "plugin/ProcessingLog.h"
 #include "plugin/SequenceCommands.h"
@@ -166,6 +166,35 @@ bool ChildrenToCab(const Item& item, ASCab cab) {
   return true;
 }
 
+bool ReadFileBytes(const CString& path, std::string& bytes) {
+  CFile file;
+  CFileException error;
+  if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &error)) return false;
+  try {
+    bytes.resize(static_cast<size_t>(file.GetLength()));
+    if (!bytes.empty()) bytes.resize(file.Read(&bytes[0], static_cast<UINT>(bytes.size())));
+  } catch (CException* e) {
+    e->Delete();
+    return false;
+  }
+  return true;
+}
+
+// Line ends as the XML reader's own file loading leaves them: CR LF and a lone CR become LF.
+std::string WithUnixLineEnds(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      out += text[i];
+    } else {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 CSEQUItemW::CSEQUItemW() : m_nType(kSequItemNone), m_mapChildren(10) {}
@@ -196,12 +225,19 @@ void CSEQUSequence::Reset() {
 bool CSEQUSequence::LoadFromFile(const CString& path) {
   Reset();
   m_strParseError.Empty();
-  std::string linuxPath;
-  std::FILE* file = QvResolveWindowsPathA(path.GetString(), linuxPath) ? std::fopen(linuxPath.c_str(), "rb") : nullptr;
+  std::string text;
+  if (!ReadFileBytes(path, text)) {
+    m_strParseError = "Failed to open file";
+    return false;
+  }
+  // The reader runs past the end of its buffer on a broken multi-byte sequence: it gets none.
+  if (!QvUtf8IsValid(text)) {
+    m_strParseError = "Error: the file is not UTF-8 text.";
+    return false;
+  }
   TiXmlDocument document;
-  const bool loaded = document.LoadFile(file, TIXML_ENCODING_UTF8);
-  if (file) std::fclose(file);
-  if (!loaded) {
+  document.Parse(WithUnixLineEnds(text).c_str(), nullptr, TIXML_ENCODING_UTF8);
+  if (document.Error()) {
     m_strParseError = document.ErrorDesc();
     return false;
   }

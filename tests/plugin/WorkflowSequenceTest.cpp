@@ -192,7 +192,8 @@ TEST_F(WorkflowSequence, FilesThatDoNotLoad) {
   for (const Case& c : {Case{"<workflow><Group><Command name=\"A\"/></Group></workflow>", false},  // letter case counts
                         Case{"<Workflow><Group label=\"empty\"/></Workflow>", false},
                         Case{"<Workflow><Group><Command name=\"A\"></Group></Workflow>", true},
-                        Case{"", true}, Case{"\xEF\xBB\xBF<Workflow", true}}) {
+                        Case{"", true}, Case{"\xEF\xBB\xBF<Workflow", true},
+                        Case{"<Workflow><Group><Command name=\"A\xEE\"/></Group></Workflow>", true}}) {
     EXPECT_FALSE(Load(c.xml)) << c.xml;
     EXPECT_EQ(!m_sequence.m_strParseError.IsEmpty(), c.parseError) << c.xml << ": " << m_sequence.m_strParseError.GetString();
     EXPECT_EQ(m_sequence.m_arrGroups.GetSize(), 0);

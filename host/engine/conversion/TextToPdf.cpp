@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include <qpdf/QPDF.hh>
@@ -13,6 +14,7 @@
 
 #include "host/engine/content/FontFactory.h"
 #include "host/engine/content/SystemFonts.h"
+#include "platform/win/Utf.h"
 
 namespace host {
 namespace conversion {
@@ -33,56 +35,30 @@ const char32_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026
                                   0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-// Strict UTF-8: false at the first byte sequence that is not well-formed.
-bool DecodeUtf8(const std::string& bytes, size_t pos, std::u32string& out) {
-  while (pos < bytes.size()) {
-    const unsigned char b = static_cast<unsigned char>(bytes[pos]);
-    int more = 0;
-    char32_t c = 0;
-    char32_t least = 0;
-    if (b < 0x80) {
-      c = b;
-    } else if ((b & 0xE0) == 0xC0) {
-      more = 1, c = b & 0x1F, least = 0x80;
-    } else if ((b & 0xF0) == 0xE0) {
-      more = 2, c = b & 0x0F, least = 0x800;
-    } else if ((b & 0xF8) == 0xF0) {
-      more = 3, c = b & 0x07, least = 0x10000;
+// UTF-16 units as characters; a lone surrogate becomes U+FFFD.
+std::u32string Utf16ToUtf32(const std::u16string& units) {
+  std::u32string out;
+  for (size_t i = 0; i < units.size(); ++i) {
+    const char32_t unit = units[i];
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      out += 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+      ++i;
     } else {
-      return false;
+      out += (unit >= 0xD800 && unit <= 0xDFFF) ? kReplacement : unit;
     }
-    if (pos + more >= bytes.size() && more > 0) return false;
-    for (int i = 1; i <= more; ++i) {
-      const unsigned char next = static_cast<unsigned char>(bytes[pos + i]);
-      if ((next & 0xC0) != 0x80) return false;
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    out += c;
-    pos += more + 1;
   }
-  return true;
+  return out;
 }
 
-std::u32string DecodeUtf16(const std::string& bytes, bool bigEndian) {
-  std::u32string out;
+// The bytes after a byte-order mark as UTF-16 units.
+std::u16string Utf16Units(const std::string& bytes, bool bigEndian) {
+  std::u16string units;
   for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
     const unsigned char a = static_cast<unsigned char>(bytes[i]);
     const unsigned char b = static_cast<unsigned char>(bytes[i + 1]);
-    const char32_t unit = bigEndian ? (a << 8 | b) : (b << 8 | a);
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
-      const unsigned char c = static_cast<unsigned char>(bytes[i + 2]);
-      const unsigned char d = static_cast<unsigned char>(bytes[i + 3]);
-      const char32_t low = bigEndian ? (c << 8 | d) : (d << 8 | c);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        out += 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-        i += 2;
-        continue;
-      }
-    }
-    out += (unit >= 0xD800 && unit <= 0xDFFF) ? kReplacement : unit;
+    units += static_cast<char16_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
   }
-  return out;
+  return units;
 }
 
 std::u32string DecodeCp1252(const std::string& bytes) {
@@ -180,12 +156,12 @@ std::string PageContent(const Page& page) {
 
 std::u32string DecodePlainText(const std::string& bytes) {
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
-    return DecodeUtf16(bytes, false);
+    return Utf16ToUtf32(Utf16Units(bytes, false));
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE && static_cast<unsigned char>(bytes[1]) == 0xFF)
-    return DecodeUtf16(bytes, true);
-  const bool bom = bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
-  std::u32string text;
-  if (DecodeUtf8(bytes, bom ? 3 : 0, text)) return text;
+    return Utf16ToUtf32(Utf16Units(bytes, true));
+  const std::string_view utf8 =
+      bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? std::string_view(bytes).substr(3) : std::string_view(bytes);
+  if (QvUtf8IsValid(utf8)) return Utf16ToUtf32(QvUtf8ToUtf16(utf8));
   return DecodeCp1252(bytes);
 }
 
