@@ -11,6 +11,10 @@
 #include "document/AcrobatDoc.h"
 #include "foundation/ExtractBySearchSettings.h"
 
+// fontconfig leaks a block while it parses its configuration files (poppler's rendering of the PNG
+// output loads it), outside anything this program holds.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 class Conversion : public DocumentHost {
