@@ -62,6 +62,25 @@ ASStatusMonitorProcsRec EmptyStatusMonitor() {
   return monitor;
 }
 
+// Runs a conversion with the host path name of the file (released afterwards, also when the host raises)
+// and a status record with nothing but its size; failed, and `madePath` false, when there is no path name.
+template <class Convert>
+AVConversionStatus ConvertAtPath(const CStringW& file, bool& madePath, Convert convert) {
+  ASPathName path = CreateTextPathName(file);
+  madePath = path != nullptr;
+  if (!path) return kAVConversionFailed;
+  ASStatusMonitorProcsRec monitor = EmptyStatusMonitor();
+  AVConversionStatus status = kAVConversionFailed;
+  DURING
+    status = convert(path, &monitor);
+  HANDLER
+    ASFileSysReleasePath(ASGetDefaultFileSys(), path);
+    RERAISE();
+  END_HANDLER
+  ASFileSysReleasePath(ASGetDefaultFileSys(), path);
+  return status;
+}
+
 }  // namespace
 
 ASBool ConvertToPdfHandlerProc(AVConversionToPDFHandler handler, void* data) {
@@ -69,18 +88,12 @@ ASBool ConvertToPdfHandlerProc(AVConversionToPDFHandler handler, void* data) {
   if (!handler || !context || !handler->canDoSync) return true;
   context->Done = false;
   if (!Matches(handler, *context, true)) return true;
-  ASPathName path = CreateTextPathName(context->Path);
-  if (!path) return false;
-  ASStatusMonitorProcsRec monitor = EmptyStatusMonitor();
   PDDoc converted = nullptr;
-  AVConversionStatus status = kAVConversionFailed;
-  DURING
-    status = AVConversionConvertToPDFWithHandler(handler, nullptr, 0, path, ASGetDefaultFileSys(), &converted, &monitor);
-  HANDLER
-    ASFileSysReleasePath(ASGetDefaultFileSys(), path);
-    RERAISE();
-  END_HANDLER
-  ASFileSysReleasePath(ASGetDefaultFileSys(), path);
+  bool madePath = false;
+  const AVConversionStatus status = ConvertAtPath(context->Path, madePath, [&](ASPathName path, ASStatusMonitorProcs monitor) {
+    return AVConversionConvertToPDFWithHandler(handler, nullptr, 0, path, ASGetDefaultFileSys(), &converted, monitor);
+  });
+  if (!madePath) return false;
   context->Done = status == kAVConversionSuccess;
   if (context->Done) {
     context->Document->Attach(converted, false);
@@ -96,19 +109,12 @@ ASBool EnumFromPDFHandlerProc(AVConversionFromPDFHandler handler, void* data) {
   if (!handler || !context || !handler->canDoSync) return true;
   context->Done = false;
   if (!Matches(handler, *context, false)) return true;
-  ASPathName path = CreateTextPathName(context->Path);
-  if (!path) return false;
-  ASStatusMonitorProcsRec monitor = EmptyStatusMonitor();
-  AVConversionStatus status = kAVConversionFailed;
-  DURING
-    status = AVConversionConvertFromPDFWithHandler(handler, nullptr, 0, context->Document->m_pdDoc, path,
-                                                   ASGetDefaultFileSys(), &monitor);
-  HANDLER
-    ASFileSysReleasePath(ASGetDefaultFileSys(), path);
-    RERAISE();
-  END_HANDLER
-  ASFileSysReleasePath(ASGetDefaultFileSys(), path);
-  context->Done = status == kAVConversionSuccess;
+  bool madePath = false;
+  const AVConversionStatus status = ConvertAtPath(context->Path, madePath, [&](ASPathName path, ASStatusMonitorProcs monitor) {
+    return AVConversionConvertFromPDFWithHandler(handler, nullptr, 0, context->Document->m_pdDoc, path,
+                                                 ASGetDefaultFileSys(), monitor);
+  });
+  context->Done = madePath && status == kAVConversionSuccess;
   return false;
 }
 

@@ -21,6 +21,10 @@
 #include "host/engine/conversion/TextToPdf.h"
 #include "host/engine/pdf/Document.h"
 
+// fontconfig leaks a block while it parses its configuration files (poppler's rendering loads it), outside
+// anything this program holds.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace conversion = host::conversion;
 
 namespace {
