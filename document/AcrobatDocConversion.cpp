@@ -189,34 +189,37 @@ bool CAcrobatDoc::SaveAsFormat(const CString& path, const char* handlerId) {
   return SaveAsFormatW(CStringW(path), handlerId);
 }
 
-AVDoc OpenDocumentViewW(const CStringW& path) {
-  AVDoc view = nullptr;
-  if (!FileExistsW(path)) return nullptr;
+namespace {
+
+// A host window on the file; false when the file is missing or the host raised.
+bool OpenViewOnFile(const CStringW& path, AVDoc& view) {
+  view = nullptr;
+  if (!FileExistsW(path)) return false;
   ASPathName pathName = CreateTextPathName(path);
-  if (!pathName) return nullptr;
+  if (!pathName) return false;
+  bool opened = true;
   DURING
     view = AVDocOpenFromFile(pathName, ASGetDefaultFileSys(), nullptr);
   HANDLER
-    view = nullptr;
+    opened = false;
   END_HANDLER
   ASFileSysReleasePath(ASGetDefaultFileSys(), pathName);
+  return opened;
+}
+
+}  // namespace
+
+AVDoc OpenDocumentViewW(const CStringW& path) {
+  AVDoc view = nullptr;
+  OpenViewOnFile(path, view);
   return view;
 }
 
 AVDoc OpenDocumentView(const CString& path) { return OpenDocumentViewW(CStringW(path)); }
 
 bool OpenInViewerW(const CStringW& path) {
-  if (!FileExistsW(path)) return false;
-  ASPathName pathName = CreateTextPathName(path);
-  if (!pathName) return false;
-  bool opened = true;
-  DURING
-    AVDocOpenFromFile(pathName, ASGetDefaultFileSys(), nullptr);
-  HANDLER
-    opened = false;
-  END_HANDLER
-  ASFileSysReleasePath(ASGetDefaultFileSys(), pathName);
-  return opened;
+  AVDoc view = nullptr;
+  return OpenViewOnFile(path, view);
 }
 
 bool OpenInViewer(const CString& path) { return OpenInViewerW(CStringW(path)); }
