@@ -212,6 +212,29 @@ TEST_F(WorkflowSequence, LongValuesAreCutAtACharacterBoundary) {
   EXPECT_EQ(item->m_strValue.GetLength(), 999999);
 }
 
+TEST_F(WorkflowSequence, TheNarrowItemsWriteTheSameCabinet) {
+  CSEQUItem root;
+  auto add = [](CSEQUItem& parent, const char* name, const char* value, ASInt32 type) {
+    CSEQUItem* item = new CSEQUItem;
+    item->m_strName = name;
+    item->m_strValue = value;
+    item->m_nType = type;
+    parent.AddChild(item);
+    return item;
+  };
+  add(root, "Key", "caf\xC3\xA9", kSequItemText);
+  add(root, "Count", "12", kSequItemInteger);
+  add(root, "Count", "13", kSequItemInteger);  // the later one stays
+  add(*add(root, "Nested", "", kSequItemCab), "On", "True", kSequItemBoolean);
+  ASCab cab = ASCabNew();
+  EXPECT_TRUE(ItemsToCab(root, cab));
+  EXPECT_EQ(Text(cab, "Key"), "caf\xC3\xA9");
+  EXPECT_EQ(ASCabGetInt(cab, "Count", 0), 13);
+  EXPECT_TRUE(ASCabGetBool(Sub(cab, "Nested"), "On", false));
+  EXPECT_EQ(ASCabNumEntries(cab), 3);
+  ASCabDestroy(cab);
+}
+
 TEST_F(WorkflowSequence, ACommandMadeFromTheModelCarriesItsItems) {
   Build(R"(<Workflow><Group>
     <Command name="QvTest:SetInfo"><Items><Item name="Key" type="text" value="Subject"/></Items></Command>
