@@ -153,9 +153,12 @@ void SaveDocument(PDDoc doc, const std::u16string& windowsTarget, ASUns16 saveFl
   options.major = major;
   options.minor = minor;
   std::string target = LinuxPathOf(windowsTarget, pdErrCannotSave);
-  bool moved = target != doc->document.path;
+  const std::string previous = doc->document.path;
+  bool moved = target != previous;
   const pdf::SaveResult saved = pdf::SaveDocument(doc->document, target, options);
   if (options.copy) return;
+  // A file the document was to delete at its close is a temporary one: it goes once the document moved on.
+  if (moved && (doc->flags & PDDocDeleteOnClose) && !previous.empty()) ::unlink(previous.c_str());
   if (moved) doc->windowsPath = windowsTarget;
   doc->fileCurrent = false;  // the bound path names new bytes now
   ASInt32& flags = Flags(doc);
