@@ -99,6 +99,37 @@ TEST_F(PageAnchors, NamedDestinationsInATreeWithKids) {
   EXPECT_EQ(page, 4);
 }
 
+TEST_F(PageAnchors, BookmarkReadsOfTheDocument) {
+  CAcrobatDoc doc;
+  Open(doc, "anchors_ten_pages.pdf");
+  EXPECT_TRUE(doc.HasBookmarks());
+  int count = 0;
+  ASSERT_TRUE(doc.GetBookmarkCount(count));
+  EXPECT_EQ(count, 11);  // every depth
+  CArray<PDBookmark, const PDBookmark&> top;
+  ASSERT_TRUE(doc.GetBookmarks(top));
+  ASSERT_EQ(top.GetSize(), 4);
+  const int pages[] = {0, 2, 4, 6};
+  for (int i = 0; i < 4; ++i) {
+    int page = -9;
+    EXPECT_TRUE(doc.GetBookmarkPage(top[i], page));
+    EXPECT_EQ(page, pages[i]);
+  }
+  PDBookmark root{};
+  int page = -9;
+  EXPECT_FALSE(doc.GetBookmarkPage(doc.GetBookmarkRoot(root), page));  // the root has no action
+  EXPECT_EQ(page, -9);
+
+  CAcrobatDoc plain;
+  Open(plain, "rl_invoice.pdf");
+  EXPECT_FALSE(plain.HasBookmarks());
+  count = 5;
+  EXPECT_FALSE(plain.GetBookmarkCount(count));
+  EXPECT_EQ(count, 0);
+  ASSERT_TRUE(plain.GetBookmarks(top));
+  EXPECT_EQ(top.GetSize(), 0);
+}
+
 TEST_F(PageAnchors, WithoutADocumentNothingResolves) {
   CAcrobatDoc doc;
   int page = 5;
