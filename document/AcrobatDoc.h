@@ -128,6 +128,9 @@ class CAcrobatDoc {
   bool SaveToPathName(ASPathName pathName);
   // A new temporary path name holding the saved document (the caller releases it), or null.
   ASPathName SaveToTempFile();
+  // The save flags ask for a linearized file and the document's file is not one: after a save, the host
+  // wrote a plain file because no linearized form of the document could be written or read back.
+  bool IsSavedWithoutLinearization() const;
 
   // Document information: the entry of the key decoded as PDF text; true when the entry has a byte.
   bool GetInfoText(const char* key, CStringW& value) const;
