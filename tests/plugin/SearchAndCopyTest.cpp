@@ -11,6 +11,8 @@
 #include "BatchCommandHost.h"
 #include "ProgramRun.h"
 #include "host/api/commands/BuiltInCommands.h"
+#include "host/ui/AnswersFile.h"
+#include "platform/win/WinUiAnswers.h"
 #include "plugin/BatchCommandSearchAndCopy.h"
 #include "search/SearchAndCopyJob.h"
 
@@ -249,6 +251,99 @@ TEST(SearchReportCsv, FieldsAreQuotedAndFormulasKeptAsText) {
   for (const Case& c : cases)
     EXPECT_EQ(std::u16string(CSearchAndCopyJob::CsvField(c.text).GetString()), std::u16string(c.field))
         << CString(CStringW(c.text)).GetString();
+}
+
+}  // namespace
+
+namespace {
+
+// A text in the quotes of an answers file.
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\' || c == '"') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// The settings dialog answered from an answers file: a rule added through the rule dialog, terms imported
+// from a text file, the settings saved as a ".pdfsearch" file; the command then runs with them.
+TEST_F(SearchAndCopy, TheSettingsDialogBuildsTheRulesTheCommandRunsWith) {
+  m_tree.Write("terms.txt", "\xEF\xBB\xBFQuorvanta Search Terms:\r\n\\d+,\\d+ units\t1\t1\r\n");
+  const std::string answers =
+      "dialog 156\n"
+      "  click 1142\n"  // Add...
+      "  click 1059\n"  // Import From Text...
+      "  check 1094 on\n"
+      "  type 1080 \"" + Escaped(W("report/Report.txt")) + "\"\n"
+      "  check 1087 on\n"
+      "  click 1058\n"  // Save Settings...
+      "  click 1\n"     // Next >>
+      "end\n"
+      "dialog 158\n"
+      "  type 1089 \"Quarterly Report\"\n"
+      "  check 1067 off\n"
+      "  check 1090 on\n"
+      "  click 1092\n"  // Browse... for the copy folder
+      "  type 1093 \"Q-\"\n"
+      "  click 1\n"
+      "end\n"
+      "folder " + m_tree.Linux("out") + "\n"
+      "open " + m_tree.Linux("terms.txt") + "\n"
+      "save " + m_tree.Linux("run.pdfsearch") + "\n";
+  std::string error;
+  ASSERT_TRUE(host::ui::LoadAnswersText(answers, &error)) << error;
+  AVCommand cmd = NewCommand(kCommand);
+  EXPECT_EQ(AVCommandShowDialog(cmd), kAVCommandReady);
+  EXPECT_EQ(QvUiUnusedAnswers(), 0u);
+
+  // The saved settings file holds what the dialog ended with.
+  CSearchSettings saved;
+  ASSERT_TRUE(saved.LoadFromFile(CString(m_tree.Windows("run.pdfsearch").c_str())));
+  ASSERT_EQ(saved.Rules.GetSize(), 2);
+  EXPECT_EQ(CString(saved.Rules[0].RegExp), "Quarterly Report");
+  EXPECT_FALSE(saved.Rules[0].UseRegExp);
+  EXPECT_TRUE(saved.Rules[0].CopyFile);
+  EXPECT_EQ(CString(saved.Rules[0].CopyFolder).GetString(), W("out") + "\\");
+  EXPECT_EQ(CString(saved.Rules[1].RegExp), "\\d+,\\d+ units");
+  EXPECT_EQ(saved.Rules[1].PageRange.PageSelection, 2);
+  EXPECT_EQ(saved.ReportFile.GetString(), W("report/Report.txt"));
+  EXPECT_EQ(saved.AppendReport, 1);
+
+  GiveDocument(cmd, OpenCopyInPlace("in/Invoice.pdf"));
+  EXPECT_EQ(AVCommandExecute(cmd), kAVCommandDone);
+  EXPECT_TRUE(SameBytes("in/Invoice.pdf", "out/Q-Invoice.pdf"));
+  const std::string report = m_tree.Read("report/Report.txt");
+  EXPECT_NE(report.find("Search text: \\d+,\\d+ units, Number of matches: 5\r\n"), std::string::npos);
+  EXPECT_NE(report.find("Search text: Quarterly Report, Number of matches: 3\r\n"), std::string::npos);
+}
+
+TEST_F(SearchAndCopy, ACancelledDialogKeepsTheParametersAndInitializeEmptiesTheDefaults) {
+  AVCommand cmd = NewCommand(kCommand);
+  const CSearchSettings settings = Settings("report/Report.txt");
+  SetParams(cmd, [&](ASCab params) { settings.SaveToCab(params); });
+  // Cancel with rules asks once whether to save them; no answer is no.
+  std::string error;
+  ASSERT_TRUE(host::ui::LoadAnswersText("dialog 156\n  click 2\nend\n", &error)) << error;
+  EXPECT_EQ(AVCommandShowDialog(cmd), kAVCommandReady);
+  ASCab params = ASCabNew();
+  AVCommandGetParams(cmd, params);
+  CSearchSettings after;
+  after.LoadFromCab(params);
+  ASCabDestroy(params);
+  EXPECT_EQ(after.Rules.GetSize(), 3);
+  int confirms = 0;
+  for (const QvUiRecord& r : QvUiJournal())
+    confirms += r.text.find("Do you want to save search settings into a file?") != std::string::npos;
+  EXPECT_EQ(confirms, 1);
+
+  ASSERT_TRUE(gSearchAndCopyCommand.InitDefaultParams());
+  ASCab defaults = gSearchAndCopyCommand.m_pDefaultParams;
+  ASCabPutInt(defaults, "NumItems", 4);
+  ASSERT_TRUE(gSearchAndCopyCommand.InitDefaultParams());
+  EXPECT_EQ(gSearchAndCopyCommand.m_pDefaultParams, defaults);
+  EXPECT_EQ(ASCabNumEntries(defaults), 0);
 }
 
 }  // namespace
