@@ -156,11 +156,14 @@ TEST_F(SearchAndCopy, AFolderOfDocumentsGivesCopiesScriptsAndAnExactReport) {
   EXPECT_EQ(m_tree.Read("report/Report.txt"), expected);
 
   // The table, as Python's csv reads it: headers once per step, every field whole, the hyphen kept as text.
-  const qvtest::ProgramRun csv = qvtest::RunProgram(
-      {"python3", "-c",
-       "import csv,sys\n"
-       "for row in csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline='')): print('|'.join(row))",
-       m_tree.Linux("report/Report.txt.csv")});
+  auto readCsv = [](const std::string& path) {
+    return qvtest::RunProgram(
+        {"python3", "-c",
+         "import csv,sys\n"
+         "for row in csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline='')): print('|'.join(row))",
+         path});
+  };
+  const qvtest::ProgramRun csv = readCsv(m_tree.Linux("report/Report.txt.csv"));
   ASSERT_EQ(csv.exitCode, 0) << csv.output;
   std::string rows;
   for (const char* file : {"in/Invoice.pdf", "in/O'Brien.pdf", "in/links.pdf", "in/Invoice.pdf"}) {
@@ -172,6 +175,13 @@ TEST_F(SearchAndCopy, AFolderOfDocumentsGivesCopiesScriptsAndAnExactReport) {
     rows += W(file) + "|3|'- all figures\n";
   }
   EXPECT_EQ(csv.output, rows);
+  // LibreOffice, where it is installed, reads the same cells (the apostrophe keeps the hyphen as text).
+  if (qvtest::RunProgram({"sh", "-c", "command -v soffice"}).exitCode == 0) {
+    qvtest::RunProgram({"soffice", "--headless", "-env:UserInstallation=file://" + m_tree.Linux("lo-profile"),
+                        "--infilter=CSV:44,34,76,1", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76",
+                        "--outdir", m_tree.Linux("lo"), m_tree.Linux("report/Report.txt.csv")});
+    EXPECT_EQ(readCsv(m_tree.Linux("lo/Report.txt.csv")).output, rows);
+  }
 }
 
 TEST_F(SearchAndCopy, AScriptTheHostRunsIsNoErrorAndNothingFoundDoesNothing) {
