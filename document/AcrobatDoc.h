@@ -25,6 +25,7 @@ class CSecuritySettings;
 struct CFindTextEntryW;
 struct CPageLabelRule;
 struct CSearchString;
+class CTextSearchRule;
 
 // Called for every message the object logs or notifies; the result is not used.
 typedef int (*AcrobatDocMessageProc)(const CStringW& message, void* userData);
@@ -187,6 +188,15 @@ class CAcrobatDoc {
   bool SetPageLabel(int pageIndex, const CStringW& label);
   // Sets the current value of the caller's progress monitor (not of the host's document monitor).
   void StepProgress(ASInt32 value);
+  // Every rule over the document's pages; what a rule finds is appended to its Matches. False without a
+  // document or rules, or when a host exception ended the search (what was found stays).
+  // (search/DocumentTextSearch.cpp)
+  bool SearchText(CArray<CTextSearchRule, const CTextSearchRule&>& rules, bool newlineAtLineEnd);
+
+  // The script run on the document through the host's "JavaScript" command; the command's status (2 done),
+  // 4 when the command is missing or the host raised.
+  ASUns16 ExecuteJavaScript(const char* script);
+  ASUns16 ExecuteJavaScriptW(const CStringW& script);
 
   // Password security; the caller saves afterwards.
   bool ApplySecurity(const CSecuritySettings& settings);

@@ -76,6 +76,8 @@ WORD HashWord(LPCWSTR text) {
 
 CXBitArray::CXBitArray() { Allocate(kDefaultBits); }
 
+CXBitArray::CXBitArray(ULONGLONG bits) { Allocate(bits); }
+
 CXBitArray::~CXBitArray() {
   if (!m_boundFile.IsEmpty()) SaveToFile(m_boundFile);
   if (!m_boundKey.IsEmpty() && m_byteCount > 0) {

@@ -19,6 +19,8 @@ class CXBitArray {
   static const ULONGLONG kDefaultBits = 65535;
 
   CXBitArray();
+  // A set of `bits` bits, all clear, stored in whole bytes.
+  explicit CXBitArray(ULONGLONG bits);
   // Writes the set back to a bound file, then to a bound registry value.
   virtual ~CXBitArray();
   CXBitArray(const CXBitArray&) = delete;

@@ -1,5 +1,6 @@
 #include "search/TextSearchRule.h"
 
+#include "document/AcrobatDoc.h"
 #include "foundation/CabinetAccess.h"
 #include "foundation/FixedGeometry.h"
 #include "foundation/StringEscaping.h"
@@ -30,6 +31,7 @@ void CTextSearchRule::Reset() {
   WholeWords = false;
   CountLineEnds = false;
   UseRegExp = true;
+  PageRange.Reset();
   RegExp.Empty();
   Format.Empty();
   UserData = 0;
@@ -53,6 +55,7 @@ CTextSearchRule& CTextSearchRule::operator=(const CTextSearchRule& other) {
   WholeWords = other.WholeWords;
   CountLineEnds = other.CountLineEnds;
   UseRegExp = other.UseRegExp;
+  PageRange = other.PageRange;
   RegExp = other.RegExp;
   Format = other.Format;
   UserData = other.UserData;
@@ -82,6 +85,7 @@ bool CTextSearchRule::SaveToCab(ASCab cab) const {
   ASCabPutBool(cab, "MatchCase", MatchCase);
   ASCabPutBool(cab, "WholeWords", WholeWords);
   ASCabPutBool(cab, "CountLineEnds", CountLineEnds);
+  PageRange.SaveToSubCab("PageRange", cab);
   PutCabStringW("RegExp", cab, RegExp);
   PutCabStringW("Format", cab, Format);
   CStringW code = ActionCode;
@@ -112,6 +116,7 @@ bool CTextSearchRule::LoadFromCab(ASCab cab) {
   MatchCase = ASCabGetBool(cab, "MatchCase", false) != 0;
   WholeWords = ASCabGetBool(cab, "WholeWords", false) != 0;
   CountLineEnds = ASCabGetBool(cab, "CountLineEnds", false) != 0;
+  PageRange.LoadFromSubCab("PageRange", cab);  // absent: the selection the rule held
   RegExp = GetCabStringW("RegExp", cab, CStringW());
   Format = GetCabStringW("Format", cab, CStringW());
   ActionCode = GetCabStringW("ActionCode", cab, CStringW());
@@ -149,4 +154,9 @@ bool CTextSearchRule::LoadFromSubCab(const char* key, ASCab parent) {
     return false;
   }
   return LoadFromCab(cab);
+}
+
+void CTextSearchRule::ResolvePageRange(const CAcrobatDoc& doc) {
+  if (PageRange.PageSelection == 0) PageRange.Reset();
+  PageRange.ResolveExpressions(doc.m_pdDoc);
 }

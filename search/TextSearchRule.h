@@ -6,15 +6,15 @@
 // Cabinet form: one key per field (SaveToCab, LoadFromCab); the action code is stored XML-escaped so that
 // it holds no line breaks. The rule owns its CustomFields cabinet; a copy gets a duplicate of it, and the
 // compiled expression is never copied (each search compiles its rules afresh).
-//
-// The page range of a rule (key "PageRange", the document model's page selection) joins the record with
-// the page selections; until then a rule searches every page and its cabinet form leaves that key alone.
 #pragma once
 
+#include "document/PageSelection.h"
 #include "foundation/FontCriteria.h"
 #include "foundation/RegularExpression.h"
 #include "platform/hostapi/HostTypes.h"
 #include "platform/mfc/Mfc.h"
+
+class CAcrobatDoc;
 
 struct CFindTextEntryW {
   int Page = -1;  // 0-based
@@ -42,11 +42,16 @@ class CTextSearchRule {
   bool SaveToSubCab(const char* key, ASCab parent) const;
   // False, and the rule reset, when the parent holds no cabinet under the key.
   bool LoadFromSubCab(const char* key, ASCab parent);
+  // Before each document's search: all pages drop any odd/even subset; the ends resolve against the
+  // document.
+  void ResolvePageRange(const CAcrobatDoc& doc);
+  bool IsPageIncluded(int pageIndex) const { return PageRange.IsPageIncluded(pageIndex); }
 
   bool MatchCase;
   bool WholeWords;
   bool CountLineEnds;  // line breaks searched as newline characters rather than blanks
   bool UseRegExp;
+  CPageSelection PageRange;
   CStringW RegExp;
   CStringW Format;  // replacement template for each found text; empty keeps the text
   LONG UserData;

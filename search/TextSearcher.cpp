@@ -83,6 +83,7 @@ CTextSearcher::CTextSearcher()
       m_previousWordBox{},
       m_wordFinder(nullptr),
       m_wordProc(nullptr),
+      m_wordListProc(nullptr),
       m_clientData(nullptr) {
   m_terms.InitHashTable(kTermBuckets);
 }
@@ -127,24 +128,27 @@ bool CTextSearcher::EndSearch() {
 
 void CTextSearcher::SearchPage(int pageNumber) {
   if (!m_document || !m_wordFinder) return;
-  ResetPageText();
   DURING
-    m_page.Attach(PDDocAcquirePage(m_document, pageNumber));
-    m_pageNumber = pageNumber;
-    m_pageRotation = static_cast<ASInt16>(PDPageGetRotate(m_page.GetPage()));
-    m_charIndex.SetSize(0, kCharIndexStep);
-    PDWord first = nullptr;
-    PDWord* positionTable = nullptr;
-    ASInt32 count = 0;
-    PDWordFinderAcquireWordList(m_wordFinder, pageNumber, &first, &positionTable, nullptr, &count);
-    if (m_wordProc) {
-      for (ASInt32 i = 0; i < count; ++i) {
-        PDWord word = PositionOrder && positionTable ? positionTable[i] : PDWordFinderGetNthWord(m_wordFinder, i);
-        m_wordProc(m_wordFinder, word, pageNumber, this);
-      }
-    }
+    LoadPage(pageNumber, PositionOrder);
   HANDLER
   END_HANDLER
+}
+
+void CTextSearcher::LoadPage(int pageNumber, bool positionOrder) {
+  ResetPageText();
+  m_page.Attach(PDDocAcquirePage(m_document, pageNumber));
+  m_pageNumber = pageNumber;
+  m_pageRotation = static_cast<ASInt16>(PDPageGetRotate(m_page.GetPage()));
+  m_charIndex.SetSize(0, kCharIndexStep);
+  PDWord first = nullptr;
+  PDWord* positionTable = nullptr;
+  ASInt32 count = 0;
+  PDWordFinderAcquireWordList(m_wordFinder, pageNumber, &first, &positionTable, nullptr, &count);
+  if (!m_wordProc) return;
+  for (ASInt32 i = 0; i < count; ++i) {
+    PDWord word = positionOrder && positionTable ? positionTable[i] : PDWordFinderGetNthWord(m_wordFinder, i);
+    m_wordProc(m_wordFinder, word, pageNumber, this);
+  }
 }
 
 bool CTextSearcher::ReleasePageWords(int pageNumber) {

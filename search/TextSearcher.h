@@ -58,6 +58,9 @@ class CSearchHit {
 // The result is not used by the searches.
 typedef bool (*SearchHitProc)(CAcrobatPage& page, CSearchHit& hit, LPCWSTR hitText, LPCWSTR code,
                               const CStringW& pageText, void* clientData);
+// One entry per word a match touches (the entry of the word's first character in the match).
+typedef bool (*SearchWordsProc)(CAcrobatPage& page, CWordCharIndexArray& words, LPCWSTR matchText, LPCWSTR tag,
+                                const CStringW& pageText, void* clientData);
 typedef bool (*SearchHitGroupsProc)(CAcrobatPage& page, CSearchHit& hit, LPCWSTR hitText, LPCWSTR code,
                                     const CStringW& pageText, CMapStringWToStringW& groups, void* clientData);
 
@@ -93,6 +96,29 @@ class CTextSearcher {
                        const CLocationFilterArray& areas, void* clientData);
   bool FindQuadsOnPageWithGroups(CRegularExpression& expression, int pageNumber, SearchHitGroupsProc callback,
                                  const CLocationFilterArray& areas, const CStringWArray& groupNames, void* clientData);
+
+  // Searches of one page that load it themselves (the pattern searches in content order, the term search in
+  // position order when PositionOrder) and give it back, except SearchPages and FindWithinMatches when told
+  // that SearchPage loaded it. False without a search, a word finder or a callback, or after a host
+  // exception (the hits reported so far stand).
+  //
+  // Terms: each occurrence once, longest terms first; one whose first character lies in an earlier hit is
+  // dropped. The callback gets the term's code.
+  bool SearchDocument(int pageNumber, SearchHitProc callback, void* clientData);
+  // Pattern hits (one callback per match, the tag as its code).
+  bool SearchPages(bool pageLoaded, CRegularExpression& expression, LPCWSTR tag, int pageNumber, SearchHitProc callback,
+                   const CLocationFilterArray& areas, void* clientData);
+  bool FindOnPageInAreas(CRegularExpression& expression, LPCWSTR tag, int pageNumber, SearchHitProc callback,
+                         const CLocationFilterArray& areas, void* clientData);
+  bool FindOnPage(CRegularExpression& expression, LPCWSTR tag, int pageNumber, SearchHitProc callback,
+                  void* clientData);
+  // Hits of the inner pattern inside the matches of the outer one; SearchPages when the outer one is not
+  // compiled.
+  bool FindWithinMatches(bool pageLoaded, CRegularExpression& inner, CRegularExpression& outer, LPCWSTR tag,
+                         int pageNumber, SearchHitProc callback, const CLocationFilterArray& areas, void* clientData);
+  // The words under each match.
+  bool FindWordsOnPage(CRegularExpression& expression, LPCWSTR tag, int pageNumber, SearchWordsProc callback,
+                       void* clientData);
 
   // The hit over page-text characters first..last: the characters the areas accept (and separators between
   // them); false when none is left or the text is excluded.
@@ -166,6 +192,12 @@ class CTextSearcher {
   void Append(WCHAR c, PDWord word, ASInt32 position);
   bool IsTabGap(PDWord word);
   bool PageTextEndsLine() const;
+  // SearchPage with the given word order.
+  void LoadPage(int pageNumber, bool positionOrder);
+  // Every non-empty match of the expression in text, from `from` on, each next one from the previous end;
+  // report(position, length, searchedFrom) for each.
+  template <typename Report>
+  static void ForEachMatch(CRegularExpression& expression, const CStringW& text, Report report);
   // The hits of every match of the expression, one callback per run.
   template <typename FindNext, typename Report>
   bool ReportMatchRuns(const CLocationFilterArray& areas, FindNext findNext, Report report);
@@ -181,6 +213,7 @@ class CTextSearcher {
   ASFixedRect m_previousWordBox;
   PDWordFinder m_wordFinder;
   PDWordProc m_wordProc;
+  SearchWordsProc m_wordListProc;
   void* m_clientData;
   CKeywordTree m_keywords;
   CStringW m_pageText;

@@ -101,6 +101,30 @@ TEST_F(TextSearchRule, CabinetRoundTrip) {
   ExpectSameFields(loaded, rule);
 }
 
+TEST_F(TextSearchRule, ThePageRangeTravelsInItsSubCabinetAndStaysWhenMissing) {
+  CTextSearchRule rule;
+  rule.PageRange.PageSelection = 2;
+  rule.PageRange.FirstPageExpression = "2";
+  rule.PageRange.LastPageExpression = "last";
+  rule.PageRange.PageSubset = 1;
+  ASSERT_TRUE(rule.SaveToCab(m_cab));
+  ASSERT_NE(ASCabGetCab(m_cab, "PageRange"), nullptr);
+  CTextSearchRule loaded;
+  ASSERT_TRUE(loaded.LoadFromCab(m_cab));
+  EXPECT_EQ(loaded.PageRange.PageSelection, 2);
+  EXPECT_EQ(loaded.PageRange.LastPageExpression, "last");
+  EXPECT_EQ(loaded.PageRange.PageSubset, 1);
+  // A copy takes the range; a cabinet without the key leaves the range the rule held.
+  CTextSearchRule copy(loaded);
+  EXPECT_EQ(copy.PageRange.FirstPageExpression, "2");
+  ASCabRemove(m_cab, "PageRange");
+  ASSERT_TRUE(copy.LoadFromCab(m_cab));
+  EXPECT_EQ(copy.PageRange.PageSelection, 2);
+  copy.Reset();
+  EXPECT_EQ(copy.PageRange.PageSelection, 0);
+  EXPECT_TRUE(copy.PageRange.LastPageExpression.IsEmpty());
+}
+
 TEST_F(TextSearchRule, VerticalTabsInTheActionCodeBecomeBlanks) {
   CTextSearchRule rule;
   rule.ActionCode = u"a\vb";
