@@ -22,6 +22,7 @@
 
 class CAcrobatPage;
 class CSecuritySettings;
+class CTextFingerprint;
 
 // Called for every message the object logs or notifies; the result is not used.
 typedef int (*AcrobatDocMessageProc)(const CStringW& message, void* userData);
@@ -125,6 +126,14 @@ class CAcrobatDoc {
   bool SaveToPathName(ASPathName pathName);
   // A new temporary path name holding the saved document (the caller releases it), or null.
   ASPathName SaveToTempFile();
+
+  // Page text: every page's words (inside the view-space `area` when `useArea`), each page after the first
+  // behind `separator`, fed into the fingerprint, which is cleared first and takes the page count; with
+  // `includeExtras` annotation text too. `progress` (file path, page index, page count, data) is asked
+  // before each page; false stops the walk. False without a document or when the walk was stopped: the
+  // fingerprint is then incomplete and must not be kept.
+  bool FingerprintPages(CTextFingerprint& fingerprint, const ASFixedRect* area, bool useArea, bool includeExtras,
+                        const CString& separator, bool (*progress)(const CString&, int, int, void*), void* data);
 
   // Document information: the entry of the key decoded as PDF text; true when the entry has a byte.
   bool GetInfoText(const char* key, CStringW& value) const;
