@@ -9,8 +9,7 @@
 // Prints the per-file median and the whole-run time of: fingerprinting without the cache, fingerprinting
 // from the cache, and ssdeep's hash, with the ratios; then the near-duplicate grouping of all files
 // (GroupDuplicateFiles at 0.8) against hashing them all and comparing every pair with ssdeep (score 80).
-// PDF files get no fingerprint in this build (the document's page text is not there yet): give text,
-// message or other files.
+// PDF files are fingerprinted too; bench_pdf_fingerprints plants near-duplicates among real PDF files.
 #include <fuzzy.h>
 #include <unistd.h>
 
@@ -26,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchTiming.h"
 #include "host/api/core/Extension.h"
 #include "host/api/core/TableRegistry.h"
 #include "library/TextFingerprint.h"
@@ -35,24 +35,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double Sum(const std::vector<double>& v) {
-  double total = 0;
-  for (double x : v) total += x;
-  return total;
-}
-
-double MicrosecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
+using Clock = BenchClock;
 
 void Generate(const fs::path& folder, int count) {
   std::mt19937 random(2022);
@@ -97,20 +80,6 @@ void CopyInputs(const std::vector<std::string>& inputs, const fs::path& folder) 
       copy(input);
     }
   }
-}
-
-// Best of `runs` per file, in microseconds.
-template <class Work>
-std::vector<double> TimePerFile(const std::vector<std::string>& files, int runs, Work work) {
-  std::vector<double> best(files.size(), 0);
-  for (int r = 0; r < runs; ++r)
-    for (size_t i = 0; i < files.size(); ++i) {
-      const auto start = Clock::now();
-      work(files[i]);
-      const double t = MicrosecondsSince(start);
-      if (r == 0 || t < best[i]) best[i] = t;
-    }
-  return best;
 }
 
 void Row(const char* what, const std::vector<double>& times, const std::vector<double>& peer) {
