@@ -1,10 +1,21 @@
 // CAcrobatDoc::FingerprintPages: the text of a whole document, page by page through the host's Unicode
-// word finder, fed into a text fingerprint.
+// word finder, and its bookmark titles fed into a text fingerprint.
 #include "document/AcrobatDoc.h"
+#include "document/BookmarkWalks.h"
+#include "library/AcrobatBookmark.h"
 #include "library/TextFingerprint.h"
 #include "page/AcrobatPage.h"
 #include "platform/hostapi/HostCalls.h"
 #include "platform/hostapi/HostFrame.h"
+
+bool FingerprintBookmarkProc(PDBookmark bookmark, void* data) {
+  const CAcrobatBookmark item(bookmark);
+  if (data && item.IsValid()) {
+    CStringW title;
+    static_cast<CTextFingerprint*>(data)->AddText(item.GetTitleW(title, false));
+  }
+  return true;
+}
 
 bool CAcrobatDoc::FingerprintPages(CTextFingerprint& fingerprint, const ASFixedRect* area, bool useArea,
                                    bool includeExtras, const CString& separator,
@@ -25,6 +36,10 @@ bool CAcrobatDoc::FingerprintPages(CTextFingerprint& fingerprint, const ASFixedR
   // The word finder is destroyed whatever the walk raises.
   DURING
     completed = fingerprint.AddPageTexts(GetFilePath(), count, pageText, CStringW(separator), progress, data);
+    // A stopped walk is thrown away: its bookmarks need no reading.
+    PDBookmark root = NullBookmark();
+    if (completed && includeExtras && PDBookmarkIsValid(GetBookmarkRoot(root)))
+      CAcrobatBookmark::EnumDescendants(root, FingerprintBookmarkProc, &fingerprint, true);
   HANDLER
     PDWordFinderDestroy(wordFinder);
     RERAISE();

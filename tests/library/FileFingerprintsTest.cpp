@@ -209,16 +209,26 @@ TEST_F(FileFingerprints, PdfFilesAgreeWithPdftotext) {
   }
 }
 
-TEST_F(FileFingerprints, TheExtrasOfAPdfFileAreItsAnnotationTexts) {
-  tree.Write("doc.pdf", qvtest::ReadBytes(qvtest::DataPath("pdf/rl_attachment.pdf")));
-  CTextFingerprint plain;
-  ASSERT_TRUE(plain.BuildForFile(Z("doc.pdf"), false, nullptr, nullptr));
-  CTextFingerprint extras;
-  ASSERT_TRUE(extras.BuildForFile(Z("doc.pdf"), true, nullptr, nullptr));
-  // The attachment annotation's "notes.txt attached to page 1".
-  EXPECT_FALSE(plain.Bits.TestWord(u"txt attached "));
-  EXPECT_TRUE(extras.Bits.TestWord(u"txt attached "));
-  EXPECT_DOUBLE_EQ(CTextFingerprint::Overlap(plain, extras), 1.0);
+TEST_F(FileFingerprints, TheExtrasOfAPdfFileAreItsAnnotationTextsAndBookmarkTitles) {
+  const struct {
+    const char* fixture;
+    const char16_t* extra;  // a word pair found only in the extras
+  } cases[] = {
+      {"rl_attachment.pdf", u"txt attached "},         // the attachment annotation's "notes.txt attached to page 1"
+      {"pdftex_hyperref_labels.pdf", u"ελληνικά русский "},  // a bookmark's "Über Größen – Ελληνικά – Русский"
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    tree.Write(c.fixture, qvtest::ReadBytes(qvtest::DataPath(std::string("pdf/") + c.fixture)));
+    CTextFingerprint plain;
+    ASSERT_TRUE(plain.BuildForFile(Z(c.fixture), false, nullptr, nullptr));
+    CTextFingerprint extras;
+    ASSERT_TRUE(extras.BuildForFile(Z(c.fixture), true, nullptr, nullptr));
+    EXPECT_FALSE(plain.Bits.TestWord(c.extra));
+    EXPECT_TRUE(extras.Bits.TestWord(c.extra));
+    EXPECT_DOUBLE_EQ(CTextFingerprint::Overlap(plain, extras), 1.0);
+    EXPECT_GT(extras.TextLength, plain.TextLength);
+  }
 }
 
 TEST_F(FileFingerprints, PdfFilesWithoutReadableTextHaveNoFingerprint) {
