@@ -25,12 +25,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchPluginSession.h"
 #include "bench/BenchTiming.h"
-#include "host/api/core/Extension.h"
-#include "host/api/core/TableRegistry.h"
 #include "library/TextFingerprint.h"
 #include "platform/win/PathMap.h"
-#include "plugin/PlugInHandshake.h"
 
 namespace {
 
@@ -120,13 +118,8 @@ int main(int argc, char** argv) {
   for (const auto& f : linuxFiles) files.push_back(QvLinuxToWindowsPathA(f));
 
   // Cache dates come from the host's file properties: the plug-in runs in its session.
-  host::TableRegistry::Instance().ResetConfiguration();
   host::Extension extension;
-  std::string failure;
-  if (!extension.Handshake(&PlugInMain, failure) || !extension.Initialise(failure)) {
-    std::cerr << "plug-in: " << failure << "\n";
-    return 1;
-  }
+  if (!StartPluginSession(extension)) return 1;
 
   int failed = 0;
   CTextFingerprint::Settings().IgnoreCache = true;

@@ -3,9 +3,10 @@
 //
 //   bench_pdf_fingerprints [--files N] [--runs R] [--every K] [FOLDER|FILE ...]
 //
-// The originals are the PDF files given (folders searched recursively), completed up to N (200) by manual
-// pages of this machine typeset with groff (every size, from one page to the largest), all copied to a
-// temporary folder. Every K-th original (5) gets a planted near-duplicate made by qpdf, the kinds in turn:
+// The originals are the PDF files given (folders searched recursively; without any, the documentation
+// PDF files of this machine's packages, up to a quarter of N), completed up to N (200) by manual pages
+// of this machine typeset with groff (at most two of a family such as git-*, every size from one page to
+// the largest), all copied to a temporary folder. Every K-th original (5) gets a planted near-duplicate made by qpdf, the kinds in turn:
 // re-saved with object streams, last page removed, page 1 of the next original appended, every page
 // rotated by 90 degrees.
 // Prints per file (best of R runs, 3) the median and whole-run times of a first fingerprint (no cache
@@ -27,20 +28,19 @@
 #include <locale>
 #include <map>
 #include <numeric>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench/BenchOptions.h"
 #include "bench/BenchPrograms.h"
+#include "bench/BenchPluginSession.h"
 #include "bench/BenchTiming.h"
 #include "bench/PdfFileList.h"
 #include "document/AcrobatDoc.h"
-#include "host/api/core/Extension.h"
-#include "host/api/core/TableRegistry.h"
 #include "library/TextFingerprint.h"
 #include "platform/win/PathMap.h"
-#include "plugin/PlugInHandshake.h"
 
 namespace {
 
@@ -69,22 +69,50 @@ std::string ReadHead(const std::string& path, size_t count) {
   return head;
 }
 
-// Manual pages of section 1 with a text of their own (no redirection to another page, no link), spread
-// evenly over their sizes from the smallest to the largest, typeset as PDF files in `folder`.
-std::vector<std::string> TypesetManualPages(const fs::path& folder, size_t wanted) {
-  std::vector<std::pair<uintmax_t, fs::path>> pages;
-  std::error_code ec;
-  for (const auto& item : fs::directory_iterator("/usr/share/man/man1", ec)) {
-    if (item.is_symlink() || !item.is_regular_file() || item.path().extension() != ".gz") continue;
-    const uintmax_t size = item.file_size();
-    if (size >= 1500) pages.emplace_back(size, item.path());
-  }
-  std::sort(pages.begin(), pages.end());
+// `wanted` of the files spread evenly over their sizes, from the smallest to the largest.
+std::vector<fs::path> SpreadOverSizes(std::vector<std::pair<uintmax_t, fs::path>> files, size_t wanted) {
+  std::sort(files.begin(), files.end());
   std::vector<fs::path> chosen;
-  for (size_t k = 0; k < wanted && !pages.empty(); ++k) {
-    const size_t at = wanted == 1 ? pages.size() - 1 : k * (pages.size() - 1) / (wanted - 1);
-    if (chosen.empty() || chosen.back() != pages[at].second) chosen.push_back(pages[at].second);
+  for (size_t k = 0; k < wanted && !files.empty(); ++k) {
+    const size_t at = wanted == 1 ? files.size() - 1 : k * (files.size() - 1) / (wanted - 1);
+    if (chosen.empty() || chosen.back() != files[at].second) chosen.push_back(files[at].second);
   }
+  return chosen;
+}
+
+// The PDF files of the documentation of this machine's packages.
+std::vector<std::string> DocumentationPdfs(size_t wanted) {
+  std::vector<std::string> found;
+  for (const char* folder : {"/usr/share/doc", "/usr/share/texmf/doc"}) CollectPdfFiles(folder, found);
+  std::vector<std::pair<uintmax_t, fs::path>> files;
+  std::set<fs::path> seen;
+  std::error_code ec;
+  for (const std::string& path : found) {
+    const fs::path real = fs::canonical(path, ec);
+    if (!ec && seen.insert(real).second) files.emplace_back(fs::file_size(real, ec), real);
+  }
+  std::vector<std::string> chosen;
+  for (const fs::path& path : SpreadOverSizes(files, wanted)) chosen.push_back(path.string());
+  return chosen;
+}
+
+// Manual pages of section 1 with a text of their own (no redirection to another page, no link), at most
+// two of a family (the name up to its first "_", "-" or "."), spread evenly over their sizes, typeset as
+// PDF files in `folder`.
+std::vector<std::string> TypesetManualPages(const fs::path& folder, size_t wanted) {
+  std::vector<fs::path> all;
+  std::error_code ec;
+  for (const auto& item : fs::directory_iterator("/usr/share/man/man1", ec))
+    if (!item.is_symlink() && item.is_regular_file() && item.path().extension() == ".gz") all.push_back(item.path());
+  std::sort(all.begin(), all.end());
+  std::map<std::string, int> families;
+  std::vector<std::pair<uintmax_t, fs::path>> pages;
+  for (const fs::path& page : all) {
+    const std::string name = page.filename().string();
+    const uintmax_t size = fs::file_size(page, ec);
+    if (size >= 1500 && ++families[name.substr(0, name.find_first_of("_-."))] <= 2) pages.emplace_back(size, page);
+  }
+  const std::vector<fs::path> chosen = SpreadOverSizes(pages, wanted);
   std::vector<std::pair<std::vector<std::string>, std::string>> commands;
   std::vector<std::string> sources;
   for (const fs::path& page : chosen) {
@@ -193,6 +221,7 @@ int main(int argc, char** argv) {
   fs::create_directories(folder);
   std::vector<std::string> given;
   for (const std::string& input : inputs) CollectPdfFiles(input, given);
+  if (inputs.empty()) given = DocumentationPdfs(static_cast<size_t>(count) / 4);
   std::vector<BenchFile> files;
   for (const std::string& path : given) {
     if (files.size() >= static_cast<size_t>(count)) break;
@@ -219,13 +248,8 @@ int main(int argc, char** argv) {
   }
 
   // Page counts and dates come from the host: the plug-in runs in its session.
-  host::TableRegistry::Instance().ResetConfiguration();
   host::Extension extension;
-  std::string failure;
-  if (!extension.Handshake(&PlugInMain, failure) || !extension.Initialise(failure)) {
-    std::cerr << "plug-in: " << failure << "\n";
-    return 1;
-  }
+  if (!StartPluginSession(extension)) return 1;
   for (BenchFile& f : files) {
     f.windowsPath = QvLinuxToWindowsPathA(f.linuxPath);
     f.pages = PageCount(f.windowsPath);
@@ -295,6 +319,11 @@ int main(int argc, char** argv) {
     if (fp.BuildForFile(f.windowsPath.c_str(), false, nullptr, nullptr)) f.bits = fp.Bits.CountSetBits();
   }
 
+  std::vector<unsigned long long> bits;
+  for (const BenchFile& f : files) bits.push_back(f.bits);
+  std::sort(bits.begin(), bits.end());
+  std::cout << "set bits of the 65,536: median " << bits[bits.size() / 2] << ", largest " << bits.back() << " ("
+            << std::fixed << std::setprecision(1) << 100.0 * static_cast<double>(bits.back()) / 65536 << "%)\n";
   std::cout << std::fixed << std::setprecision(1) << "grouping at 0.9: " << grouping << " ms, "
             << duplicates.GetCount() - errors.GetSize() << " files grouped, " << errors.GetSize() << " errors\n";
   auto describe = [&](int k) {
