@@ -9,6 +9,7 @@
 #include "PluginSession.h"
 #include "ProgramRun.h"
 #include "TempTree.h"
+#include "document/AcrobatDoc.h"
 #include "foundation/TextEncoding.h"
 #include "library/MSGFile.h"
 #include "library/TextFingerprint.h"
@@ -229,6 +230,43 @@ TEST_F(FileFingerprints, TheExtrasOfAPdfFileAreItsAnnotationTextsAndBookmarkTitl
     EXPECT_DOUBLE_EQ(CTextFingerprint::Overlap(plain, extras), 1.0);
     EXPECT_GT(extras.TextLength, plain.TextLength);
   }
+}
+
+TEST_F(FileFingerprints, FingerprintPagesReadsTheAreaOfEveryPageWithTheSeparator) {
+  tree.Write("doc.pdf", qvtest::ReadBytes(qvtest::DataPath("pdf/rl_report_multiline.pdf")));
+  CTextFingerprint fp;
+  fp.AddText(u"left over");
+  CAcrobatDoc none;
+  EXPECT_FALSE(none.FingerprintPages(fp, nullptr, false, false, "", nullptr, nullptr));
+  EXPECT_EQ(fp.Bits.CountSetBits(), 0u);
+
+  CAcrobatDoc doc;
+  ASSERT_TRUE(doc.Open(Z("doc.pdf")));
+  // The band at the foot of each A4 page (view space, y down), as pdftotext crops it, pages joined by the
+  // separator.
+  const ASFixedRect foot{FloatToASFixed(0), FloatToASFixed(760), FloatToASFixed(596), FloatToASFixed(842)};
+  ASSERT_TRUE(doc.FingerprintPages(fp, &foot, true, false, " sepword ", nullptr, nullptr));
+  EXPECT_EQ(fp.PageCount, 3);
+  std::string feet;
+  for (const char* page : {"1", "2", "3"}) {
+    const qvtest::ProgramRun run = qvtest::RunProgram({"pdftotext", "-q", "-layout", "-f", page, "-l", page, "-x", "0",
+                                                       "-y", "760", "-W", "596", "-H", "82", tree.Linux("doc.pdf"), "-"});
+    ASSERT_EQ(run.exitCode, 0);
+    feet += (feet.empty() ? "" : " sepword ") + run.output;
+  }
+  EXPECT_NE(feet.find("RPT000103"), std::string::npos);
+  CStringW text;
+  ASSERT_TRUE(Utf8ToWide(feet.data(), static_cast<int>(feet.size()), text));
+  CTextFingerprint expected;
+  expected.AddText(text);
+  EXPECT_EQ(fp.Bits.CountSetBits(), expected.Bits.CountSetBits());
+  EXPECT_DOUBLE_EQ(CTextFingerprint::Overlap(fp, expected), 1.0);
+  EXPECT_TRUE(fp.Bits.TestWord(u"rpt000101 sepword "));
+
+  // Without the area flag the area is not used.
+  CTextFingerprint whole;
+  ASSERT_TRUE(doc.FingerprintPages(whole, &foot, false, false, "", nullptr, nullptr));
+  EXPECT_GT(whole.Bits.CountSetBits(), 150u);
 }
 
 TEST_F(FileFingerprints, PdfFilesWithoutReadableTextHaveNoFingerprint) {
