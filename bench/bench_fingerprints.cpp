@@ -9,8 +9,7 @@
 // Prints the per-file median and the whole-run time of: fingerprinting without the cache, fingerprinting
 // from the cache, and ssdeep's hash, with the ratios; then the near-duplicate grouping of all files
 // (GroupDuplicateFiles at 0.8) against hashing them all and comparing every pair with ssdeep (score 80).
-// PDF files get no fingerprint in this build (the document's page text is not there yet): give text,
-// message or other files.
+// PDF files are fingerprinted too; bench_pdf_fingerprints plants near-duplicates among real PDF files.
 #include <fuzzy.h>
 #include <unistd.h>
 
@@ -26,33 +25,15 @@
 #include <string>
 #include <vector>
 
-#include "host/api/core/Extension.h"
-#include "host/api/core/TableRegistry.h"
+#include "bench/BenchPluginSession.h"
+#include "bench/BenchTiming.h"
 #include "library/TextFingerprint.h"
 #include "platform/win/PathMap.h"
-#include "plugin/PlugInHandshake.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double Sum(const std::vector<double>& v) {
-  double total = 0;
-  for (double x : v) total += x;
-  return total;
-}
-
-double MicrosecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
+using Clock = BenchClock;
 
 void Generate(const fs::path& folder, int count) {
   std::mt19937 random(2022);
@@ -99,20 +80,6 @@ void CopyInputs(const std::vector<std::string>& inputs, const fs::path& folder) 
   }
 }
 
-// Best of `runs` per file, in microseconds.
-template <class Work>
-std::vector<double> TimePerFile(const std::vector<std::string>& files, int runs, Work work) {
-  std::vector<double> best(files.size(), 0);
-  for (int r = 0; r < runs; ++r)
-    for (size_t i = 0; i < files.size(); ++i) {
-      const auto start = Clock::now();
-      work(files[i]);
-      const double t = MicrosecondsSince(start);
-      if (r == 0 || t < best[i]) best[i] = t;
-    }
-  return best;
-}
-
 void Row(const char* what, const std::vector<double>& times, const std::vector<double>& peer) {
   std::cout << std::left << std::setw(34) << what << std::right << std::fixed << std::setprecision(1) << std::setw(10)
             << Median(times) << " us median" << std::setw(12) << Sum(times) / 1000 << " ms whole run";
@@ -151,13 +118,8 @@ int main(int argc, char** argv) {
   for (const auto& f : linuxFiles) files.push_back(QvLinuxToWindowsPathA(f));
 
   // Cache dates come from the host's file properties: the plug-in runs in its session.
-  host::TableRegistry::Instance().ResetConfiguration();
   host::Extension extension;
-  std::string failure;
-  if (!extension.Handshake(&PlugInMain, failure) || !extension.Initialise(failure)) {
-    std::cerr << "plug-in: " << failure << "\n";
-    return 1;
-  }
+  if (!StartPluginSession(extension)) return 1;
 
   int failed = 0;
   CTextFingerprint::Settings().IgnoreCache = true;

@@ -22,6 +22,7 @@
 
 class CAcrobatPage;
 class CSecuritySettings;
+class CTextFingerprint;
 struct CFindTextEntryW;
 struct CPageLabelRule;
 struct CSearchString;
@@ -141,6 +142,14 @@ class CAcrobatDoc {
   // that lists the path's extension. True when a handler converted the document.
   bool SaveAsFormatW(const CStringW& path, const char* handlerId);
   bool SaveAsFormat(const CString& path, const char* handlerId);
+
+  // Page text: every page's words (inside the view-space `area` when `useArea`), each page after the first
+  // behind `separator`, fed into the fingerprint, which is cleared first and takes the page count; with
+  // `includeExtras` annotation text and every bookmark title too. `progress` (file path, page index, page count, data) is asked
+  // before each page; false stops the walk. False without a document or when the walk was stopped: the
+  // fingerprint is then incomplete and must not be kept.
+  bool FingerprintPages(CTextFingerprint& fingerprint, const ASFixedRect* area, bool useArea, bool includeExtras,
+                        const CString& separator, bool (*progress)(const CString&, int, int, void*), void* data);
 
   // Document information: the entry of the key decoded as PDF text; true when the entry has a byte.
   bool GetInfoText(const char* key, CStringW& value) const;

@@ -8,3 +8,5 @@
 int ParsePageNumScript(const char* script, int& page);
 // Adds one to the int the data points to (when it does); always goes on.
 bool CountBookmarkProc(PDBookmark bookmark, void* data);
+// Adds the title of a valid bookmark to the CTextFingerprint the data points to; always goes on.
+bool FingerprintBookmarkProc(PDBookmark bookmark, void* data);

@@ -15,11 +15,6 @@ typedef bool (*FingerprintProgressProc)(const CString& path, int index, int coun
 typedef bool (*FingerprintTextExtractorProc)(const CString& path, CStringW& text, void* data);
 // The text of one page: false when the page cannot be opened (it then adds nothing, not even a separator).
 typedef std::function<bool(int page, CStringW& text)> FingerprintPageTextProc;
-// Opens a PDF file for fingerprinting: its page count, a source of its page texts and, with the
-// include-extras flag, further texts (bookmark titles); false when the file cannot be opened or read.
-typedef std::function<bool(const CString& path, bool includeExtras, int& pageCount, FingerprintPageTextProc& pageText,
-                           CStringWArray& extraTexts)>
-    FingerprintPdfReaderProc;
 
 // Process-wide switches of the fingerprints, with their defaults.
 struct CTextFingerprintSettings {
@@ -35,8 +30,6 @@ struct CTextFingerprintSettings {
   CStringW CustomSeparatorPattern;  // likewise
   FingerprintTextExtractorProc TextExtractor = nullptr;
   void* TextExtractorData = nullptr;
-  // The page text of PDF files comes from the document model; without a reader PDF files get no fingerprint.
-  FingerprintPdfReaderProc PdfReader;
 };
 
 class CTextFingerprint {
@@ -73,8 +66,8 @@ class CTextFingerprint {
   // The fingerprint of a file, from its cache while the cache is not older than the file and was built
   // with the same options, else computed by kind and cached.
   bool BuildForFile(const CString& path, bool includeExtras, FingerprintProgressProc progress, void* data);
-  // The page walk of AddPageTexts over the texts of Settings().PdfReader (an empty separator), then the
-  // extra texts; false when the file cannot be read or the walk was stopped.
+  // The document's page walk (CAcrobatDoc::FingerprintPages, no area, no separator); false when the file
+  // cannot be opened, the host refuses copying its text, reading raises, or the walk was stopped.
   bool BuildFromPdfFile(const CString& path, bool includeExtras, FingerprintProgressProc progress, void* data);
   bool BuildFromMessageFile(const CString& path, bool includeExtras, FingerprintProgressProc progress, void* data);
   bool BuildFromTextFile(const CString& path, bool includeExtras, FingerprintProgressProc progress, void* data);

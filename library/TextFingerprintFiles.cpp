@@ -6,11 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "document/AcrobatDoc.h"
 #include "foundation/FileChecksums.h"
 #include "foundation/FileNames.h"
 #include "foundation/HostPaths.h"
 #include "foundation/TextFile.h"
 #include "library/MSGFile.h"
+#include "platform/hostapi/HostFrame.h"
 
 namespace {
 
@@ -76,16 +78,16 @@ bool CTextFingerprint::BuildForFile(const CString& path, bool includeExtras, Fin
 
 bool CTextFingerprint::BuildFromPdfFile(const CString& path, bool includeExtras, FingerprintProgressProc progress,
                                         void* data) {
-  const FingerprintPdfReaderProc& reader = Settings().PdfReader;
-  int pageCount = 0;
-  FingerprintPageTextProc pageText;
-  CStringWArray extraTexts;
-  if (!reader || !reader(path, includeExtras, pageCount, pageText, extraTexts) || !pageText) return false;
+  CAcrobatDoc doc;
+  if (!doc.Open(path) || doc.PermRequestDoc(PDPermReqOprCopy) != 0) return false;
   // A stopped walk is incomplete: it is reported as a failure, so that nothing partial is cached.
-  if (!AddPageTexts(path, pageCount, pageText, CStringW(), progress, data)) return false;
-  if (includeExtras)
-    for (INT_PTR i = 0; i < extraTexts.GetSize(); ++i) AddText(extraTexts[i]);
-  return true;
+  bool completed = false;
+  DURING
+    completed = doc.FingerprintPages(*this, nullptr, false, includeExtras, CString(), progress, data);
+  HANDLER
+    completed = false;
+  END_HANDLER
+  return completed;
 }
 
 bool CTextFingerprint::BuildFromMessageFile(const CString& path, bool, FingerprintProgressProc, void*) {

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "PluginSession.h"
+#include "ProgramRun.h"
 #include "TempTree.h"
+#include "document/AcrobatDoc.h"
+#include "foundation/TextEncoding.h"
 #include "library/MSGFile.h"
 #include "library/TextFingerprint.h"
 
@@ -168,38 +171,153 @@ TEST_F(FileFingerprints, FilesOfEachKind) {
   EXPECT_TRUE(viaExtractor.Bits.TestWord(u"words extractor "));
 }
 
-TEST_F(FileFingerprints, AStoppedPageWalkIsNotCached) {
-  tree.Write("doc.pdf", "%PDF-1.4\n");
-  CTextFingerprint none;
-  EXPECT_FALSE(none.BuildForFile(Z("doc.pdf"), false, nullptr, nullptr)) << "no page text without a reader";
+// What pdftotext reads from the file in the mode given, fingerprinted.
+void FingerprintOfPdftotext(const std::string& linuxPath, const char* mode, CTextFingerprint& fp) {
+  const qvtest::ProgramRun run = qvtest::RunProgram({"pdftotext", "-q", mode, "-enc", "UTF-8", linuxPath, "-"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  CStringW text;
+  ASSERT_TRUE(Utf8ToWide(run.output.data(), static_cast<int>(run.output.size()), text));
+  fp.AddText(text);
+}
 
-  CTextFingerprint::Settings().PdfReader = [](const CString&, bool, int& pageCount, FingerprintPageTextProc& pageText,
-                                              CStringWArray& extras) {
-    pageCount = 3;
-    pageText = [](int page, CStringW& text) {
-      text.Format(u"page %d words here ", page + 1);
-      return true;
-    };
-    extras.Add(CStringW(u"Bookmark Title"));
-    return true;
+TEST_F(FileFingerprints, PdfFilesAgreeWithPdftotext) {
+  // Producers with their own ways of placing words; rotated pages; several pages. The word finder reads
+  // lines top to bottom as they stand on the page, as pdftotext's layout mode does (tables row by row);
+  // a line set at an angle it reads whole, as pdftotext does in content order.
+  const struct {
+    const char* file;
+    const char* mode;
+  } cases[] = {
+      {"rl_report_multiline.pdf", "-layout"},      {"groff_ms_gropdf.pdf", "-layout"},
+      {"pdftex_hyperref_labels.pdf", "-layout"},   {"qpdf_rotate_0_90_180_270.pdf", "-layout"},
+      {"gs_type1_custom_encoding.pdf", "-layout"}, {"lo_form_pdfa2b.pdf", "-layout"},
+      {"cairo_truetype_links.pdf", "-raw"},
   };
-  auto stopAfterFirst = [](const CString&, int index, int, void*) { return index == 0; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    tree.Write(c.file, qvtest::ReadBytes(qvtest::DataPath(std::string("pdf/") + c.file)));
+    CTextFingerprint fp;
+    ASSERT_TRUE(fp.BuildForFile(Z(c.file), false, nullptr, nullptr));
+    CTextFingerprint expected;
+    FingerprintOfPdftotext(tree.Linux(c.file), c.mode, expected);
+    const qvtest::ProgramRun pages = qvtest::RunProgram({"qpdf", "--show-npages", tree.Linux(c.file)});
+    EXPECT_EQ(fp.PageCount, std::atoi(pages.output.c_str()));
+    ASSERT_GT(expected.Bits.CountSetBits(), 25u);
+    // A few words at the edges of blocks may pair differently; the pairs are otherwise the same.
+    EXPECT_GE(CTextFingerprint::Overlap(fp, expected), 0.9);
+    EXPECT_GE(CTextFingerprint::Overlap(expected, fp), 0.9);
+    EXPECT_EQ(tree.Read(std::string(c.file) + ".fgprint2").size(), 40u + 8192u);
+  }
+}
+
+TEST_F(FileFingerprints, TheExtrasOfAPdfFileAreItsAnnotationTextsAndBookmarkTitles) {
+  const struct {
+    const char* fixture;
+    const char16_t* extra;  // a word pair found only in the extras
+  } cases[] = {
+      {"rl_attachment.pdf", u"txt attached "},         // the attachment annotation's "notes.txt attached to page 1"
+      {"pdftex_hyperref_labels.pdf", u"ελληνικά русский "},  // a bookmark's "Über Größen – Ελληνικά – Русский"
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    tree.Write(c.fixture, qvtest::ReadBytes(qvtest::DataPath(std::string("pdf/") + c.fixture)));
+    CTextFingerprint plain;
+    ASSERT_TRUE(plain.BuildForFile(Z(c.fixture), false, nullptr, nullptr));
+    CTextFingerprint extras;
+    ASSERT_TRUE(extras.BuildForFile(Z(c.fixture), true, nullptr, nullptr));
+    EXPECT_FALSE(plain.Bits.TestWord(c.extra));
+    EXPECT_TRUE(extras.Bits.TestWord(c.extra));
+    EXPECT_DOUBLE_EQ(CTextFingerprint::Overlap(plain, extras), 1.0);
+    EXPECT_GT(extras.TextLength, plain.TextLength);
+  }
+}
+
+TEST_F(FileFingerprints, FingerprintPagesReadsTheAreaOfEveryPageWithTheSeparator) {
+  tree.Write("doc.pdf", qvtest::ReadBytes(qvtest::DataPath("pdf/rl_report_multiline.pdf")));
+  CTextFingerprint fp;
+  fp.AddText(u"left over");
+  CAcrobatDoc none;
+  EXPECT_FALSE(none.FingerprintPages(fp, nullptr, false, false, "", nullptr, nullptr));
+  EXPECT_EQ(fp.Bits.CountSetBits(), 0u);
+
+  CAcrobatDoc doc;
+  ASSERT_TRUE(doc.Open(Z("doc.pdf")));
+  // The band at the foot of each A4 page (view space, y down), as pdftotext crops it, pages joined by the
+  // separator.
+  const ASFixedRect foot{FloatToASFixed(0), FloatToASFixed(760), FloatToASFixed(596), FloatToASFixed(842)};
+  ASSERT_TRUE(doc.FingerprintPages(fp, &foot, true, false, " sepword ", nullptr, nullptr));
+  EXPECT_EQ(fp.PageCount, 3);
+  std::string feet;
+  for (const char* page : {"1", "2", "3"}) {
+    const qvtest::ProgramRun run = qvtest::RunProgram({"pdftotext", "-q", "-layout", "-f", page, "-l", page, "-x", "0",
+                                                       "-y", "760", "-W", "596", "-H", "82", tree.Linux("doc.pdf"), "-"});
+    ASSERT_EQ(run.exitCode, 0);
+    feet += (feet.empty() ? "" : " sepword ") + run.output;
+  }
+  EXPECT_NE(feet.find("RPT000103"), std::string::npos);
+  CStringW text;
+  ASSERT_TRUE(Utf8ToWide(feet.data(), static_cast<int>(feet.size()), text));
+  CTextFingerprint expected;
+  expected.AddText(text);
+  EXPECT_EQ(fp.Bits.CountSetBits(), expected.Bits.CountSetBits());
+  EXPECT_DOUBLE_EQ(CTextFingerprint::Overlap(fp, expected), 1.0);
+  EXPECT_TRUE(fp.Bits.TestWord(u"rpt000101 sepword "));
+
+  // Without the area flag the area is not used.
+  CTextFingerprint whole;
+  ASSERT_TRUE(doc.FingerprintPages(whole, &foot, false, false, "", nullptr, nullptr));
+  EXPECT_GT(whole.Bits.CountSetBits(), 150u);
+}
+
+TEST_F(FileFingerprints, PdfFilesWithoutReadableTextHaveNoFingerprint) {
+  const struct {
+    const char* what;
+    const char* fixture;
+  } cases[] = {
+      {"a user password", "rl_encrypted_rc4_128.pdf"},
+      {"copying refused by the owner", "qpdf_enc_owner_only_restricted.pdf"},
+      {"truncated", "damaged_truncated.pdf"},
+      {"not a PDF", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tree.Write("doc.pdf", c.fixture ? qvtest::ReadBytes(qvtest::DataPath(std::string("pdf/") + c.fixture)) : "%PDF-1.4\n");
+    CTextFingerprint fp;
+    EXPECT_FALSE(fp.BuildForFile(Z("doc.pdf"), false, nullptr, nullptr));
+    EXPECT_FALSE(tree.Exists("doc.pdf.fgprint2"));
+  }
+}
+
+TEST_F(FileFingerprints, AStoppedPageWalkIsNotCached) {
+  tree.Write("doc.pdf", qvtest::ReadBytes(qvtest::DataPath("pdf/rl_report_multiline.pdf")));
+  struct Asked {
+    std::vector<int> pages;
+  } asked;
+  auto stopAfterFirst = [](const CString& path, int index, int count, void* data) {
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(path.Right(8), "\\doc.pdf");
+    static_cast<Asked*>(data)->pages.push_back(index);
+    return index == 0;
+  };
   CTextFingerprint stopped;
-  EXPECT_FALSE(stopped.BuildForFile(Z("doc.pdf"), false, stopAfterFirst, nullptr));
+  EXPECT_FALSE(stopped.BuildForFile(Z("doc.pdf"), false, stopAfterFirst, &asked));
+  EXPECT_EQ(asked.pages, (std::vector<int>{0, 1}));
   EXPECT_FALSE(tree.Exists("doc.pdf.fgprint2"));
 
   CTextFingerprint whole;
   ASSERT_TRUE(whole.BuildForFile(Z("doc.pdf"), false, nullptr, nullptr));
   EXPECT_EQ(whole.PageCount, 3);
-  EXPECT_TRUE(whole.Bits.TestWord(u"here page "));
-  EXPECT_FALSE(whole.Bits.TestWord(u"bookmark title "));
+  EXPECT_GT(whole.Bits.CountSetBits(), stopped.Bits.CountSetBits());
   EXPECT_EQ(tree.Read("doc.pdf.fgprint2").size(), 40u + 8192u);
-  CTextFingerprint extras;
-  ASSERT_TRUE(extras.BuildForFile(Z("doc.pdf"), true, nullptr, nullptr));
-  EXPECT_TRUE(extras.Bits.TestWord(u"bookmark title "));
+  // Read back from the complete walk's cache: no page is walked, and the bits are the same.
+  asked.pages.clear();
   CTextFingerprint cached;
-  ASSERT_TRUE(cached.BuildForFile(Z("doc.pdf"), true, stopAfterFirst, nullptr));
-  EXPECT_EQ(cached.PageCount, 3) << "read from the complete walk's cache";
+  ASSERT_TRUE(cached.BuildForFile(Z("doc.pdf"), false, stopAfterFirst, &asked));
+  EXPECT_TRUE(asked.pages.empty());
+  EXPECT_EQ(cached.PageCount, 3);
+  EXPECT_EQ(cached.TextLength, whole.TextLength);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(cached.Bits.GetBytes()), 8192),
+            std::string(reinterpret_cast<const char*>(whole.Bits.GetBytes()), 8192));
 }
 
 TEST_F(FileFingerprints, FindsFilesThatContainOrAreContainedInTheReference) {
