@@ -91,10 +91,7 @@ bool CAcrobatPage::CopyAnnot(PDAnnot source, ASFixed dx, ASFixed dy) {
   if (!m_pdPage || !PDAnnotIsValid(source)) return false;
   ASFixedRect rect;
   PDAnnotGetRect(source, &rect);
-  rect.left += dx;
-  rect.right += dx;
-  rect.top += dy;
-  rect.bottom += dy;
+  OffsetFixedRect(rect, dx, dy);
   const ASAtom subtype = PDAnnotGetSubtype(source);
   const PDAnnot copy = PDPageCreateAnnot(m_pdPage, subtype, &rect);
   PDAnnotSetFlags(copy, PDAnnotGetFlags(source));

@@ -262,11 +262,9 @@ bool CAcrobatPage::AppendContentFrom(CAcrobatPage& source, ASFixed dx, ASFixed d
   return true;
 }
 
-bool CAcrobatPage::TransformContent(const ASFixedMatrix& matrix) {
-  ASFixedMatrix m = matrix;
-  const bool result = ForEachElementShallow(TransformElementProc, &m);
-  CClipElementMap clips(10);
-  CollectClipElementsShallow(clips);
+namespace {
+
+void TransformClips(CClipElementMap& clips, const ASFixedMatrix& matrix) {
   POSITION pos = clips.GetStartPosition();
   while (pos) {
     PDEElement element = nullptr;
@@ -274,6 +272,16 @@ bool CAcrobatPage::TransformContent(const ASFixedMatrix& matrix) {
     clips.GetNextAssoc(pos, element, value);
     CAcrobatElement(element).Transform(matrix);
   }
+}
+
+}  // namespace
+
+bool CAcrobatPage::TransformContent(const ASFixedMatrix& matrix) {
+  ASFixedMatrix m = matrix;
+  const bool result = ForEachElementShallow(TransformElementProc, &m);
+  CClipElementMap clips(10);
+  CollectClipElementsShallow(clips);
+  TransformClips(clips, matrix);
   TransformPatterns(matrix);
   TransformAnnots(matrix);
   return result;
@@ -284,13 +292,7 @@ bool TransformContentElements(const ASFixedMatrix& start, PDEContent content, co
   const bool result = WalkContentElements(start, content, TransformElementProc, &m);
   CClipElementMap clips(10);
   CollectContentClipElements(start, content, clips);
-  POSITION pos = clips.GetStartPosition();
-  while (pos) {
-    PDEElement element = nullptr;
-    int value = 0;
-    clips.GetNextAssoc(pos, element, value);
-    CAcrobatElement(element).Transform(matrix);
-  }
+  TransformClips(clips, matrix);
   return result;
 }
 
@@ -304,20 +306,10 @@ bool CAcrobatPage::SetCropBox(const ASFixedRect& box) {
 
 bool CAcrobatPage::MoveContent(ASFixed dx, ASFixed dy, const ASFixedRect& rect, bool flag) {
   if (!m_pdPage) return false;
-  (void)rect;
-  (void)flag;
-  MoveDistance distance;
-  distance.dx = dx;
-  distance.dy = dy;
-  ForEachElementShallow(MoveElementProc, &distance);
-  CClipElementMap clips(10);
-  CollectClipElementsShallow(clips);
-  POSITION pos = clips.GetStartPosition();
-  while (pos) {
-    PDEElement element = nullptr;
-    int value = 0;
-    clips.GetNextAssoc(pos, element, value);
-    CAcrobatElement(element).Move(dx, dy);
+  if (AcquireContent()) {
+    ASFixedMatrix identity;
+    InitIdentityMatrix(identity);
+    MoveAllElements(identity, m_pdeContent, dx, dy, rect, flag);
   }
   ASFixedMatrix shift;
   InitIdentityMatrix(shift);

@@ -6,11 +6,11 @@
 
 #include "foundation/FixedGeometry.h"
 #include "page/AcrobatElement.h"
-#include "platform/hostapi/HostCalls.h"
 #include "page/AcrobatPage.h"
 #include "page/FixedMatrix.h"
 #include "page/PathObjects.h"
 #include "page/ReadingOrder.h"
+#include "platform/hostapi/HostCalls.h"
 
 namespace {
 
@@ -56,15 +56,24 @@ bool FixedRectsOverlap(const ASFixedRect& a, const ASFixedRect& b) {
   return a.bottom <= b.top;
 }
 
+namespace {
+
+// The source's content as this page's "Contents" and "Resources", made in this page's document.
+void PutContentCopy(CAcrobatPage& target, CAcrobatPage& source) {
+  CosObj stream, resources;
+  const CosDoc doc = PDDocGetCosDoc(PDPageGetDoc(target.GetPage()));
+  ContentToCos(source, doc, kPDEContentToPage, nullptr, stream, resources);
+  // The objects were just made for this copy: a shallow copy is independent of the source already.
+  CosObj page = PDPageGetCosObj(target.GetPage());
+  CosDictPut(page, ASAtomFromString("Contents"), CosObjCopy(stream, doc, false));
+  CosDictPut(page, ASAtomFromString("Resources"), CosObjCopy(resources, doc, false));
+}
+
+}  // namespace
+
 bool CAcrobatPage::CopyContentFrom(CAcrobatPage& source) {
   if (!m_pdPage || !source.AcquireContent()) return false;
-  CosObj stream, resources;
-  const CosDoc target = PDDocGetCosDoc(PDPageGetDoc(m_pdPage));
-  ContentToCos(source, target, kPDEContentToPage, nullptr, stream, resources);
-  CosObj page = PDPageGetCosObj(m_pdPage);
-  CosDictPut(page, ASAtomFromString("Contents"), CosObjCopy(stream, target, false));
-  CosDictPut(page, ASAtomFromString("Resources"), CosObjCopy(resources, target, false));
-  // The content held so far (if any) is stale: read it afresh.
+  PutContentCopy(*this, source);
   AcquireContent();
   ReleaseContent();
   source.ReleaseContent();
@@ -77,12 +86,7 @@ bool CAcrobatPage::CopyContentAndAnnotsFrom(CAcrobatPage& source, const ASFixedR
   ASFixedRect M;
   source.GetMediaBox(M);
   const ASFixed dx = M.left - rect.left, dy = M.bottom - rect.bottom;
-  CosObj stream, resources;
-  const CosDoc target = PDDocGetCosDoc(PDPageGetDoc(m_pdPage));
-  ContentToCos(source, target, kPDEContentToPage, nullptr, stream, resources);
-  CosObj page = PDPageGetCosObj(m_pdPage);
-  CosDictPut(page, ASAtomFromString("Contents"), CosObjCopy(stream, target, false));
-  CosDictPut(page, ASAtomFromString("Resources"), CosObjCopy(resources, target, false));
+  PutContentCopy(*this, source);
   AcquireContent();
   ASFixedRect T;
   GetMediaBox(T);
@@ -101,10 +105,7 @@ bool CAcrobatPage::CopyContentAndAnnotsFrom(CAcrobatPage& source, const ASFixedR
     if (!PDAnnotIsValid(annot)) continue;
     ASFixedRect r;
     PDAnnotGetRect(annot, &r);
-    r.left += dx;
-    r.right += dx;
-    r.top += dy;
-    r.bottom += dy;
+    OffsetFixedRect(r, dx, dy);
     if (FixedRectsOverlap(r, T)) CopyAnnot(annot, dx, dy);
   }
   CommitContent();

@@ -1,9 +1,10 @@
 #include "page/PathBuilders.h"
-#include "platform/hostapi/HostCalls.h"
 
 #include <cmath>
 #include <cstring>
 #include <vector>
+
+#include "platform/hostapi/HostCalls.h"
 
 namespace {
 

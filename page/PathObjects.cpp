@@ -1,7 +1,8 @@
 #include "page/PathObjects.h"
-#include "platform/hostapi/HostCalls.h"
 
 #include <vector>
+
+#include "platform/hostapi/HostCalls.h"
 
 namespace {
 

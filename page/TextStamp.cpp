@@ -2,9 +2,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "foundation/TextEncoding.h"
-#include "page/StampFonts.h"
+#include "foundation/StampFonts.h"
 #include "platform/hostapi/HostFrame.h"
 #include "platform/win/WinCodePage.h"
 #include "plugin/PlugInHandshake.h"
@@ -466,27 +467,23 @@ bool CTextStamp::MeasureAt(PDDoc doc, ASFixed x, ASFixed y, ASFixedRect& box) {
   return made;
 }
 
-bool CTextStamp::DrawLines(PDDoc doc, PDPage page, PDEContent content, ASFixed x, ASFixed y, ASFixed lineStep,
-                           const CStringArray& lines) {
-  CStringWArray wide;
-  for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
-    CStringW line;
-    Utf8ToWide(lines[i].GetString(), lines[i].GetLength(), line);
-    wide.Add(line);
-  }
+template <typename Line>
+bool CTextStamp::DrawRuns(PDDoc doc, PDPage page, PDEContent content, ASFixed x, ASFixed y, ASFixed lineStep, INT_PTR count,
+                          bool unicodeFont, Line line) {
   EnsureText();
   bool ok = false;
   DURING
-    if (BeginStamping(doc, false)) {
-      for (INT_PTR i = 0; i < wide.GetSize(); ++i) {
+    if (BeginStamping(doc, unicodeFont)) {
+      for (INT_PTR i = 0; i < count; ++i) {
         SetTextMatrix(x, y - static_cast<ASFixed>(i) * lineStep);
-        const CString bytes = ToWinAnsi(wide[i]);
-        PDETextAdd(m_text, kPDETextRun, static_cast<ASInt32>(i), reinterpret_cast<const ASUns8*>(bytes.GetString()),
-                   bytes.GetLength(), m_font, &m_graphicState, sizeof(m_graphicState), &m_textState,
+        const std::string bytes = line(i);
+        PDETextAdd(m_text, kPDETextRun, static_cast<ASInt32>(i), reinterpret_cast<const ASUns8*>(bytes.data()),
+                   static_cast<ASInt32>(bytes.size()), m_font, &m_graphicState, sizeof(m_graphicState), &m_textState,
                    sizeof(m_textState), &m_textMatrix, nullptr);
       }
       PDEContentAddElem(content, InsertIndex(), m_text);
       PDPageSetPDEContent(page, gExtensionID);
+      if (unicodeFont) FinishFont();
       PDPageNotifyContentsDidChange(page);
       ok = true;
     }
@@ -497,28 +494,21 @@ bool CTextStamp::DrawLines(PDDoc doc, PDPage page, PDEContent content, ASFixed x
   return ok;
 }
 
+bool CTextStamp::DrawLines(PDDoc doc, PDPage page, PDEContent content, ASFixed x, ASFixed y, ASFixed lineStep,
+                           const CStringArray& lines) {
+  // Narrow lines are UTF-8: WinAnsiEncoding codes for the standard font.
+  return DrawRuns(doc, page, content, x, y, lineStep, lines.GetSize(), false, [&](INT_PTR i) {
+    CStringW wide;
+    Utf8ToWide(lines[i].GetString(), lines[i].GetLength(), wide);
+    const CString bytes = ToWinAnsi(wide);
+    return std::string(bytes.GetString(), static_cast<size_t>(bytes.GetLength()));
+  });
+}
+
 bool CTextStamp::DrawLinesW(PDDoc doc, PDPage page, PDEContent content, ASFixed x, ASFixed y, ASFixed lineStep,
                             const CStringWArray& lines) {
-  EnsureText();
-  bool ok = false;
-  DURING
-    if (BeginStamping(doc, true)) {
-      for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
-        SetTextMatrix(x, y - static_cast<ASFixed>(i) * lineStep);
-        const CStringW& line = lines[i];
-        PDETextAdd(m_text, kPDETextRun, static_cast<ASInt32>(i), reinterpret_cast<const ASUns8*>(line.GetString()),
-                   line.GetLength() * 2, m_font, &m_graphicState, sizeof(m_graphicState), &m_textState,
-                   sizeof(m_textState), &m_textMatrix, nullptr);
-      }
-      PDEContentAddElem(content, InsertIndex(), m_text);
-      PDPageSetPDEContent(page, gExtensionID);
-      FinishFont();
-      PDPageNotifyContentsDidChange(page);
-      ok = true;
-    }
-  HANDLER
-    ok = false;
-  END_HANDLER
-  ReleaseHostObjects();
-  return ok;
+  // The UTF-16 code units as they lie in memory, two bytes each.
+  return DrawRuns(doc, page, content, x, y, lineStep, lines.GetSize(), true, [&](INT_PTR i) {
+    return std::string(reinterpret_cast<const char*>(lines[i].GetString()), static_cast<size_t>(lines[i].GetLength()) * 2);
+  });
 }

@@ -85,6 +85,10 @@ class CTextStamp {
   // The text in WinAnsiEncoding codes.
   CString WinAnsiBytes() const;
   ASInt32 InsertIndex() const { return BehindText ? kPDEBeforeFirst : kPDEAfterLast; }
+  // One run per line, the bytes of line i from `line`.
+  template <typename Line>
+  bool DrawRuns(PDDoc doc, PDPage page, PDEContent content, ASFixed x, ASFixed y, ASFixed lineStep, INT_PTR count,
+                bool unicodeFont, Line line);
 
   PDEText m_text;
   PDEColorSpace m_colorSpace;

@@ -2,7 +2,7 @@
 // lines in standard and Unicode fonts read back by pdftotext, opacity seen in pixels, settings through
 // cabinets, and the font tables.
 #include "DrawingChecks.h"
-#include "page/StampFonts.h"
+#include "foundation/StampFonts.h"
 #include "page/TextStamp.h"
 
 namespace {

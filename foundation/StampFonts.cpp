@@ -1,4 +1,4 @@
-#include "page/StampFonts.h"
+#include "foundation/StampFonts.h"
 
 namespace {
 
