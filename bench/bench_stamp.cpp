@@ -118,9 +118,9 @@ int main(int argc, char** argv) {
     // The peer's one-page stamp: the same stamp on a blank page of the same size.
     QPDF q;
     q.emptyPDF();
-    QPDFPageDocumentHelper(q).addPage(
-        q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>")), false);
-    q.getAllPages().at(0).replaceKey("/Contents", q.makeIndirectObject(QPDFObjectHandle::newStream(&q, "")));
+    QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>");
+    page.replaceKey("/Contents", q.makeIndirectObject(QPDFObjectHandle::newStream(&q, "")));
+    QPDFPageDocumentHelper(q).addPage(q.makeIndirectObject(page), false);
     QPDFWriter w(q, blank.c_str());
     w.write();
     if (!StampAll(blank, stampPdf)) {
