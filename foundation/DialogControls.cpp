@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/Clipboard.h"
+#include "foundation/StampFonts.h"
 
 namespace {
 
@@ -62,6 +63,11 @@ bool SelectComboItemByData(CWnd& combo, DWORD data) {
 
 void FillFontCombo(CWnd& combo) {
   for (const char* face : kFontFaces) AddComboItemWithData(combo, face, 0);
+  combo.SendMessage(CB_SETCURSEL, 0);
+}
+
+void FillStandardFontCombo(CWnd& combo) {
+  for (int i = 0; i < 14; ++i) AddComboItemWithData(combo, GetWindowsFontName(i), static_cast<DWORD>(i));
   combo.SendMessage(CB_SETCURSEL, 0);
 }
 

@@ -10,6 +10,8 @@ int AddComboItemWithData(CWnd& combo, const char* text, DWORD data);
 DWORD GetSelectedComboItemData(CWnd& combo, DWORD defaultData);
 bool SelectComboItemByData(CWnd& combo, DWORD data);
 void FillFontCombo(CWnd& combo);
+// The fourteen stamp face names, each with its font index as data; the first selected.
+void FillStandardFontCombo(CWnd& combo);
 void FillPageSubsetCombo(CWnd& combo);
 
 // List views.

@@ -20,9 +20,13 @@
 #include "platform/mfc/ui/CDC.h"
 
 class CAcrobatElement;
+class CPathObject;
+class CColorValue;
+struct CImpositionPage;
 struct PageImageMoments;
 
 typedef CArray<ASFixed, ASFixed> CFixedArray;
+typedef CArray<ASFixedPoint, const ASFixedPoint&> CFixedPointArray;
 
 class CAcrobatPage {
  public:
@@ -151,6 +155,62 @@ class CAcrobatPage {
   bool AreAllImagesCompressed(double ratio);
   // 53 counters, one per feature kind.
   bool GetFeatureCensus(CDWordArray& census);
+
+  // --- drawing (PageDrawing.cpp); every drawing is appended after the last element unless said ---
+  // Adds one object (usually a container) and commits; false without a page or content.
+  bool AddPathObject(CPathObject& object);
+  // A tagged container of one polyline or curve in the colour; the width rounds to whole points.
+  bool DrawPolyCurve(const char* tag, const CColorValue& color, double lineWidth, const CFixedPointArray& points,
+                     ASInt32 tagValue, ASFixed opacity);
+  bool DrawPolyline(const char* tag, const CColorValue& color, double lineWidth, const CFixedPointArray& points,
+                    ASInt32 tagValue, ASFixed opacity);
+  bool DrawDashedPolyline(const char* tag, const CColorValue& color, double lineWidth, const CFixedPointArray& points,
+                          ASInt32 tagValue, ASFixed opacity, const CDWordArray& dashes, ASInt32 dashPhase);
+  // Up to eight marks around the rectangle, in a "CropMarks" container: f0 lower-left horizontal, f1
+  // lower-left vertical, f2/f3 upper left, f4/f5 upper right, f6/f7 lower right.
+  void DrawCropMarks(const ASFixedRect& rect, ASFixed gap, ASFixed length, bool f0, bool f1, bool f2, bool f3,
+                     bool f4, bool f5, bool f6, bool f7);
+  // Under everything else.
+  void FillBackground(const CColorValue& color);
+  // Margin widths as left, top, right, bottom of the record.
+  void WhiteOutMargins(const ASFixedRect& margins);
+  void DrawCropBoxCross();
+  // A JPEG file as a 100-point square at (270, 72), described by its frame header; a file that cannot
+  // be read or is no JPEG leaves the page as it was.
+  void AddJpegImage(const char* path);
+  // 14-point Arial lines, all starting at (x, y); under the existing content.
+  void AddUnicodeTextLines(ASFixed x, ASFixed y, const CStringWArray& lines);
+  bool AppendContentFrom(CAcrobatPage& source, ASFixed dx, ASFixed dy);
+  // Top-level elements (forms as a whole), clips, patterns and annotations.
+  bool TransformContent(const ASFixedMatrix& matrix);
+  // Marks the page with the key (an empty value) in its private data.
+  bool SetPrivateString(const char* key);
+  bool SetCropBox(const ASFixedRect& box);
+  // --- page-wide moves (PageDrawing.cpp); the caller commits ---
+  bool MoveContent(ASFixed dx, ASFixed dy, const ASFixedRect& rect, bool flag);
+  bool MoveAnnots(ASFixed dx, ASFixed dy);
+  bool TransformAnnots(const ASFixedMatrix& matrix);
+  // Concatenates the matrix to every pattern dictionary's "Matrix"; pattern streams stay.
+  bool TransformPatterns(const ASFixedMatrix& matrix);
+  // --- placing pages (PagePlacement.cpp); called on the target ---
+  bool CopyContentFrom(CAcrobatPage& source);
+  bool CopyContentAndAnnotsFrom(CAcrobatPage& source, const ASFixedRect& rect, bool adaptCropBox);
+  bool PlacePageAsForm(CAcrobatPage& source);
+  bool PlacePageAsFormWithMatrix(CAcrobatPage& source, const ASFixedMatrix& matrix);
+  bool PlacePageAsFormInRect(CAcrobatPage& source, const ASFixedMatrix& matrix, const ASFixedRect& clip);
+  void ImposePageInCell(CAcrobatPage& source, const CImpositionPage& cell);
+  bool GetFitScale(const ASFixedRect& destination, const ASFixedRect& source, double& sx, double& sy);
+  // Rows upwards from (x0, y0), each placement clipped to the source crop box; marks 9 points out.
+  bool PlacePageInGrid(CAcrobatPage& source, double scale, double x0, double y0, double gapX, double gapY, int rows,
+                       int columns, bool cropMarks, double markLength);
+  // --- annotations (PageAnnots.cpp) ---
+  // Moves "QuadPoints" and the rectangle of the annotation at the index.
+  void MoveAnnot(int index, double dx, double dy);
+  void ScaleAnnot(int index, double sx, double sy);
+  void TransformAnnot(int index, const ASFixedMatrix& matrix);
+  // A copy of an annotation of any page on this one, moved by (dx, dy).
+  bool CopyAnnot(PDAnnot source, ASFixed dx, ASFixed dy);
+  bool AddAnnot(PDAnnot annot);
 
   // Fields, in the order the page model keeps them.
   CPageElementItemArray m_elements;

@@ -42,3 +42,16 @@ typedef CList<CPageTextElement, const CPageTextElement&> PageTextParts;
 
 // Elements of clipping paths (value 1), keyed by handle.
 typedef CMap<PDEElement, PDEElement, int, int> CClipElementMap;
+
+// One cell of an imposition: where and how a source page is placed on a target page.
+struct CImpositionPage {
+  ASInt32 reserved = 0;
+  ASFixedRect cell{0, 0, 0, 0};  // relative to the target's crop box origin
+  ASInt16 rotation = 0;          // 0, 90, 180 or 270
+  BYTE fit = 0;                  // scale the source to fit the cell
+  ASFixed offsetX = 0;
+  ASFixed offsetY = 0;
+  BYTE frame = 0;  // draw the cell's outline
+  BYTE trim = 0;   // place by the TrimBox, clip to the BleedBox
+  ASInt32 alignment = 1;
+};

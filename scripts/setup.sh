@@ -7,7 +7,7 @@ packages=(
   libqpdf-dev qpdf libpcre3-dev libtinyxml-dev libicu-dev libssl-dev zlib1g-dev libzip-dev
   libfreetype-dev libfontconfig-dev fonts-urw-base35 fonts-dejavu-core fonts-liberation2 libcurl4-openssl-dev
   libpoppler-cpp-dev poppler-utils poppler-data libgtest-dev libgmock-dev libxml2-utils
-  libgsf-1-dev libemail-outlook-message-perl libemail-address-perl libole-storage-lite-perl libfuzzy-dev
+  libgsf-1-dev libjpeg-dev libemail-outlook-message-perl libemail-address-perl libole-storage-lite-perl libfuzzy-dev
   weasyprint img2pdf pdfgrep
 )
 command -v npm >/dev/null 2>&1 || packages+=(npm)

@@ -211,6 +211,20 @@ struct PDEImageAttrs {
 #define kPDEImageHaveDecode 0x0008
 #define kPDEImageIsIndexed 0x0010
 
+// Filters of encoded image data (PDEImageCreate): each a filter name and its parameters (a null
+// object for none), in decoding order.
+struct PDEFilterSpec {
+  ASAtom name;
+  CosObj decodeParms;
+};
+#define kPDEMaxFilters 4
+struct PDEFilterArray {
+  ASInt32 numFilters;
+  PDEFilterSpec spec[kPDEMaxFilters];
+};
+// PDEImageCreate: the data is given encoded by the filters (kept as it is), else raw samples.
+#define kPDEImageEncodedData 0x0001
+
 // Content layer errors.
 #define ErrSysPDEdit 0x28
 #define peErrUnknownPDEOType ErrBuildCode(ErrSevere, ErrSysPDEdit, 1)

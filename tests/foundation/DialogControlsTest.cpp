@@ -40,6 +40,16 @@ TEST_F(DialogControlsTest, CombosCarryItemData) {
   FillFontCombo(*fonts);
   EXPECT_EQ(fonts->SendMessage(CB_GETCOUNT), 18);
   EXPECT_EQ(fonts->SendMessage(CB_GETCURSEL), 0);
+  CWnd* standard = Make(WC_COMBOBOXA, "", CBS_DROPDOWNLIST, 103);
+  FillStandardFontCombo(*standard);
+  EXPECT_EQ(standard->SendMessage(CB_GETCOUNT), 14);
+  EXPECT_EQ(standard->SendMessage(CB_GETCURSEL), 0);
+  EXPECT_EQ(standard->SendMessage(CB_GETITEMDATA, 6), 6);
+  char face[64] = {0};
+  standard->SendMessage(CB_GETLBTEXT, 6, reinterpret_cast<LPARAM>(face));
+  EXPECT_STREQ(face, "Arial Italic");
+  EXPECT_TRUE(SelectComboItemByData(*standard, 13));
+  EXPECT_EQ(standard->SendMessage(CB_GETCURSEL), 13);
 }
 
 TEST_F(DialogControlsTest, ListViewTextsAndSelection) {

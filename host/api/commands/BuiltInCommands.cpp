@@ -136,6 +136,8 @@ void RegisterBuiltInCommands() {
   script.GetProps = [](AVCommand, ASCab props) { PutHostCommandProps(props, "Execute JavaScript"); };
   script.Work = &JavaScriptWork;
   RegisterHandlerRecord("JavaScript", script);
+
+  RegisterWaterBackCommand();
 }
 
 JavaScriptAnswer& JavaScriptCommandAnswer() { return Scripts().answer; }

@@ -4,6 +4,7 @@
 //                                "WorkflowPlaybackSaveInAFolder" and the device-independent folder path
 //                                "PreselectedFolderPath" (host text); the file is "BaseFileName" of the
 //                                inputs with ".pdf".
+//   "WaterBackCmd"               stamps "SRCTEXT" of its parameters on the inputs' "PDDoc" (WaterBackCommand.cpp).
 //   "JavaScript"                 records the "ScriptCode" of its parameters. Scripts do not run on this
 //                                host: the command ends in error with the report below. Tests may set
 //                                another answer.
@@ -19,6 +20,8 @@ namespace host {
 namespace api {
 
 void RegisterBuiltInCommands();
+// "WaterBackCmd" (WaterBackCommand.cpp), registered with the others.
+void RegisterWaterBackCommand();
 
 // Properties of a host command without a settings dialog: the keys the cabinet asks for, every key when it
 // is empty ("Title", "GenericTitle", "GroupTitle", "CanBatch", "CanDescribeParams", "CanShowDialog").

@@ -309,5 +309,10 @@ ASInt32 PDFontGetWidths(PDFont font, ASInt16* widths) {
   return 256;
 }
 
+// The font's widths and subset are made when a content that uses it is written.
+void PDEFontEmbedNow(PDEFont font, CosDoc) { CheckKind(font, kPDEFont); }
+
+void PDEFontSubsetNow(PDEFont font, CosDoc) { CheckKind(font, kPDEFont); }
+
 }  // namespace api
 }  // namespace host

@@ -4,6 +4,7 @@
 #include "host/api/pdf/CosTable.h"
 #include "host/api/pdf/DocHandles.h"
 #include "host/engine/core/Error.h"
+#include "host/engine/core/FixedPoint.h"
 #include "host/engine/pdf/Annotations.h"
 #include "host/engine/pdf/PageGeometry.h"
 #include "host/engine/pdf/PageTree.h"
@@ -48,6 +49,23 @@ ASBool PDPageGetBox(PDPage page, ASAtom boxName, ASFixedRect* box) {
 
 void PDPageSetBox(PDPage page, ASAtom boxName, ASFixedRect box) {
   pdf::SetPageBox(page->doc->document, page->dict, AtomText(boxName), pdf::FromFixedRect(box));
+}
+
+void PDPageSetCropBox(PDPage page, ASFixedRect cropBox) {
+  pdf::SetPageBox(page->doc->document, page->dict, "CropBox", pdf::FromFixedRect(cropBox));
+}
+
+void PDPageGetDefaultMatrix(PDPage page, ASFixedMatrix* matrix) {
+  if (!matrix) throw Error(genErrBadParm);
+  double m[6];
+  pdf::DefaultMatrix(page->dict, m);
+  *matrix = ASFixedMatrix{DoubleToFixed(m[0]), DoubleToFixed(m[1]), DoubleToFixed(m[2]),
+                          DoubleToFixed(m[3]), DoubleToFixed(m[4]), DoubleToFixed(m[5])};
+}
+
+CosObj PDPageGetCosResources(PDPage page) {
+  QPDFObjectHandle res = pdf::InheritedAttribute(page->dict, "/Resources");
+  return res.isDictionary() ? CosFromQpdf(page->doc, res) : NullCosObj();
 }
 
 void PDPageGetMediaBox(PDPage page, ASFixedRect* mediaBox) {

@@ -644,7 +644,8 @@ class Writer {
   void Properties(bool hasProperties, bool inlineProps, QPDFObjectHandle props, const ResourceRef& res) {
     if (!hasProperties) return;
     if (inlineProps) {
-      FormatObject(props, out);
+      // Operands cannot refer to objects: an indirect property list goes in as its entries.
+      FormatObject(props.isIndirect() ? props.shallowCopy() : props, out);
       out += ' ';
     } else {
       out += NameText(m_namer.Name("/Properties", res)) + " ";

@@ -95,5 +95,32 @@ Box FromFixedRect(const ASFixedRect& r) {
   return Box{FixedToDouble(r.left), FixedToDouble(r.bottom), FixedToDouble(r.right), FixedToDouble(r.top)};
 }
 
+void DefaultMatrix(QPDFObjectHandle page, double m[6]) {
+  Box c;
+  PageBox(page, "CropBox", c);
+  // x' = a x + c y + e, y' = b x + d y + f
+  switch (PageRotate(page)) {
+    case 90: {
+      const double v[6] = {0, -1, 1, 0, -c.lly, c.urx};
+      std::copy(v, v + 6, m);
+      break;
+    }
+    case 180: {
+      const double v[6] = {-1, 0, 0, -1, c.urx, c.ury};
+      std::copy(v, v + 6, m);
+      break;
+    }
+    case 270: {
+      const double v[6] = {0, 1, -1, 0, c.ury, -c.llx};
+      std::copy(v, v + 6, m);
+      break;
+    }
+    default: {
+      const double v[6] = {1, 0, 0, 1, -c.llx, -c.lly};
+      std::copy(v, v + 6, m);
+    }
+  }
+}
+
 }  // namespace pdf
 }  // namespace host

@@ -27,6 +27,10 @@ void SetPageBox(Document& doc, QPDFObjectHandle page, const std::string& name, c
 int PageRotate(QPDFObjectHandle page);
 void SetPageRotate(Document& doc, QPDFObjectHandle page, int degrees);
 
+// The page as displayed, y up: user space turned clockwise by the rotation, the displayed crop box's
+// lower-left corner at the origin. Six numbers a b c d e f as in a PDF matrix.
+void DefaultMatrix(QPDFObjectHandle page, double m[6]);
+
 // Boxes in the host's fixed-point rectangles.
 ASFixedRect ToFixedRect(const Box& box);
 Box FromFixedRect(const ASFixedRect& rect);

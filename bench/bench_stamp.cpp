@@ -1,0 +1,159 @@
+// Stamps every page of a 500-page PDF with a centred text stamp (CTextStamp::DrawOnPage on all pages,
+// then a full save), beside `qpdf --overlay` of a one-page stamp onto the same file. Prints the ratio of
+// the whole runs, then the medians of the rounds.
+//
+//   bench_stamp [--pages N] [--rounds R] [page.pdf]
+//
+// Defaults: 500 pages made of the given one-page PDF repeated (tests/data/page/rl_base14_positions.pdf),
+// 5 rounds.
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include "bench/BenchOptions.h"
+#include "document/AcrobatDoc.h"
+#include "host/api/core/Extension.h"
+#include "host/api/core/TableRegistry.h"
+#include "page/TextStamp.h"
+#include "platform/win/PathMap.h"
+#include "plugin/PlugInHandshake.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+int Spawn(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The first page of the source repeated.
+void MakeBook(const std::string& source, int pages, const std::string& target) {
+  QPDF in;
+  in.processFile(source.c_str());
+  QPDF out;
+  out.emptyPDF();
+  QPDFPageDocumentHelper helper(out);
+  QPDFObjectHandle first = QPDFPageDocumentHelper(in).getAllPages().at(0).getObjectHandle();
+  for (int i = 0; i < pages; ++i) helper.addPage(out.copyForeignObject(first).shallowCopy(), false);
+  QPDFWriter w(out, target.c_str());
+  w.write();
+}
+
+void ConfigureStamp(CTextStamp& stamp) {
+  stamp.SetText("CONFIDENTIAL Café");
+  stamp.FontSize = 60;
+  stamp.FontName = 5;
+  stamp.RenderMode = 0;
+  stamp.FillColor.SetRGB(0.8, 0.1, 0.1);
+  stamp.FillOpacity = 0.3;
+}
+
+std::string Windows(const std::string& linuxPath) { return QvLinuxToWindowsPathA(linuxPath); }
+
+// Opens, stamps all pages, saves; false on a failure.
+bool StampAll(const std::string& in, const std::string& out) {
+  CAcrobatDoc doc;
+  if (!doc.Open(CString(Windows(in).c_str()))) return false;
+  CTextStamp stamp;
+  ConfigureStamp(stamp);
+  if (!stamp.DrawOnPage(doc.m_pdDoc, 0, true)) return false;
+  return doc.SaveAs(CString(Windows(out).c_str()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int pages = 500, rounds = 5;
+  BenchOptions options("usage: bench_stamp [--pages N] [--rounds R] [page.pdf]\n");
+  options.Count("--pages", &pages);
+  options.Count("--rounds", &rounds);
+  std::vector<std::string> inputs;
+  const int parsed = options.Parse(argc, argv, inputs);
+  if (parsed >= 0) return parsed;
+  const std::string source =
+      inputs.empty() ? std::string(QV_SOURCE_DIR) + "/tests/data/page/rl_base14_positions.pdf" : inputs[0];
+
+  host::TableRegistry::Instance().ResetConfiguration();
+  host::Extension extension;
+  std::string failure;
+  if (!extension.Handshake(&PlugInMain, failure) || !extension.Initialise(failure)) {
+    std::cerr << "plug-in: " << failure << "\n";
+    return 1;
+  }
+  const fs::path folder = fs::temp_directory_path() / ("bench_stamp." + std::to_string(getpid()));
+  fs::create_directories(folder);
+  const std::string book = (folder / "book.pdf").string(), blank = (folder / "blank.pdf").string();
+  const std::string stampPdf = (folder / "stamp.pdf").string();
+  MakeBook(source, pages, book);
+  {
+    // The peer's one-page stamp: the same stamp on a blank page of the same size.
+    QPDF q;
+    q.emptyPDF();
+    QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>");
+    page.replaceKey("/Contents", q.makeIndirectObject(QPDFObjectHandle::newStream(&q, "")));
+    QPDFPageDocumentHelper(q).addPage(q.makeIndirectObject(page), false);
+    QPDFWriter w(q, blank.c_str());
+    w.write();
+    if (!StampAll(blank, stampPdf)) {
+      std::cerr << "cannot make the one-page stamp\n";
+      return 1;
+    }
+  }
+  std::vector<double> ours, peer;
+  for (int r = 0; r < rounds; ++r) {
+    const std::string out = (folder / ("ours" + std::to_string(r) + ".pdf")).string();
+    Clock::time_point a = Clock::now();
+    if (!StampAll(book, out)) {
+      std::cerr << "stamping failed\n";
+      return 1;
+    }
+    Clock::time_point b = Clock::now();
+    const std::string peerOut = (folder / ("peer" + std::to_string(r) + ".pdf")).string();
+    if (Spawn({"qpdf", book, "--overlay", stampPdf, "--repeat=1", "--", peerOut}) != 0) {
+      std::cerr << "qpdf --overlay failed\n";
+      return 1;
+    }
+    Clock::time_point c = Clock::now();
+    ours.push_back(Ms(a, b));
+    peer.push_back(Ms(b, c));
+  }
+  double oursTotal = 0, peerTotal = 0;
+  for (double v : ours) oursTotal += v;
+  for (double v : peer) peerTotal += v;
+  std::printf("stamp every page of %d pages, %d rounds\n", pages, rounds);
+  std::printf("whole run: ours %.0f ms, qpdf --overlay %.0f ms, ratio %.2f\n", oursTotal, peerTotal,
+              oursTotal / peerTotal);
+  std::printf("median:    ours %.1f ms, qpdf --overlay %.1f ms, ratio %.2f\n", Median(ours), Median(peer),
+              Median(ours) / Median(peer));
+  fs::remove_all(folder);
+  return 0;
+}

@@ -1,0 +1,8 @@
+// Private data of a page: entries of the "ZENDRIK" dictionary in the page dictionary, each key's value
+// the UTF-16LE code units of a text (no byte-order mark, no terminator).
+#pragma once
+#include "platform/hostapi/HostTypes.h"
+#include "platform/mfc/Mfc.h"
+
+// False on a host exception (what was written stays).
+bool SetPagePrivateString(PDPage page, const char* key, const CStringW& value);
