@@ -29,51 +29,6 @@ bool LoadDocInfoFromCab(CDocInfoFields& record, ASCab cab) {
   return true;
 }
 
-void SaveExtractSettingsToCab(const CExtractBySearchSettings& r, ASCab cab) {
-  ASCabMakeEmpty(cab);
-  PutCabStringW("OutputFolder", cab, r.OutputFolder);
-  PutCabStringW("Prefix", cab, r.Prefix);
-  PutCabStringW("Suffix", cab, r.Suffix);
-  PutCabStringW("SearchList", cab, r.SearchList);
-  PutCabStringW("StubMessage", cab, r.StubMessage);
-  ASCabPutBool(cab, "UseRegex", r.UseRegex);
-  ASCabPutBool(cab, "MatchCase", r.MatchCase);
-  ASCabPutBool(cab, "WholeWords", r.WholeWords);
-  ASCabPutBool(cab, "ReplaceWithStub", r.ReplaceWithStub);
-  ASCabPutBool(cab, "DeleteExtractedPages", r.DeleteExtractedPages);
-  ASCabPutBool(cab, "HighlightWords", r.HighlightWords);
-  ASCabPutBool(cab, "OverwriteExistingFiles", r.OverwriteExistingFiles);
-  ASCabPutBool(cab, "IgnoreLineBreaks", r.IgnoreLineBreaks);
-  ASCabPutBool(cab, "AllowDuplicates", r.AllowDuplicates);
-  ASCabPutBool(cab, "ExtractDuplicates", r.ExtractDuplicates);
-}
-
-void LoadExtractSettingsFromCab(CExtractBySearchSettings& r, ASCab cab) {
-  r.OutputFolder = GetCabStringW("OutputFolder", cab, CStringW());
-  r.Prefix = GetCabStringW("Prefix", cab, CStringW(u"Extracted from "));
-  r.Suffix = GetCabStringW("Suffix", cab, CStringW());
-  r.SearchList = GetCabStringW("SearchList", cab, CStringW());
-  r.StubMessage = GetCabStringW("StubMessage", cab, CStringW(u"This page has been deleted"));
-  r.UseRegex = Bool(cab, "UseRegex", false);
-  r.MatchCase = Bool(cab, "MatchCase", false);
-  r.WholeWords = Bool(cab, "WholeWords", false);
-  r.ReplaceWithStub = Bool(cab, "ReplaceWithStub", false);
-  r.DeleteExtractedPages = Bool(cab, "DeleteExtractedPages", false);
-  r.HighlightWords = Bool(cab, "HighlightWords", false);
-  r.OverwriteExistingFiles = Bool(cab, "OverwriteExistingFiles", false);
-  r.IgnoreLineBreaks = Bool(cab, "IgnoreLineBreaks", true);
-  r.AllowDuplicates = Bool(cab, "AllowDuplicates", false);
-  r.ExtractDuplicates = Bool(cab, "ExtractDuplicates", false);
-}
-
-bool LoadExtractSettingsFromFile(CExtractBySearchSettings& record, const CStringW& path) {
-  ASCab cab = LoadCabFromFileW(path);
-  if (!cab) return false;
-  LoadExtractSettingsFromCab(record, cab);
-  ASCabDestroy(cab);
-  return true;
-}
-
 void SaveHighlightItemsToCab(ASCab cab, const char* key, const CHighlightTextArray& items) {
   ASCab list = ASCabNew();
   for (INT_PTR i = 0; i < items.GetSize(); ++i) {

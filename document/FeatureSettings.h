@@ -8,6 +8,7 @@
 
 #include "document/PageRanges.h"
 #include "document/PageSelection.h"
+#include "foundation/ExtractBySearchSettings.h"
 #include "foundation/FontCriteria.h"
 #include "platform/hostapi/HostTypes.h"
 #include "platform/mfc/Mfc.h"
@@ -17,24 +18,6 @@ struct CDocInfoFields {
   CString Author;
   CString Subject;
   CString Keywords;
-};
-
-struct CExtractBySearchSettings {
-  CStringW SearchList;
-  bool UseRegex = false;
-  bool MatchCase = false;
-  bool WholeWords = false;
-  bool ReplaceWithStub = false;
-  bool DeleteExtractedPages = false;
-  bool AllowDuplicates = false;
-  bool HighlightWords = false;
-  bool OverwriteExistingFiles = false;
-  bool IgnoreLineBreaks = true;
-  bool ExtractDuplicates = false;
-  CStringW StubMessage = u"This page has been deleted";
-  CStringW OutputFolder;
-  CStringW Prefix = u"Extracted from ";
-  CStringW Suffix;
 };
 
 struct CHighlightSettings {
@@ -109,10 +92,6 @@ typedef CArray<CPageRangeText, const CPageRangeText&> CPageRangeTextArray;
 
 bool SaveDocInfoToCab(const CDocInfoFields& record, ASCab cab);
 bool LoadDocInfoFromCab(CDocInfoFields& record, ASCab cab);
-void SaveExtractSettingsToCab(const CExtractBySearchSettings& record, ASCab cab);
-void LoadExtractSettingsFromCab(CExtractBySearchSettings& record, ASCab cab);
-// False, and the record unchanged, when the file gives no cabinet.
-bool LoadExtractSettingsFromFile(CExtractBySearchSettings& record, const CStringW& path);
 void SaveHighlightSettingsToCab(const CHighlightSettings& record, ASCab cab);
 void LoadHighlightSettingsFromCab(CHighlightSettings& record, ASCab cab);
 bool SaveHighlightSettingsToFile(const CHighlightSettings& record, const CStringW& path);
