@@ -172,8 +172,6 @@ class CAcrobatDoc {
   bool GetDocumentIDHex(CString& text) const;
   // The page's label; true when it is not empty.
   bool GetPageLabel(int pageIndex, CStringW& label) const;
-  // The Bates number text of the page; false without one.
-  bool GetBatesText(int pageIndex, CStringW& text) const;
 
   // Form fields (FormField.h): the terminal fields in tree order; the form's "XFA" entry (the null object
   // when none); changes to every field.
