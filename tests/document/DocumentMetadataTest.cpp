@@ -208,7 +208,7 @@ TEST_F(DocumentMetadata, RestrictionsFormsAndAttachments) {
   // A name tree with kids (one leading back to the root), one entry without an embedded stream, and
   // usage rights.
   Write("tree.pdf", "/Names << /EmbeddedFiles 4 0 R >> /Perms << /UR3 << >> >>",
-        {"<< /Kids [5 0 R 6 0 R 4 0 R] >>",  // the root again: walked once "<< /Names [(a.txt) 7 0 R] /Limits [(a.txt) (a.txt)] >>",
+        {"<< /Kids [5 0 R 6 0 R 4 0 R] >>", "<< /Names [(a.txt) 7 0 R] /Limits [(a.txt) (a.txt)] >>",
          "<< /Names [(b.txt) << /Type /Filespec /F (b.txt) >>] /Limits [(b.txt) (b.txt)] >>",
          "<< /Type /Filespec /F (a.txt) /UF (a.txt) /EF << /F 8 0 R >> >>",
          "<< /Type /EmbeddedFile /Params << /Size 1000 >> /Length 4 >>\nstream\nabcd\nendstream"});
