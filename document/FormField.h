@@ -10,11 +10,11 @@
 class CFormField {
  public:
   // Field flag bits (ISO 32000) and annotation flag bits the record works with.
-  static const ASUns32 kReadOnly = 0x1;
-  static const ASUns32 kRadio = 0x8000;
-  static const ASUns32 kPushButton = 0x10000;
-  static const ASUns32 kHidden = 0x2;
-  static const ASUns32 kLockedContents = 0x200;
+  static constexpr ASUns32 kReadOnly = 0x1;
+  static constexpr ASUns32 kRadio = 0x8000;
+  static constexpr ASUns32 kPushButton = 0x10000;
+  static constexpr ASUns32 kHidden = 0x2;
+  static constexpr ASUns32 kLockedContents = 0x200;
 
   // Kinds of GetFieldKind.
   enum Kind { kOther = 0, kText = 1, kPushButtonKind = 2, kCheckBox = 3, kRadioButton = 4, kChoice = 5, kSignature = 6 };
