@@ -156,11 +156,8 @@ bool WriteMetadataRow(int recordIndex, CSpreadsheetRow& row, void* context) {
 void DoEditMetadataCommand(void*) {
   if (!VerifyHostForCommand()) return;
 
-  CDlgAddFiles filesDialog(nullptr);
-  filesDialog.m_prompt = kInputPrompt;
-  if (filesDialog.DoModal() != IDOK) return;
   CStringWArray files;
-  files.Copy(filesDialog.m_entries);
+  if (!ChooseInputFiles(kInputPrompt, files)) return;
 
   {
     CDlgMetadataLoadOptions options(nullptr);

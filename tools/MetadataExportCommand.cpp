@@ -63,11 +63,8 @@ int ExportDocumentProperties(const CStringWArray& files, CTableReportWriter& wri
 void DoExportMetadataCommand(void*) {
   if (!VerifyHostForCommand()) return;
 
-  CDlgAddFiles filesDialog(nullptr);
-  filesDialog.m_prompt = kInputPrompt;
-  if (filesDialog.DoModal() != IDOK) return;
   CStringWArray files;
-  files.Copy(filesDialog.m_entries);
+  if (!ChooseInputFiles(kInputPrompt, files)) return;
 
   CFileDialog chooser(FALSE, "xml", "Metadata", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kFilter, nullptr);
   if (chooser.DoModal() != IDOK) return;
