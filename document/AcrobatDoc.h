@@ -27,6 +27,11 @@ struct CFindTextEntryW;
 struct CPageLabelRule;
 struct CSearchString;
 class CTextSearchRule;
+class CFormField;
+class CEmbeddedFileInfo;
+struct CDocumentProperty;
+struct CDocumentPropertyW;
+struct CPageBoxInfo;
 
 // Called for every message the object logs or notifies; the result is not used.
 typedef int (*AcrobatDocMessageProc)(const CStringW& message, void* userData);
@@ -151,10 +156,60 @@ class CAcrobatDoc {
   bool FingerprintPages(CTextFingerprint& fingerprint, const ASFixedRect* area, bool useArea, bool includeExtras,
                         const CString& separator, bool (*progress)(const CString&, int, int, void*), void* data);
 
-  // Document information: the entry of the key decoded as PDF text; true when the entry has a byte.
+  // Document information. Narrow members move the stored bytes undecoded (GetInfo: up to the first zero
+  // byte, true when not empty); wide members decode PDF text and write UTF-16 with its mark. Values are
+  // read whole, however long.
+  bool GetInfo(const char* key, CString& value) const;
+  // GetInfo's value as a decimal integer (0 without digits); the default when GetInfo is false.
+  int GetInfoInt(const char* key, int defaultValue) const;
+  // The entry of the key decoded as PDF text; true when the entry has a byte.
   bool GetInfoText(const char* key, CStringW& value) const;
+  bool SetInfo(const char* key, const CString& value);
+  bool SetInfoText(const CStringW& key, const CStringW& value);
+  // Information entries (Title ... CreationDate, whole values) and catalog entries of the source; false
+  // only without a document here.
+  bool CopyDocumentProperties(CAcrobatDoc& source);
+  // A deep copy of the source catalog's entry; false when it has none.
+  bool CopyCatalogEntry(CAcrobatDoc& sourceDoc, const char* key);
+
+  // XMP metadata: the packet; the custom (pdfx) property names in packet order; a "dc" property; a
+  // property of the program's own namespace set.
+  bool GetXMPPacket(CStringW& text) const;
+  bool GetCustomMetadataNames(CStringWArray& names) const;
+  bool GetXMPProperty(const CStringW& path, CStringW& value) const;
+  bool SetXMPProperty(const CStringW& path, const CStringW& value);
+
+  // The 23 properties of the metadata export, in their order (DocumentProperties.h).
+  bool GetDocumentProperties(CArray<CDocumentProperty>& properties) const;
+  bool GetDocumentPropertiesW(CArray<CDocumentPropertyW>& properties) const;
+  bool HasUsageRights() const;
+  // The host's forms table says the document has a form; false when the host offers no forms table.
+  bool IsAcroForm() const;
+  bool HasXFAForm() const;
+  bool HasFormFields() const;
+  bool HasFormField(const char* name) const;
+  int GetFormFieldCount() const;
+  bool HasEmbeddedFiles() const;
+  int GetEmbeddedFileCount() const;
+  // Crop box and rotation of every page; pages that cannot be read stay all zero.
+  bool GetPageBoxes(CArray<CPageBoxInfo>& boxes) const;
+  // The first element of the document ID as lower-case hexadecimal, two digits a byte.
+  bool GetDocumentIDHex(CString& text) const;
   // The page's label; true when it is not empty.
   bool GetPageLabel(int pageIndex, CStringW& label) const;
+
+  // Form fields (FormField.h): the terminal fields in tree order; the form's "XFA" entry (the null object
+  // when none); changes to every field.
+  bool GetFormFields(CArray<CFormField>& fields) const;
+  void GetXFAObject(CosObj& xfa) const;
+  bool HasSignatureFields() const;
+  bool HideEmptyTextFields();
+  bool SetAllFieldsReadOnly();
+
+  // Embedded files (EmbeddedFileInfo.h): one record per entry of the "EmbeddedFiles" name tree, in its
+  // order; a file specification or attachment annotation found again by its object number.
+  bool GetEmbeddedFiles(CArray<CEmbeddedFileInfo>& files) const;
+  bool ReadEmbeddedFileByObjectNumber(ASInt32 objectNumber, CEmbeddedFileInfo& info) const;
 
   // Macros ("{filename}", "{page4}", "{Title}", ...) in the text replaced by values of this document for the
   // page index; true when the text held a macro. The short form is page index 0 and no auto value.

@@ -48,6 +48,13 @@ CTableReportWriter::~CTableReportWriter() {
   }
 }
 
+DWORD CTableReportWriter::FormatForPath(const CStringW& path) {
+  const CStringW extension = GetFileExtensionW(path);
+  if (extension.CompareNoCase(u"csv") == 0) return kCsv;
+  if (extension.CompareNoCase(u"txt") == 0) return kText;
+  return kExcelXml;
+}
+
 CStringW CTableReportWriter::GetFileExtension(DWORD format) {
   switch (format) {
     case kExcelXml: return u".xml";

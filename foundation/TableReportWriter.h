@@ -50,6 +50,9 @@ class CTableReportWriter {
   bool IsOpen() const;
 
   static CStringW GetFileExtension(DWORD format);
+  // The spreadsheet format a chosen file name asks for: "csv" CSV, "txt" tab-delimited text (any case),
+  // anything else Excel XML.
+  static DWORD FormatForPath(const CStringW& path);
 
   void SetFormat(DWORD format) { m_format = format; }
   DWORD GetFormat() const { return m_format; }

@@ -201,3 +201,11 @@ BOOL CDlgSetFileTypes::OnInitDialog() {
 void CDlgSetFileTypes::OnBnClickedProcessOnly() {
   m_extensionsEdit.EnableWindow(IsDlgButtonChecked(IDC_OPTION_CHECK) == BST_CHECKED);
 }
+
+bool ChooseInputFiles(const char* prompt, CStringWArray& files) {
+  CDlgAddFiles dialog(nullptr);
+  dialog.m_prompt = prompt;
+  if (dialog.DoModal() != IDOK) return false;
+  files.Copy(dialog.m_entries);
+  return true;
+}

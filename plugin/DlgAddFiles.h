@@ -5,6 +5,9 @@
 
 #include "platform/mfc/Mfc.h"
 
+// The input files of a menu command: the dialog with the prompt; false when the user cancels it.
+bool ChooseInputFiles(const char* prompt, CStringWArray& files);
+
 class CDlgAddFiles : public CDialog {
  public:
   explicit CDlgAddFiles(CWnd* pParent = nullptr);

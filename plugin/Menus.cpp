@@ -5,6 +5,7 @@
 #include "plugin/PasswordProtectCommand.h"
 #include "plugin/PlugInHandshake.h"
 #include "plugin/QuorvantaApp.h"
+#include "tools/MetadataCommands.h"
 
 namespace {
 
@@ -23,6 +24,10 @@ struct MenuEntry {
 const MenuEntry kMenuTable[] = {
     {Parent::Tools, "&Password Protect Multiple Documents...", "ZNDK:QuorvantaPasswordProtect",
      &DoPasswordProtectCommand, &AlwaysEnabled},
+    {Parent::Tools, "&Edit Metadata For Multiple Documents...", "ZNDK:QuorvantaEditMetadata", &DoEditMetadataCommand,
+     &AlwaysEnabled},
+    {Parent::Tools, "E&xport Metadata and Document Properties For Multiple Documents...",
+     "ZNDK:QuorvantaExportMetadata", &DoExportMetadataCommand, &AlwaysEnabled},
     {Parent::Tools, "-", "ZNDK:QuorvantaSepHelpDest", nullptr, nullptr},
     {Parent::Tools, "&Help...", "ZNDK:QuorvantaHelp2", &DoHelpCommand, &AlwaysEnabled},
 };

@@ -186,11 +186,8 @@ int PasswordProtectFiles(const CStringWArray& files, CProblemDescriptionArray& p
 void DoPasswordProtectCommand(void*) {
   if (!VerifyHostForCommand()) return;
 
-  CDlgAddFiles filesDialog(nullptr);
-  filesDialog.m_prompt = kInputPrompt;
-  if (filesDialog.DoModal() != IDOK) return;
   CStringWArray files;
-  files.Copy(filesDialog.m_entries);
+  if (!ChooseInputFiles(kInputPrompt, files)) return;
   if (files.GetSize() == 0) return;
 
   {

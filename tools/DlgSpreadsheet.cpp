@@ -274,15 +274,8 @@ void CDlgSpreadsheet::OnSaveRecordsAsSpreadsheet() {
   CFileDialog chooser(FALSE, "xml", "Metadata", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kSpreadsheetFilter, this);
   if (chooser.DoModal() != IDOK) return;
   const CString path = chooser.GetPathName();
-  const CString extension = GetFileExtension(path);
   CTableReportWriter writer;
-  if (extension.CompareNoCase("csv") == 0) {
-    writer.SetFormat(CTableReportWriter::kCsv);
-  } else if (extension.CompareNoCase("txt") == 0) {
-    writer.SetFormat(CTableReportWriter::kText);
-  } else {
-    writer.SetFormat(CTableReportWriter::kExcelXml);
-  }
+  writer.SetFormat(CTableReportWriter::FormatForPath(CStringW(path)));
   CExcelXLSFieldArray header;
   for (int c = 0; c < m_Grid.GetColumnCount(); ++c) {
     CExcelXLSField field(m_Grid.GetItemText(0, c));

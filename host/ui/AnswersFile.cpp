@@ -102,6 +102,27 @@ bool ParseAction(const std::vector<std::string>& w, Action* action, std::string*
     return true;
   }
   if (w.size() < 2 || !ParseId(w[1], &id)) return *error = verb + " needs a control id", false;
+  if (verb == "menu") {
+    if (w.size() != 2) return *error = "menu takes a command id only", false;
+    // A menu bar command reaches the dialog as the bar sends it.
+    *action = [id](HWND h) { SendMessageA(h, WM_COMMAND, MAKEWPARAM(id, 0), 0); };
+    return true;
+  }
+  if (verb == "cell") {
+    int row = 0, col = 0;
+    if (w.size() != 5 || !ParseId(w[2], &row) || !ParseId(w[3], &col) || row < 1 || col < 0)
+      return *error = "cell takes a grid id, a row (from 1), a column (from 0) and a text", false;
+    std::string text = w[4];
+    *action = [id, row, col, text](HWND h) {
+      HWND grid = GetDlgItem(h, id);
+      const bool done = grid != nullptr && SendMessageA(grid, QVM_USERSELECT, MAKEWPARAM(row, col), 0) != 0 &&
+                        SendMessageA(grid, QVM_USERTYPE, 0, reinterpret_cast<LPARAM>(text.c_str())) != 0;
+      if (!done)
+        Report("cell " + std::to_string(id) + " " + std::to_string(row) + " " + std::to_string(col) +
+               " (no such grid or cell, or the cell is read-only)");
+    };
+    return true;
+  }
   if (verb == "click" || verb == "post-click") {
     if (w.size() != 2) return *error = verb + " takes a control id only", false;
     bool post = verb == "post-click";

@@ -13,6 +13,8 @@
 //     click 1                   click a button
 //     html-click ButtonOK       click an element of an HTML dialog's page
 //     post-click 2              click a button later, when the messages are next dispatched
+//     menu 40002                choose a command of the dialog's menu bar
+//     cell 2013 1 2 "text"      type into a grid's cell: grid id, row (from 1), column (from 0), text
 //   end
 //
 // Texts are quoted with double quotes (\" and \\ inside) or run to the end of the line. Paths may be in

@@ -77,11 +77,10 @@ AVCommandStatus SaveFilesWork(AVCommand cmd) {
 AVCommandStatus JavaScriptWork(AVCommand cmd) {
   ScriptState& state = Scripts();
   PDDoc doc = cmd->Document();
-  RecordedScript record{CommandTextParam(cmd, "ScriptCode"), DocumentPath(doc)};
-  state.recorded.push_back(record);
-  if (state.observer) state.observer(record);
+  const std::string script = CommandTextParam(cmd, "ScriptCode");
+  RecordScript(doc, script);
   const JavaScriptAnswer answer = state.answer;  // the effect may change the answer for later scripts
-  if (answer.effect) answer.effect(doc, record.script);
+  if (answer.effect) answer.effect(doc, script);
   if (answer.raise != 0) throw host::Error(answer.raise);
   if (!answer.report.empty()) {
     const ASInt32 kind = answer.status == kAVCommandInError ? kAVCommandReportError : kAVCommandReportNote;
@@ -143,6 +142,13 @@ void RegisterBuiltInCommands() {
 JavaScriptAnswer& JavaScriptCommandAnswer() { return Scripts().answer; }
 
 const std::vector<RecordedScript>& RecordedScripts() { return Scripts().recorded; }
+
+void RecordScript(PDDoc doc, const std::string& script) {
+  ScriptState& state = Scripts();
+  RecordedScript record{script, DocumentPath(doc)};
+  state.recorded.push_back(record);
+  if (state.observer) state.observer(record);
+}
 
 void SetScriptObserver(std::function<void(const RecordedScript&)> observer) { Scripts().observer = std::move(observer); }
 

@@ -46,6 +46,8 @@ struct RecordedScript {
   std::string document;  // the path of the command's document, Windows form; empty without one
 };
 const std::vector<RecordedScript>& RecordedScripts();
+// Records a script that was handed to the host to run (the "JavaScript" command, the Forms table).
+void RecordScript(PDDoc doc, const std::string& script);
 // Called for every script as it is recorded (the host program prints it).
 void SetScriptObserver(std::function<void(const RecordedScript&)> observer);
 // The default answer, no recorded scripts.

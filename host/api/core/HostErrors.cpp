@@ -66,6 +66,8 @@ struct ErrorState {
         {pdErrBadDrawMatrix, "The page cannot be drawn skewed or turned by other than quarter turns."},
         {pdErrBadMetadata, "The document's metadata could not be read."},
         {pdErrBadPageLabel, "The page label is not valid."},
+        {afErrBadField, "The form field is not valid."},
+        {afErrNoScripts, "JavaScript is not available on this host."},
         {pdErrNoWordList, "No word list is acquired for the page."},
         {pdErrBadWordIndex, "There is no word with this number."},
         {pdErrBadWord, "The word is not valid."},

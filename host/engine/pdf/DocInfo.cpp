@@ -1,109 +1,19 @@
 #include "host/engine/pdf/DocInfo.h"
 
+#include <cctype>
 #include <cstring>
 
 #include <qpdf/QPDF.hh>
 
 #include "host/engine/core/Error.h"
+#include "host/engine/core/PdfDocEncoding.h"
 #include "host/engine/pdf/Document.h"
+#include "host/engine/pdf/XmpPacket.h"
+#include "platform/win/Utf.h"
 
 namespace host {
 namespace pdf {
 namespace {
-
-std::string XmlEscape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-std::string XmlUnescape(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '&') {
-      out += text[i];
-      continue;
-    }
-    size_t semi = text.find(';', i);
-    if (semi == std::string::npos || semi - i > 10) {
-      out += text[i];
-      continue;
-    }
-    std::string entity = text.substr(i + 1, semi - i - 1);
-    std::string rep;
-    if (entity == "amp") rep = "&";
-    else if (entity == "lt") rep = "<";
-    else if (entity == "gt") rep = ">";
-    else if (entity == "quot") rep = "\"";
-    else if (entity == "apos") rep = "'";
-    else if (!entity.empty() && entity[0] == '#') {
-      unsigned long cp = entity.size() > 1 && (entity[1] == 'x' || entity[1] == 'X')
-                             ? std::strtoul(entity.c_str() + 2, nullptr, 16)
-                             : std::strtoul(entity.c_str() + 1, nullptr, 10);
-      if (cp == 0 || cp > 0x10FFFF) cp = 0xFFFD;
-      if (cp < 0x80) rep += static_cast<char>(cp);
-      else if (cp < 0x800) rep += static_cast<char>(0xC0 | (cp >> 6)), rep += static_cast<char>(0x80 | (cp & 0x3F));
-      else if (cp < 0x10000)
-        rep += static_cast<char>(0xE0 | (cp >> 12)), rep += static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
-            rep += static_cast<char>(0x80 | (cp & 0x3F));
-      else
-        rep += static_cast<char>(0xF0 | (cp >> 18)), rep += static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
-            rep += static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), rep += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += text[i];
-      continue;
-    }
-    out += rep;
-    i = semi;
-  }
-  return out;
-}
-
-// The prefix for `ns`: a prefix the packet declares, the prefix bound to a namespace URI, or the text
-// itself when it looks like a prefix.
-std::string PrefixFor(const std::string& packet, const std::string& ns) {
-  if (packet.find("xmlns:" + ns + "=") != std::string::npos) return ns;
-  for (char quote : {'"', '\''}) {
-    std::string needle = std::string("=") + quote + ns + quote;
-    size_t at = packet.find(needle);
-    if (at == std::string::npos) continue;
-    size_t start = packet.rfind("xmlns:", at);
-    if (start != std::string::npos) return packet.substr(start + 6, at - start - 6);
-  }
-  if (ns.find(':') == std::string::npos && ns.find('/') == std::string::npos) return ns;
-  return std::string();
-}
-
-bool IsNameEnd(char c) { return c == ' ' || c == '>' || c == '/' || c == '=' || c == '\t' || c == '\r' || c == '\n'; }
-
-// Finds "<qname" followed by a name end; returns its position or npos.
-size_t FindElement(const std::string& packet, const std::string& qname, size_t from = 0) {
-  std::string open = "<" + qname;
-  for (size_t at = packet.find(open, from); at != std::string::npos; at = packet.find(open, at + 1)) {
-    size_t end = at + open.size();
-    if (end < packet.size() && IsNameEnd(packet[end])) return at;
-  }
-  return std::string::npos;
-}
-
-size_t FindAttribute(const std::string& packet, const std::string& qname) {
-  for (size_t at = packet.find(qname); at != std::string::npos; at = packet.find(qname, at + 1)) {
-    if (at == 0 || !(packet[at - 1] == ' ' || packet[at - 1] == '\t' || packet[at - 1] == '\n' || packet[at - 1] == '\r'))
-      continue;
-    size_t eq = at + qname.size();
-    while (eq < packet.size() && (packet[eq] == ' ' || packet[eq] == '\t')) ++eq;
-    if (eq < packet.size() && packet[eq] == '=') return at;
-  }
-  return std::string::npos;
-}
 
 QPDFObjectHandle InfoDict(QPDF& q, bool create) {
   QPDFObjectHandle trailer = q.getTrailer();
@@ -112,6 +22,91 @@ QPDFObjectHandle InfoDict(QPDF& q, bool create) {
   info = q.makeIndirectObject(QPDFObjectHandle::newDictionary());
   trailer.replaceKey("/Info", info);
   return info;
+}
+
+// Where the Info entries stand in the XMP packet; any other key is a custom property in the pdfx namespace.
+struct XmpInfoProperty {
+  const char* key;
+  const char* uri;
+  const char* prefix;
+  const char* local;
+  xmp::Form form;
+};
+const char kDcUri[] = "http://purl.org/dc/elements/1.1/";
+const char kPdfUri[] = "http://ns.adobe.com/pdf/1.3/";
+const char kXmpUri[] = "http://ns.adobe.com/xap/1.0/";
+const char kPdfxUri[] = "http://ns.adobe.com/pdfx/1.3/";
+const XmpInfoProperty kInfoProperties[] = {
+    {"Title", kDcUri, "dc", "title", xmp::Form::Alt},
+    {"Author", kDcUri, "dc", "creator", xmp::Form::Seq},
+    {"Subject", kDcUri, "dc", "description", xmp::Form::Alt},
+    {"Keywords", kPdfUri, "pdf", "Keywords", xmp::Form::Attribute},
+    {"Creator", kXmpUri, "xmp", "CreatorTool", xmp::Form::Attribute},
+    {"Producer", kPdfUri, "pdf", "Producer", xmp::Form::Attribute},
+    {"CreationDate", kXmpUri, "xmp", "CreateDate", xmp::Form::Attribute},
+    {"ModDate", kXmpUri, "xmp", "ModifyDate", xmp::Form::Attribute},
+    {"Trapped", kPdfUri, "pdf", "Trapped", xmp::Form::Attribute},
+};
+
+// "D:YYYYMMDDHHmmSSOHH'mm'" (any tail may be missing) as an XMP date; empty when it is no PDF date.
+std::string XmpDate(const std::string& pdfDate) {
+  std::string d = pdfDate.compare(0, 2, "D:") == 0 ? pdfDate.substr(2) : pdfDate;
+  size_t digits = 0;
+  while (digits < d.size() && digits < 14 && std::isdigit(static_cast<unsigned char>(d[digits]))) ++digits;
+  if (digits < 4 || digits % 2 != 0) return std::string();
+  std::string out = d.substr(0, 4);
+  const char* separators[] = {"-", "-", "T", ":", ":"};
+  for (size_t i = 4, s = 0; i < digits; i += 2, ++s) out += separators[s] + d.substr(i, 2);
+  if (digits == 10) out += ":00";  // hours alone are no XMP time
+  if (digits < 10 || digits >= d.size()) return out;
+  const char sign = d[digits];
+  if (sign == 'Z') return out + "Z";
+  if (sign != '+' && sign != '-') return out;
+  std::string zone;
+  for (char c : d.substr(digits + 1)) {
+    if (std::isdigit(static_cast<unsigned char>(c))) zone += c;
+  }
+  if (zone.size() < 2) return out;
+  return out + sign + zone.substr(0, 2) + ":" + (zone.size() >= 4 ? zone.substr(2, 2) : std::string("00"));
+}
+
+// Readers that prefer XMP to Info must see the value just set: an existing packet takes it over. A custom
+// entry goes into the packet even when the document has none, since custom entries are known by it.
+void KeepXmpInStep(Document& doc, const std::string& key, const std::string& bytes) {
+  std::string packet;
+  bool hasPacket = false;
+  try {
+    hasPacket = GetXmpPacket(doc, packet);
+  } catch (const Error&) {
+    return;  // a packet that cannot be read is left as it is
+  }
+  const std::string value = QvUtf16ToUtf8(PdfTextToUtf16(bytes.data(), bytes.size()));
+  const XmpInfoProperty* standard = nullptr;
+  for (const XmpInfoProperty& p : kInfoProperties) {
+    if (key == p.key) standard = &p;
+  }
+  auto prefixOf = [&packet](const char* uri, const char* fallback) {
+    const std::string bound = xmp::PrefixFor(packet, uri);
+    return bound.empty() ? std::string(fallback) : bound;
+  };
+  bool changed = false;
+  if (standard) {
+    if (!hasPacket) return;
+    const bool isDate = standard->local == std::string("CreateDate") || standard->local == std::string("ModifyDate");
+    const std::string text = isDate ? XmpDate(value) : value;
+    if (isDate && text.empty()) return;
+    changed = xmp::PutProperty(packet, standard->uri, prefixOf(standard->uri, standard->prefix), standard->local, text,
+                               standard->form);
+    const std::string dc = prefixOf(kDcUri, "dc");
+    if (key == "Keywords" && packet.find("<" + dc + ":subject") != std::string::npos) {
+      changed = xmp::PutProperty(packet, kDcUri, dc, "subject", value, xmp::Form::Bag) || changed;
+    }
+  } else {
+    if (!hasPacket) packet = xmp::NewPacket();
+    changed = xmp::PutProperty(packet, kPdfxUri, prefixOf(kPdfxUri, "pdfx"), xmp::EscapeName(QvUtf8ToUtf16(key)),
+                               value, xmp::Form::Attribute);
+  }
+  if (changed) SetXmpPacket(doc, packet);
 }
 
 const char* const kPageModes[] = {nullptr,        "/UseNone", "/UseThumbs", "/UseOutlines",
@@ -130,10 +125,12 @@ bool GetInfo(Document& doc, const std::string& key, std::string& bytes) {
 }
 
 void SetInfo(Document& doc, const std::string& key, const std::string& bytes) {
-  if (key.empty() || key.find_first_of(" /()<>[]{}%") != std::string::npos) throw Error(pdErrBadArgument);
+  // Any name but the empty one: the writer escapes blanks and delimiters in names.
+  if (key.empty() || key.find('\0') != std::string::npos) throw Error(pdErrBadArgument);
   QPDFObjectHandle info = InfoDict(doc.Qpdf(), true);
   info.replaceKey("/" + key, QPDFObjectHandle::newString(bytes));
   MarkChanged(doc);
+  KeepXmpInStep(doc, key, bytes);
 }
 
 bool GetXmpPacket(Document& doc, std::string& packet) {
@@ -163,43 +160,9 @@ void SetXmpPacket(Document& doc, const std::string& packet) {
 std::string GetXmpProperty(Document& doc, const std::string& ns, const std::string& path) {
   std::string packet;
   if (!GetXmpPacket(doc, packet)) return std::string();
-  std::string local = path;
-  std::string prefix;
-  size_t colon = path.find(':');
-  if (colon != std::string::npos) {
-    prefix = path.substr(0, colon);
-    local = path.substr(colon + 1);
-  } else {
-    prefix = PrefixFor(packet, ns);
-  }
-  if (prefix.empty() || local.empty()) return std::string();
-  std::string qname = prefix + ":" + local;
-  size_t at = FindElement(packet, qname);
-  if (at != std::string::npos) {
-    size_t gt = packet.find('>', at);
-    if (gt == std::string::npos || packet[gt - 1] == '/') return std::string();
-    size_t close = packet.find("</" + qname, gt);
-    if (close == std::string::npos) return std::string();
-    std::string inner = packet.substr(gt + 1, close - gt - 1);
-    size_t li = FindElement(inner, "rdf:li");
-    if (li != std::string::npos) {
-      size_t ligt = inner.find('>', li);
-      size_t liclose = inner.find("</rdf:li", li);
-      if (ligt == std::string::npos || liclose == std::string::npos || liclose < ligt) return std::string();
-      return XmlUnescape(inner.substr(ligt + 1, liclose - ligt - 1));
-    }
-    if (inner.find('<') != std::string::npos) return std::string();
-    return XmlUnescape(inner);
-  }
-  at = FindAttribute(packet, qname);
-  if (at != std::string::npos) {
-    size_t q1 = packet.find_first_of("\"'", at + qname.size());
-    if (q1 == std::string::npos) return std::string();
-    size_t q2 = packet.find(packet[q1], q1 + 1);
-    if (q2 == std::string::npos) return std::string();
-    return XmlUnescape(packet.substr(q1 + 1, q2 - q1 - 1));
-  }
-  return std::string();
+  const size_t colon = path.find(':');
+  if (colon != std::string::npos) return xmp::GetProperty(packet, path.substr(0, colon), path.substr(colon + 1));
+  return xmp::GetProperty(packet, xmp::PrefixFor(packet, ns), path);
 }
 
 void SetXmpProperty(Document& doc, const std::string& nsUri, const std::string& prefix, const std::string& path,
@@ -215,40 +178,8 @@ void SetXmpProperty(Document& doc, const std::string& nsUri, const std::string& 
   }
   if (!nameOk) throw Error(pdErrBadArgument);
   std::string packet;
-  if (!GetXmpPacket(doc, packet) || packet.find("</rdf:RDF>") == std::string::npos) {
-    packet =
-        "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
-        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
-        "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
-        "</rdf:RDF>\n"
-        "</x:xmpmeta>\n"
-        "<?xpacket end=\"w\"?>";
-  }
-  std::string qname = prefix + ":" + local;
-  std::string escaped = XmlEscape(value);
-  size_t at = FindElement(packet, qname);
-  if (at != std::string::npos) {
-    size_t gt = packet.find('>', at);
-    size_t end;
-    if (gt != std::string::npos && packet[gt - 1] == '/') {
-      end = gt + 1;
-    } else {
-      size_t close = packet.find("</" + qname, at);
-      size_t closeEnd = close == std::string::npos ? std::string::npos : packet.find('>', close);
-      if (closeEnd == std::string::npos) throw Error(pdErrBadMetadata);
-      end = closeEnd + 1;
-    }
-    packet.replace(at, end - at, "<" + qname + ">" + escaped + "</" + qname + ">");
-  } else if ((at = FindAttribute(packet, qname)) != std::string::npos) {
-    size_t q1 = packet.find_first_of("\"'", at + qname.size());
-    size_t q2 = q1 == std::string::npos ? q1 : packet.find(packet[q1], q1 + 1);
-    if (q2 == std::string::npos) throw Error(pdErrBadMetadata);
-    packet.replace(q1 + 1, q2 - q1 - 1, escaped);
-  } else {
-    std::string description = "<rdf:Description rdf:about=\"\" xmlns:" + prefix + "=\"" + XmlEscape(nsUri) +
-                              "\">\n<" + qname + ">" + escaped + "</" + qname + ">\n</rdf:Description>\n";
-    packet.insert(packet.rfind("</rdf:RDF>"), description);
-  }
+  if (!GetXmpPacket(doc, packet) || packet.find("</rdf:RDF>") == std::string::npos) packet = xmp::NewPacket();
+  if (!xmp::PutProperty(packet, nsUri, prefix, local, value, xmp::Form::Element)) throw Error(pdErrBadMetadata);
   SetXmpPacket(doc, packet);
 }
 

@@ -121,6 +121,13 @@ const Case kCases[] = {
        AVCommandDestroy(cmd);
        AVCommandWork(cmd);
      }},
+    {"a form field that is no field", afErrBadField, [](Scene& s) { s.OpenPage(""); },
+     [](Scene& s) {
+       const CosObj root = CosDocGetRoot(PDDocGetCosDoc(s.doc));
+       AFPDFieldIsTerminal(AFPDField{root.a, root.b});
+     }},
+    {"a script run in a document", afErrNoScripts, [](Scene& s) { s.OpenPage(""); },
+     [](Scene& s) { AFExecuteThisScript(s.doc, "this.title", nullptr); }},
     {"register a handler record without callbacks", genErrBadParm, [](Scene&) {},
      [](Scene&) {
        AVCommandHandlerRec rec{};

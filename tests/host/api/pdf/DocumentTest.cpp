@@ -234,6 +234,76 @@ TEST(PdfDocument, InfoIsRawBytesAndXmpPropertiesReadAndWrite) {
   ASTextDestroy(packet);
 }
 
+std::string Packet(PDDoc doc) {
+  ASText packet = PDDocGetXAPMetadata(doc);
+  if (!packet) return std::string();
+  std::string text = QvUtf16ToUtf8(host::TextValue(packet));
+  ASTextDestroy(packet);
+  return text;
+}
+
+std::string Utf16Info(const std::u16string& text) {
+  std::string bytes = "\xFE\xFF";
+  for (char16_t c : text) bytes += static_cast<char>(c >> 8), bytes += static_cast<char>(c & 0xFF);
+  return bytes;
+}
+
+// Readers that prefer XMP (exiftool among them) must see what was set in Info.
+TEST(PdfDocument, InfoChangesReachAnExistingXmpPacket) {
+  qvtest::TempTree tree;
+  CopyFixture(tree, "rl_report_multiline.pdf");
+  {
+    Doc d(tree, "rl_report_multiline.pdf");
+    const std::string title = Utf16Info(u"Bericht \u03a9 <2024>");
+    PDDocSetInfo(d.doc, "Title", title.data(), static_cast<ASInt32>(title.size()));
+    PDDocSetInfo(d.doc, "Keywords", "alpha; beta, gamma", 18);
+    PDDocSetInfo(d.doc, "ModDate", "D:20240102030405+01'00'", 23);
+    PDDocSetInfo(d.doc, "Budget Code", "B-12", 4);
+    const std::string packet = Packet(d.doc);
+    EXPECT_NE(packet.find("<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Bericht \xCE\xA9 &lt;2024&gt;</rdf:li>"),
+              std::string::npos);
+    EXPECT_NE(packet.find("<pdf:Keywords>alpha; beta, gamma</pdf:Keywords>"), std::string::npos);
+    EXPECT_NE(packet.find("<dc:subject><rdf:Bag><rdf:li>alpha</rdf:li><rdf:li>beta</rdf:li><rdf:li>gamma</rdf:li>"),
+              std::string::npos);
+    EXPECT_NE(packet.find("<xmp:ModifyDate>2024-01-02T03:04:05+01:00</xmp:ModifyDate>"), std::string::npos);
+    // A custom entry is a pdfx attribute; the blank that cannot stand in a name is escaped.
+    EXPECT_NE(packet.find("pdfx:Budget\xE2\x86\x82" "0020Code=\"B-12\""), std::string::npos) << packet;
+    // What the change did not touch stays as it was.
+    EXPECT_NE(packet.find("<fx:DocumentNumber>FIX-RPT-0007</fx:DocumentNumber>"), std::string::npos);
+    EXPECT_NE(packet.find("<dc:creator><rdf:Seq><rdf:li>Fixture Generator</rdf:li></rdf:Seq></dc:creator>"),
+              std::string::npos);
+    Path out(tree.WindowsW("out.pdf"));
+    PDDocSave(d.doc, PDSaveFull, out.name, nullptr, nullptr, nullptr);
+  }
+  const std::string out = tree.Linux("out.pdf");
+  ASSERT_TRUE(QpdfCheck(out));
+  std::string tags = qvtest::RunProgram({"exiftool", "-a", "-G1", "-s", out}).output;
+  for (size_t at = tags.find("  "); at != std::string::npos; at = tags.find("  ")) tags.erase(at, 1);
+  for (const char* line : {"[PDF] Title : Bericht \xCE\xA9 <2024>\n", "[XMP-dc] Title : Bericht \xCE\xA9 <2024>\n",
+                           "[PDF] Budget_Code : B-12\n", "[XMP-pdfx] Budget0020Code : B-12\n",
+                           "[XMP-dc] Subject : alpha, beta, gamma\n"}) {
+    EXPECT_NE(tags.find(line), std::string::npos) << line << tags;
+  }
+}
+
+TEST(PdfDocument, OnlyCustomEntriesMakeAPacketWhereThereIsNone) {
+  qvtest::TempTree tree;
+  CopyFixture(tree, "cairo_truetype_links.pdf");
+  Doc d(tree, "cairo_truetype_links.pdf");
+  ASSERT_EQ(Packet(d.doc), "");
+  PDDocSetInfo(d.doc, "Title", "Plain", 5);
+  EXPECT_EQ(Packet(d.doc), "") << "a standard entry is found in Info";
+  PDDocSetInfo(d.doc, "Project", "Q7", 2);
+  const std::string packet = Packet(d.doc);
+  EXPECT_NE(packet.find("xmlns:pdfx=\"http://ns.adobe.com/pdfx/1.3/\" pdfx:Project=\"Q7\"/>"), std::string::npos)
+      << packet;
+  EXPECT_EQ(packet.find("Plain"), std::string::npos);
+  // Names of any characters are keys: the writer escapes them.
+  PDDocSetInfo(d.doc, "A/B (c)", "x", 1);
+  EXPECT_EQ(Info(d.doc, "A/B (c)"), "x");
+  EXPECT_EQ(HostErrorOf([&] { PDDocSetInfo(d.doc, "", "x", 1); }), pdErrBadArgument);
+}
+
 TEST(PdfDocument, NewDocumentGetsPagesPageModeAndIdOnSave) {
   qvtest::TempTree tree;
   PDDoc doc = PDDocCreate();

@@ -1,0 +1,172 @@
+#include "host/engine/pdf/FormFields.h"
+
+#include <functional>
+#include <set>
+#include <vector>
+
+#include <qpdf/QPDF.hh>
+
+#include "host/engine/core/PdfDocEncoding.h"
+
+namespace host {
+namespace pdf {
+namespace {
+
+// Deeper field trees than this are damaged files, not forms.
+const size_t kMaxFieldDepth = 256;
+
+// The field and its ancestors along /Parent, nearest first; stops where the chain comes back.
+std::vector<QPDFObjectHandle> FieldChain(QPDFObjectHandle field) {
+  std::vector<QPDFObjectHandle> chain;
+  std::set<QPDFObjGen> seen;
+  for (QPDFObjectHandle at = field; at.isDictionary() && chain.size() < kMaxFieldDepth; at = at.getKey("/Parent")) {
+    if (at.isIndirect() && !seen.insert(at.getObjGen()).second) break;
+    chain.push_back(at);
+  }
+  return chain;
+}
+
+QPDFObjectHandle AcroForm(Document& doc) { return doc.Qpdf().getRoot().getKey("/AcroForm"); }
+
+// Every widget of the field: the field itself when it is one, and its kids that are widgets and no
+// fields of their own.
+std::vector<QPDFObjectHandle> Widgets(QPDFObjectHandle field) {
+  std::vector<QPDFObjectHandle> widgets;
+  if (IsWidget(field)) widgets.push_back(field);
+  QPDFObjectHandle kids = field.getKey("/Kids");
+  if (kids.isArray()) {
+    for (QPDFObjectHandle kid : kids.aitems()) {
+      if (IsWidget(kid) && !IsFieldDict(kid)) widgets.push_back(kid);
+    }
+  }
+  return widgets;
+}
+
+ASUns32 IntegerFlags(QPDFObjectHandle value) {
+  return value.isInteger() ? static_cast<ASUns32>(value.getIntValue() & 0xFFFFFFFF) : 0;
+}
+
+QPDFObjectHandle FlagsObject(ASUns32 flags) {
+  return QPDFObjectHandle::newInteger(static_cast<long long>(static_cast<ASInt32>(flags)));
+}
+
+// Calls `visit` for every field of the /Fields tree, depth first in kid order; each object once.
+void WalkFields(Document& doc, const std::function<bool(QPDFObjectHandle)>& visit) {
+  QPDFObjectHandle form = AcroForm(doc);
+  if (!form.isDictionary()) return;
+  std::set<QPDFObjGen> seen;
+  std::function<bool(QPDFObjectHandle, size_t)> walk = [&](QPDFObjectHandle array, size_t depth) {
+    if (!array.isArray() || depth > kMaxFieldDepth) return true;
+    for (QPDFObjectHandle item : array.aitems()) {
+      if (!IsFieldDict(item)) continue;
+      if (item.isIndirect() && !seen.insert(item.getObjGen()).second) continue;
+      if (!visit(item)) return false;
+      if (!walk(item.getKey("/Kids"), depth + 1)) return false;
+    }
+    return true;
+  };
+  walk(form.getKey("/Fields"), 0);
+}
+
+}  // namespace
+
+bool HasInteractiveForm(Document& doc) {
+  QPDFObjectHandle form = AcroForm(doc);
+  if (!form.isDictionary()) return false;
+  if (form.hasKey("/XFA") && !form.getKey("/XFA").isNull()) return true;
+  QPDFObjectHandle fields = form.getKey("/Fields");
+  if (!fields.isArray()) return false;
+  for (QPDFObjectHandle item : fields.aitems()) {
+    if (IsFieldDict(item)) return true;
+  }
+  return false;
+}
+
+bool IsFieldDict(QPDFObjectHandle obj) {
+  if (!obj.isDictionary()) return false;
+  if (obj.hasKey("/T")) return true;
+  // A widget below a field without a name of its own is one of that field's widgets (radio buttons).
+  if (IsWidget(obj) && obj.hasKey("/Parent")) return false;
+  return obj.hasKey("/FT") || obj.hasKey("/Kids");
+}
+
+bool IsTerminalField(QPDFObjectHandle field) {
+  QPDFObjectHandle kids = field.getKey("/Kids");
+  if (!kids.isArray()) return true;
+  for (QPDFObjectHandle kid : kids.aitems()) {
+    if (IsFieldDict(kid) && !(kid.isIndirect() && kid.getObjGen() == field.getObjGen())) return false;
+  }
+  return true;
+}
+
+bool IsWidget(QPDFObjectHandle dict) {
+  if (!dict.isDictionary()) return false;
+  QPDFObjectHandle subtype = dict.getKey("/Subtype");
+  return subtype.isName() && subtype.getName() == "/Widget";
+}
+
+std::u16string FieldFullName(QPDFObjectHandle field) {
+  std::u16string name;
+  for (QPDFObjectHandle at : FieldChain(field)) {
+    QPDFObjectHandle t = at.getKey("/T");
+    if (!t.isString()) continue;
+    const std::string bytes = t.getStringValue();
+    std::u16string part = PdfTextToUtf16(bytes.data(), bytes.size());
+    name = name.empty() ? part : part + u"." + name;
+  }
+  return name;
+}
+
+QPDFObjectHandle InheritedFieldEntry(QPDFObjectHandle field, const std::string& key) {
+  for (QPDFObjectHandle at : FieldChain(field)) {
+    if (at.hasKey(key) && !at.getKey(key).isNull()) return at.getKey(key);
+  }
+  return QPDFObjectHandle::newNull();
+}
+
+ASUns32 FieldFlags(QPDFObjectHandle field) { return IntegerFlags(InheritedFieldEntry(field, "/Ff")); }
+
+void SetFieldFlags(Document& doc, QPDFObjectHandle field, ASUns32 flags) {
+  field.replaceKey("/Ff", FlagsObject(flags));
+  MarkChanged(doc);
+}
+
+ASUns32 WidgetFlags(QPDFObjectHandle field) {
+  std::vector<QPDFObjectHandle> widgets = Widgets(field);
+  return widgets.empty() ? 0 : IntegerFlags(widgets.front().getKey("/F"));
+}
+
+void SetWidgetFlags(Document& doc, QPDFObjectHandle field, ASUns32 flags) {
+  for (QPDFObjectHandle& widget : Widgets(field)) widget.replaceKey("/F", FlagsObject(flags));
+  MarkChanged(doc);
+}
+
+void SetFieldValue(Document& doc, QPDFObjectHandle field, QPDFObjectHandle value) {
+  if (value.isNull()) {
+    field.removeKey("/V");
+  } else {
+    field.replaceKey("/V", value.isIndirect() ? value : value.shallowCopy());
+  }
+  QPDFObjectHandle form = AcroForm(doc);
+  if (form.isDictionary()) form.replaceKey("/NeedAppearances", QPDFObjectHandle::newBool(true));
+  MarkChanged(doc);
+}
+
+void ResetField(Document& doc, QPDFObjectHandle field) {
+  QPDFObjectHandle defaultValue = InheritedFieldEntry(field, "/DV");
+  SetFieldValue(doc, field, defaultValue.isNull() ? defaultValue : defaultValue.shallowCopy());
+}
+
+QPDFObjectHandle FindFieldByName(Document& doc, const std::u16string& name) {
+  QPDFObjectHandle found = QPDFObjectHandle::newNull();
+  if (name.empty()) return found;
+  WalkFields(doc, [&](QPDFObjectHandle field) {
+    if (FieldFullName(field) != name) return true;
+    found = field;
+    return false;
+  });
+  return found;
+}
+
+}  // namespace pdf
+}  // namespace host

@@ -1,0 +1,97 @@
+// The form of a document as a flat list of its terminal fields, and the changes made to all of them, over
+// field trees written object by object (kids, an empty kids array, a cycle) and checked after a save.
+#include "document/AcrobatDoc.h"
+
+#include "DocumentHost.h"
+#include "PdfObjects.h"
+#include "document/FormField.h"
+
+namespace {
+
+class FormFields : public DocumentHost {
+ protected:
+  // Two terminal kids of one text field ("   " and "0"), a field with no kids, and two fields whose kids
+  // lead back to each other.
+  std::string WriteForm(const std::string& name) {
+    std::vector<std::string> objects = qvtest::OnePageObjects("/AcroForm << /Fields [4 0 R 7 0 R 8 0 R] >>",
+                                                              "/Annots [5 0 R 6 0 R]");
+    objects.push_back("<< /T (parent) /FT /Tx /Kids [5 0 R 6 0 R] >>");
+    objects.push_back("<< /T (a) /Parent 4 0 R /V (   ) /Type /Annot /Subtype /Widget /Rect [0 0 10 10] >>");
+    objects.push_back("<< /T (b) /Parent 4 0 R /V (0) /Type /Annot /Subtype /Widget /Rect [0 20 10 30] >>");
+    objects.push_back("<< /T (loop) /Kids [9 0 R] >>");
+    objects.push_back("<< /T (empty) /Kids [] >>");
+    objects.push_back("<< /T (inner) /Parent 7 0 R /Kids [7 0 R] >>");
+    qvtest::WritePdfObjects(L(name), objects);
+    return name;
+  }
+  static std::vector<std::string> Names(const CFormFieldArray& fields) {
+    std::vector<std::string> names;
+    for (INT_PTR i = 0; i < fields.GetSize(); ++i) names.push_back(fields[i].m_strName.GetString());
+    return names;
+  }
+};
+
+TEST_F(FormFields, TerminalFieldsInKidOrderAndCyclesEndTheWalk) {
+  WriteForm("form.pdf");
+  CAcrobatDoc doc;
+  ASSERT_TRUE(doc.OpenW(W("form.pdf")));
+  CFormFieldArray fields;
+  ASSERT_TRUE(doc.GetFormFields(fields));
+  const std::vector<std::string> expected = {"parent.a", "parent.b"};
+  EXPECT_EQ(Names(fields), expected);
+  ASSERT_TRUE(doc.GetFormFields(fields));
+  EXPECT_EQ(Names(fields), expected);
+  EXPECT_EQ(doc.GetFormFieldCount(), 2);
+  EXPECT_TRUE(doc.HasFormFields());
+  EXPECT_TRUE(doc.HasFormField("parent.b"));
+  EXPECT_FALSE(doc.HasFormField("parent.c"));
+  EXPECT_FALSE(doc.HasSignatureFields());
+  CosObj xfa;
+  doc.GetXFAObject(xfa);
+  EXPECT_EQ(CosObjGetType(xfa), CosNull);
+  EXPECT_FALSE(doc.HasXFAForm());
+
+  // A host without the forms table has no form.
+  const HFT saved = gFormsHFT;
+  gFormsHFT = nullptr;
+  EXPECT_FALSE(doc.IsAcroForm());
+  EXPECT_FALSE(doc.GetFormFields(fields));
+  EXPECT_EQ(doc.GetFormFieldCount(), 0);
+  EXPECT_FALSE(doc.HasFormFields());
+  EXPECT_FALSE(doc.HasFormField("parent.a"));
+  gFormsHFT = saved;
+}
+
+TEST_F(FormFields, BlankTextFieldsHiddenAndEveryFieldMadeReadOnly) {
+  WriteForm("form.pdf");
+  {
+    CAcrobatDoc doc;
+    ASSERT_TRUE(doc.OpenW(W("form.pdf")));
+    EXPECT_TRUE(doc.HideEmptyTextFields());
+    EXPECT_TRUE(doc.SetAllFieldsReadOnly());
+    ASSERT_TRUE(doc.SaveWithParamsW(W("form.pdf"), false));
+  }
+  EXPECT_TRUE(qvtest::QpdfCheck(L("form.pdf")));
+  CAcrobatDoc doc;
+  ASSERT_TRUE(doc.OpenW(W("form.pdf")));
+  CFormFieldArray fields;
+  ASSERT_TRUE(doc.GetFormFields(fields));
+  ASSERT_EQ(fields.GetSize(), 2);
+  EXPECT_EQ(fields[0].GetAnnotFlags() & CFormField::kHidden, CFormField::kHidden);
+  EXPECT_EQ(fields[1].GetAnnotFlags() & CFormField::kHidden, 0u);  // "0" is a value
+  for (INT_PTR i = 0; i < fields.GetSize(); ++i) EXPECT_NE(fields[i].m_nFieldFlags & CFormField::kReadOnly, 0u) << i;
+}
+
+TEST_F(FormFields, AnEmptyFieldsArrayIsNoForm) {
+  qvtest::WritePdfObjects(L("empty.pdf"), qvtest::OnePageObjects("/AcroForm << /Fields [] >>"));
+  CAcrobatDoc doc;
+  ASSERT_TRUE(doc.OpenW(W("empty.pdf")));
+  CFormFieldArray fields;
+  EXPECT_FALSE(doc.GetFormFields(fields));
+  EXPECT_EQ(fields.GetSize(), 0);
+  EXPECT_FALSE(doc.HasSignatureFields());
+  EXPECT_FALSE(doc.HideEmptyTextFields());
+  EXPECT_FALSE(doc.SetAllFieldsReadOnly());
+}
+
+}  // namespace
