@@ -67,7 +67,8 @@ bool CAcrobatAction::SetNamedDestinationW(const CStringW& name) {
 bool CAcrobatAction::SetNamedDestinationText(ASText name) {
   if (CosObjGetType(PDActionGetCosObj(m_action)) != CosDict || m_document == nullptr || name == nullptr) return false;
   ASInt32 length = 0;
-  CHostBytes pdfText(ASTextGetPDTextCopy(name, &length), length);
+  char* bytes = ASTextGetPDTextCopy(name, &length);
+  CHostBytes pdfText(bytes, length);
   return PutNamedDestination(*this, CosNewString(PDDocGetCosDoc(m_document), false, pdfText.Data(),
                                                  static_cast<ASTArraySize>(pdfText.Size())));
 }
@@ -84,7 +85,8 @@ bool CAcrobatAction::SetJavaScript(ASText script) {
   const CosObj dict = PDActionGetCosObj(m_action);
   if (!IsSubtype(*this, "JavaScript") || CosObjGetType(dict) != CosDict || script == nullptr) return false;
   ASInt32 length = 0;
-  CHostBytes pdfText(ASTextGetPDTextCopy(script, &length), length);
+  char* bytes = ASTextGetPDTextCopy(script, &length);
+  CHostBytes pdfText(bytes, length);
   return SetKey("JS", CosNewString(CosObjGetDoc(dict), true, pdfText.Data(), static_cast<ASTArraySize>(pdfText.Size())));
 }
 
@@ -105,7 +107,8 @@ bool CAcrobatAction::WriteFileSpecPathW(const CStringW& path) {
     // "UF" is a text string: the path in UTF-16 with its mark, not the bytes of "F".
     if (CosDictKnown(spec, ASAtomFromString("UF"))) {
       int size = 0;
-      CHostBytes unicode(MakeUtf16BEWithBOM(path, path.GetLength(), size), size);
+      char* bytesW = MakeUtf16BEWithBOM(path, path.GetLength(), size);
+      CHostBytes unicode(bytesW, size);
       CosDictPut(spec, ASAtomFromString("UF"), NewStringLike(spec, CStringA(unicode.Data(), unicode.Size())));
     }
     return true;
@@ -131,7 +134,8 @@ bool CAcrobatAction::SetAttachmentName(const CStringW& name) {
   const CosObj target = GetDictValue("T");
   if (CosObjGetType(target) != CosDict) return false;
   int size = 0;
-  CHostBytes unicode(MakeUtf16BEWithBOM(name, name.GetLength(), size), size);
+  char* bytes = MakeUtf16BEWithBOM(name, name.GetLength(), size);
+  CHostBytes unicode(bytes, size);
   CosDictPut(target, ASAtomFromString("N"),
              CosNewString(CosObjGetDoc(target), false, unicode.Data(), static_cast<ASTArraySize>(unicode.Size())));
   return true;

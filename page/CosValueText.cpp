@@ -83,6 +83,7 @@ bool GetCosObjectTextW(CosObj obj, CStringW& text, bool replaceControlChars) {
 
 CosObj MakeCosString(CosDoc doc, const char* hostText, bool unicode) {
   int size = 0;
-  CHostBytes pdfText(TranslateToPdfText(hostText ? hostText : "", unicode, size), size);
+  char* bytes = TranslateToPdfText(hostText ? hostText : "", unicode, size);
+  CHostBytes pdfText(bytes, size);
   return CosNewString(doc, false, pdfText.Data(), static_cast<ASTArraySize>(pdfText.Size()));
 }
