@@ -137,6 +137,9 @@ TEST_F(ActionWriters, NamesPreferredViewsChainsAndKindsWithoutAForm) {
   EXPECT_TRUE(remote.GetDescriptionW(text, false, false, u','));
   EXPECT_EQ(text, u"1,file://x.pdf");
   EXPECT_TRUE(remote.GetDescriptionW(text, true, false, u','));
+  EXPECT_EQ(text, u"1,file://x.pdf") << "a file that is not there stays as written";
+  m_tree.Write("x.pdf", "%PDF-1.4");
+  EXPECT_TRUE(remote.GetDescriptionW(text, true, false, u','));
   EXPECT_EQ(text, CStringW(u"1,file://") + CStringW(m_tree.WindowsW("x.pdf").c_str()));
 }
 

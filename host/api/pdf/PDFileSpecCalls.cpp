@@ -2,6 +2,8 @@
 // Cos document's changed mark.
 #include "host/api/HostImpl.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "host/api/core/Atoms.h"
@@ -84,7 +86,15 @@ ASPathName PDFileSpecAcquireASPath(PDFileSpec fileSpec, ASPathName relativeToThi
   if (!SpecPathText(fileSpec, text) || text.empty()) return nullptr;
   const std::u16string path =
       WindowsPathFromDeviceIndependent(QvUtf16ToUtf8(text), relativeToThisPath ? &relativeToThisPath->path : nullptr);
-  return path.empty() ? nullptr : NewPath(path);
+  if (path.empty()) return nullptr;
+  ASPathName made = NewPath(path);
+  std::string linux;
+  struct stat info;
+  if (!LinuxPathOf(made, linux) || stat(linux.c_str(), &info) != 0) {
+    ReleasePath(made);
+    return nullptr;
+  }
+  return made;
 }
 
 ASInt32 PDFileSpecGetDIPath(PDFileSpec fileSpec, char* buffer, ASInt32 bufferSize) {
