@@ -151,7 +151,7 @@ bool CAcrobatAction::SetEntriesFromXml(const char* xml) {
   TiXmlDocument document;
   document.Parse(xml, nullptr, TIXML_ENCODING_UTF8);
   const TiXmlElement* root = document.RootElement();
-  if (root == nullptr) return false;
+  if (document.Error() || root == nullptr) return false;
   ReadEntries(*this, root);
   return true;
 }
