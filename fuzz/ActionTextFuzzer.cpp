@@ -16,6 +16,7 @@
 #include "library/AcrobatAction.h"
 #include "page/AcrobatPage.h"
 #include "platform/hostapi/HostCalls.h"
+#include "platform/hostapi/HostFrame.h"
 
 namespace {
 
@@ -78,11 +79,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (target.Create(doc, 1)) target.SetEntriesFromXml(xml);
   }
 
-  CAcrobatAction reader;
-  if (reader.Create(doc, 1)) reader.SetEntriesFromXml(bytes.c_str());
+  // The readers leave host errors to their caller's frame, as the bookmark code has one.
   TiXmlDocument parsed;
   parsed.Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
-  CAcrobatAction element;
-  element.CreateFromXmlElement(doc, parsed.RootElement());
+  DURING
+    CAcrobatAction reader;
+    if (reader.Create(doc, 1)) reader.SetEntriesFromXml(bytes.c_str());
+    CAcrobatAction element;
+    element.CreateFromXmlElement(doc, parsed.RootElement());
+  HANDLER
+  END_HANDLER
   return 0;
 }

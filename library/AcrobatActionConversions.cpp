@@ -1,5 +1,6 @@
 // CAcrobatAction: conversions between action kinds, file references made relative or retargeted, and
 // the local files that "file://" URIs point to.
+#include "document/AcrobatDoc.h"
 #include "foundation/FileNames.h"
 #include "foundation/HostPaths.h"
 #include "foundation/HostText.h"
@@ -50,8 +51,7 @@ bool CAcrobatAction::CanResolvePath(const CStringW& path) {
   text.Remove(u':');
   bool resolved = false;
   ASFileSys fileSys = ASGetDefaultFileSys();
-  ASFile file = m_document ? PDDocGetFile(m_document) : nullptr;
-  ASPathName base = file ? ASFileAcquirePathName(file) : nullptr;
+  ASPathName base = CAcrobatDoc(m_document, true).AcquireFilePathName();
   DURING
     CASText diText(text);
     ASPathName made = ASFileSysPathFromDIPathEx(fileSys, diText.Get(), base);

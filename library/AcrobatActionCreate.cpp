@@ -2,7 +2,9 @@
 // open, URIs, scripts and menu items. Each operation binds the object to the document and the new
 // action, also when it then fails; none catches host exceptions.
 #include <cstring>
+#include <vector>
 
+#include "document/AcrobatDoc.h"
 #include "foundation/FileNames.h"
 #include "foundation/HostText.h"
 #include "foundation/TextEncoding.h"
@@ -28,10 +30,7 @@ class PathNames {
     CASText text(path);
     return Keep(ASFileSysCreatePathName(ASGetDefaultFileSys(), ASAtomFromString("DIPathWithASText"), text.Get(), base));
   }
-  ASPathName DocumentFile(PDDoc doc) {
-    ASFile file = doc ? PDDocGetFile(doc) : nullptr;
-    return Keep(file ? ASFileAcquirePathName(file) : nullptr);
-  }
+  ASPathName DocumentFile(PDDoc doc) { return Keep(CAcrobatDoc(doc, true).AcquireFilePathName()); }
 
  private:
   std::vector<ASPathName> m_paths;

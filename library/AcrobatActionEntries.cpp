@@ -2,6 +2,7 @@
 // the file of a GoToR or Launch action and the URI.
 #include <vector>
 
+#include "document/AcrobatDoc.h"
 #include "foundation/HostPaths.h"
 #include "foundation/HostText.h"
 #include "library/AcrobatAction.h"
@@ -11,18 +12,12 @@
 
 namespace {
 
-bool IsSubtype(const CAcrobatAction& action, const char* name) {
-  return action.GetSubtype() == ASAtomFromString(name);
-}
-
 // The path name of the document's file; null for a new document. The caller releases it.
-ASPathName AcquireDocumentPath(PDDoc doc) {
-  if (doc == nullptr) return nullptr;
-  ASFile file = PDDocGetFile(doc);
-  return file ? ASFileAcquirePathName(file) : nullptr;
-}
+ASPathName AcquireDocumentPath(PDDoc doc) { return CAcrobatDoc(doc, true).AcquireFilePathName(); }
 
 }  // namespace
+
+bool IsActionSubtype(PDAction action, const char* name) { return PDActionGetSubtype(action) == ASAtomFromString(name); }
 
 bool CAcrobatAction::GetDictValueText(const char* key, CStringA& text) {
   text.Empty();
@@ -44,7 +39,7 @@ bool CAcrobatAction::GetDictValueText(const char* key, CStringA& text) {
 
 bool CAcrobatAction::GetJavaScript(CStringW& script, bool replaceNonPrintable) {
   script.Empty();
-  if (!PDActionIsValid(m_action) || !IsSubtype(*this, "JavaScript")) return false;
+  if (!PDActionIsValid(m_action) || !IsActionSubtype(m_action, "JavaScript")) return false;
   const CosObj js = GetDictValue("JS");
   if (CosObjGetType(js) == CosString) return GetCosObjectTextW(js, script, replaceNonPrintable);
   if (CosObjGetType(js) == CosStream) return GetCosStreamText(js, script, replaceNonPrintable);
@@ -53,7 +48,7 @@ bool CAcrobatAction::GetJavaScript(CStringW& script, bool replaceNonPrintable) {
 
 bool CAcrobatAction::GetEmbeddedTargetXml(CStringA& xml) {
   xml.Empty();
-  if (!PDActionIsValid(m_action) || !IsSubtype(*this, "GoToE")) return false;
+  if (!PDActionIsValid(m_action) || !IsActionSubtype(m_action, "GoToE")) return false;
   const CosObj obj = PDActionGetCosObj(m_action);
   WriteCosObjectAsXml(&obj, xml, true, nullptr);
   xml.Replace("\r\n", "");
@@ -78,7 +73,7 @@ bool CAcrobatAction::GetDestinationFile(CStringW& path, CStringW& message) {
     message = u"No action specified.";
     return false;
   }
-  if (!IsSubtype(*this, "GoToR") && !IsSubtype(*this, "Launch")) return false;
+  if (!IsActionSubtype(m_action, "GoToR") && !IsActionSubtype(m_action, "Launch")) return false;
   const PDFileSpec spec = PDActionGetFileSpec(m_action);
   if (!PDFileSpecIsValid(spec)) {
     message = u"Destination file is not specified.";

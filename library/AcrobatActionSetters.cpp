@@ -2,6 +2,7 @@
 // target), the XML readers of actions and the copy of an action into another document.
 #include <tinyxml.h>
 
+#include "document/AcrobatDoc.h"
 #include "foundation/FileNames.h"
 #include "foundation/HostPaths.h"
 #include "foundation/HostText.h"
@@ -14,10 +15,6 @@
 #include "platform/hostapi/HostFrame.h"
 
 namespace {
-
-bool IsSubtype(const CAcrobatAction& action, const char* name) {
-  return action.GetSubtype() == ASAtomFromString(name);
-}
 
 // Reads the "element" children of an XML element into the action dictionary.
 void ReadEntries(CAcrobatAction& action, const TiXmlElement* element) {
@@ -83,7 +80,7 @@ bool CAcrobatAction::SetURI(const CString& uri) { return SetURIW(CStringW(uri));
 
 bool CAcrobatAction::SetJavaScript(ASText script) {
   const CosObj dict = PDActionGetCosObj(m_action);
-  if (!IsSubtype(*this, "JavaScript") || CosObjGetType(dict) != CosDict || script == nullptr) return false;
+  if (!IsActionSubtype(m_action, "JavaScript") || CosObjGetType(dict) != CosDict || script == nullptr) return false;
   ASInt32 length = 0;
   char* bytes = ASTextGetPDTextCopy(script, &length);
   CHostBytes pdfText(bytes, length);
@@ -122,8 +119,7 @@ bool CAcrobatAction::SetFilePath(const CStringW& path) {
   if (m_document == nullptr || path.IsEmpty()) return false;
   CStringW clean = path;
   RemoveDoubleBackslashesW(clean);
-  ASFile file = PDDocGetFile(m_document);
-  ASPathName base = file ? ASFileAcquirePathName(file) : nullptr;
+  ASPathName base = CAcrobatDoc(m_document, true).AcquireFilePathName();
   CStringW relative;
   const bool made = MakeRelativeDIPath(clean, base, relative);
   if (base) ASFileSysReleasePath(ASGetDefaultFileSys(), base);
@@ -142,7 +138,7 @@ bool CAcrobatAction::SetAttachmentName(const CStringW& name) {
 }
 
 bool CAcrobatAction::SetEmbeddedTargetXml(const char* xml) {
-  if (!PDActionIsValid(m_action) || !IsSubtype(*this, "GoToE")) return false;
+  if (!PDActionIsValid(m_action) || !IsActionSubtype(m_action, "GoToE")) return false;
   return SetEntriesFromXml(xml);
 }
 
@@ -160,7 +156,8 @@ bool CAcrobatAction::CreateFromXmlElement(PDDoc doc, const TiXmlElement* element
   const TiXmlElement* subtype = element ? element->FirstChildElement("S") : nullptr;
   if (subtype == nullptr) return false;
   const char* text = subtype->GetText();
-  m_action = PDActionNew(doc, ASAtomFromString(text ? text : ""));
+  if (text == nullptr || *text == 0) return false;  // no action without a subtype
+  m_action = PDActionNew(doc, ASAtomFromString(text));
   if (!IsValid()) return false;
   ReadEntries(*this, element);
   return true;

@@ -76,8 +76,6 @@ CosObj FixedOrNull(CosDoc doc, ASFixed value) {
   return value == kNotGiven ? CosNewNull() : CosNewFixed(doc, false, value);
 }
 
-bool IsSubtype(PDAction action, const char* name) { return PDActionGetSubtype(action) == ASAtomFromString(name); }
-
 }  // namespace
 
 ASFixedRect GetRemotePageBox() { return ASFixedRect{0, Int32ToFixed(792), Int32ToFixed(612), 0}; }
@@ -88,8 +86,8 @@ void TrimCosArray(CosObj array, int n) {
 
 bool ChangeDestinationView(PDDoc doc, PDAction action, ASAtom newFitType, const ASFixedRect* rect, bool keepPosition,
                            const ASFixed* zoom, PDViewDestination* newDestination) {
-  const bool local = IsSubtype(action, "GoTo");
-  if (!local && !IsSubtype(action, "GoToR") && !IsSubtype(action, "GoToE")) return false;
+  const bool local = IsActionSubtype(action, "GoTo");
+  if (!local && !IsActionSubtype(action, "GoToR") && !IsActionSubtype(action, "GoToE")) return false;
   ASFixedRect n = *rect;
   ASFixed z = *zoom;
   PDViewDestination dest = PDActionGetDest(action);
@@ -182,7 +180,7 @@ bool CAcrobatAction::SetRemoteDestinationFromView(PDViewDestination dest, int pa
 
 bool CAcrobatAction::SetRemoteDestinationView(const char* fitType, const ASFixedRect* rect, ASFixed zoom,
                                               bool keepPosition) {
-  if (!IsValid() || !IsSubtype(m_action, "GoToR") || fitType == nullptr) return false;
+  if (!IsValid() || !IsActionSubtype(m_action, "GoToR") || fitType == nullptr) return false;
   const PDViewDestination dest = PDActionGetDest(m_action);
   if (!PDViewDestIsValid(dest)) return false;
   const CosObj array = PDViewDestGetCosObj(dest);
@@ -223,11 +221,11 @@ bool CAcrobatAction::SetDestinationView(const char* fitType, const ASFixedRect* 
                                         bool processNamedDest, bool& replaced) {
   replaced = false;
   if (!IsValid() || fitType == nullptr) return false;
-  const bool local = IsSubtype(m_action, "GoTo");
-  if (!local && !IsSubtype(m_action, "GoToR") && !IsSubtype(m_action, "GoToE")) return false;
+  const bool local = IsActionSubtype(m_action, "GoTo");
+  if (!local && !IsActionSubtype(m_action, "GoToR") && !IsActionSubtype(m_action, "GoToE")) return false;
   CString name;
   const bool named = GetDestinationName(m_action, name);
-  if (named && IsSubtype(m_action, "GoToR")) return false;
+  if (named && IsActionSubtype(m_action, "GoToR")) return false;
   bool result = false;
   DURING
     PDViewDestination dest{0, 0};
