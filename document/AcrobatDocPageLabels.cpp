@@ -9,7 +9,8 @@ bool CAcrobatDoc::SetPageLabel(int pageIndex, const CStringW& label) {
   bool set = false;
   DURING
     int size = 0;
-    const CHostBytes prefix(MakeUtf16BEWithBOM(label, label.GetLength(), size), size);
+    char* prefixBytes = MakeUtf16BEWithBOM(label, label.GetLength(), size);
+    const CHostBytes prefix(prefixBytes, size);
     const PDPageLabel pageLabel = PDPageLabelNew(m_pdDoc, ASAtomFromString("None"), prefix.Data(), prefix.Size(), 1);
     PDDocSetPageLabel(m_pdDoc, pageIndex, pageLabel);
     set = true;

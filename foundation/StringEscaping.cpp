@@ -1,6 +1,7 @@
 #include "foundation/StringEscaping.h"
 
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -166,31 +167,30 @@ int DecodeNumericEntities(CString& text) {
 }
 
 int DecodeNumericEntitiesW(CStringW& text) {
-  int count = 0;
-  int start = 0;
-  for (;;) {
-    const int at = text.Find(u"&#", start);
-    if (at < 0) return count;
-    int end = at + 2;
-    unsigned int value = 0;
-    while (end < text.GetLength() && text[end] >= u'0' && text[end] <= u'9') {
-      value = (value * 10 + static_cast<unsigned int>(text[end] - u'0')) & 0xFFFFFFu;
-      ++end;
-    }
-    if (end > at + 2 && end < text.GetLength() && text[end] == u';') {
-      const CStringW reference = text.Mid(at, end - at + 1);
-      const WCHAR unit[] = {static_cast<WCHAR>(value & 0xFFFF), 0};
-      if (unit[0] == 0) {
-        text.Replace(reference, u"");  // a NUL cannot live inside the text
-      } else {
-        text.Replace(reference, unit);
+  // One pass from left to right: a character that a reference gives is never read as part of another
+  // reference ("&#38;#38;" is "&#38;", not "&").
+  std::set<std::u16string> distinct;
+  CStringW out;
+  const int length = text.GetLength();
+  for (int at = 0; at < length;) {
+    if (text[at] == u'&' && at + 1 < length && text[at + 1] == u'#') {
+      int end = at + 2;
+      unsigned int value = 0;
+      while (end < length && text[end] >= u'0' && text[end] <= u'9') {
+        value = (value * 10 + static_cast<unsigned int>(text[end] - u'0')) & 0xFFFFFFu;
+        ++end;
       }
-      ++count;
-      start = at + 1;
-    } else {
-      start = at + 2;
+      if (end > at + 2 && end < length && text[end] == u';') {
+        distinct.insert(std::u16string(text.Mid(at, end - at + 1).GetString()));
+        if ((value & 0xFFFF) != 0) out += static_cast<WCHAR>(value & 0xFFFF);  // a NUL cannot live inside the text
+        at = end + 1;
+        continue;
+      }
     }
+    out += text[at++];
   }
+  text = out;
+  return static_cast<int>(distinct.size());
 }
 
 void UnescapeSequences(CString& out, LPCSTR text) {

@@ -80,7 +80,8 @@ bool HasNamedDestinations(PDDoc doc) {
 bool FindNamedDestination(PDDoc doc, const WCHAR* name, bool tryNarrow) {
   if (name == nullptr || !HasNamedDestinationTree(doc)) return false;
   int size = 0;
-  const CHostBytes wide(WideForm(name, size), size);
+  char* wideBytes = WideForm(name, size);
+  const CHostBytes wide(wideBytes, size);
   CosObj value = CosNewNull();
   if (!Lookup(DestsTree(doc), wide.Data(), wide.Size(), value)) {
     return tryNarrow && FindNamedDestinationA(doc, RawNarrowForm(name));
@@ -91,7 +92,8 @@ bool FindNamedDestination(PDDoc doc, const WCHAR* name, bool tryNarrow) {
 bool FindNamedDestinationA(PDDoc doc, const char* name) {
   if (name == nullptr || !HasNamedDestinationTree(doc)) return false;
   int size = 0;
-  const CHostBytes pdfText(TranslateToPdfText(name, false, size), size);
+  char* pdfTextBytes = TranslateToPdfText(name, false, size);
+  const CHostBytes pdfText(pdfTextBytes, size);
   CosObj value = CosNewNull();
   return Lookup(DestsTree(doc), pdfText.Data(), pdfText.Size(), value) && CosObjGetType(value) != CosNull;
 }
@@ -100,7 +102,8 @@ CosObj GetNamedDestinationValue(PDDoc doc, const WCHAR* name) {
   CosObj value = CosNewNull();
   if (name == nullptr || !HasNamedDestinationTree(doc)) return value;
   int size = 0;
-  const CHostBytes wide(WideForm(name, size), size);
+  char* wideBytes = WideForm(name, size);
+  const CHostBytes wide(wideBytes, size);
   if (Lookup(DestsTree(doc), wide.Data(), wide.Size(), value) && CosObjGetType(value) != CosNull) return value;
   const CString raw = RawNarrowForm(name);
   Lookup(DestsTree(doc), raw, raw.GetLength(), value);
@@ -129,7 +132,8 @@ bool GetNamedDestinationPage(PDDoc doc, const char* name, PDViewDestination& des
   DURING
     if (HasNamedDestinationTree(doc)) {
       int size = 0;
-      const CHostBytes pdfText(TranslateToPdfText(name, false, size), size);
+      char* pdfTextBytes = TranslateToPdfText(name, false, size);
+      const CHostBytes pdfText(pdfTextBytes, size);
       CosObj value = CosNewNull();
       found = Lookup(DestsTree(doc), pdfText.Data(), pdfText.Size(), value) && ViewDestinationFromValue(value, dest);
     }
@@ -145,7 +149,8 @@ bool GetNamedDestinationPageW(PDDoc doc, const WCHAR* name, PDViewDestination& d
   DURING
     if (HasNamedDestinationTree(doc)) {
       int size = 0;
-      const CHostBytes wide(WideForm(name, size), size);
+      char* wideBytes = WideForm(name, size);
+      const CHostBytes wide(wideBytes, size);
       CosObj value = CosNewNull();
       present = Lookup(DestsTree(doc), wide.Data(), wide.Size(), value);
       found = present && ViewDestinationFromValue(value, dest);
@@ -300,7 +305,8 @@ bool AddNamedDestinationA(PDDoc doc, const char* name, const PDViewDestination* 
       key = CosNewString(PDDocGetCosDoc(doc), false, name, static_cast<ASTArraySize>(strlen(name)));
     } else {
       int size = 0;
-      const CHostBytes pdfText(TranslateToPdfText(name, false, size), size);
+      char* pdfTextBytes = TranslateToPdfText(name, false, size);
+      const CHostBytes pdfText(pdfTextBytes, size);
       key = CosNewString(PDDocGetCosDoc(doc), false, pdfText.Data(), pdfText.Size());
     }
     added = StoreUnderKey(doc, tree, key, dest);
@@ -364,7 +370,8 @@ bool RemoveNamedDestination(PDDoc doc, const WCHAR* name) {
   if (name == nullptr || !HasNamedDestinationTree(doc) || !FindNamedDestination(doc, name, true)) return false;
   const PDNameTree tree = DestsTree(doc);
   int size = 0;
-  const CHostBytes wide(WideForm(name, size), size);
+  char* wideBytes = WideForm(name, size);
+  const CHostBytes wide(wideBytes, size);
   PDNameTreeRemove(tree, wide.Data(), wide.Size());
   const CString raw = RawNarrowForm(name);
   PDNameTreeRemove(tree, raw, raw.GetLength());

@@ -6,6 +6,7 @@
 #include "foundation/Base64.h"
 #include "foundation/Escaping.h"
 #include "foundation/HostErrorText.h"
+#include "page/CosValueText.h"
 #include "platform/hostapi/HostFrame.h"
 
 namespace {
@@ -22,20 +23,6 @@ CString Base64Of(const std::vector<char>& bytes) {
   std::vector<char> out(static_cast<size_t>(length) + 1, 0);
   Base64Encode(reinterpret_cast<const BYTE*>(bytes.data()), count, out.data(), &length, BASE64_NO_LINE_BREAKS);
   return CString(out.data(), length);
-}
-
-std::vector<char> StreamData(CosObj stream) {
-  std::vector<char> data;
-  ASStm stm = CosStreamOpenStm(stream, cosOpenFiltered);
-  char block[1024];
-  for (;;) {
-    const ASTArraySize got = ASStmRead(block, 1, sizeof block, stm);
-    if (got <= 0) break;
-    data.insert(data.end(), block, block + got);
-    if (got < static_cast<ASTArraySize>(sizeof block)) break;
-  }
-  ASStmClose(stm);
-  return data;
 }
 
 struct ChildContext {
@@ -137,7 +124,7 @@ bool WriteCosObjectXml(const CosObj* object, CString& text, bool expand, const c
         const CosObj dict = CosStreamDict(*object);
         CString dictElement;
         WriteCosObjectXml(&dict, dictElement, true, "streamdict");
-        children.Format("\r\n<data>%s</data>\r\n%s", static_cast<const char*>(Base64Of(StreamData(*object))),
+        children.Format("\r\n<data>%s</data>\r\n%s", static_cast<const char*>(Base64Of(ReadCosStreamData(*object))),
                         static_cast<const char*>(dictElement));
         break;
       }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 #include "foundation/HostText.h"
+#include "foundation/TextEncoding.h"
 #include "platform/hostapi/HostCalls.h"
 
 bool IsControlCharA(unsigned char c) { return c < 32 || c == 127; }
@@ -32,6 +33,33 @@ bool GetCosStringText(CosObj obj, CString& text, bool toHostEncoding, bool repla
   return true;
 }
 
+std::vector<char> ReadCosStreamData(CosObj stream) {
+  std::vector<char> data;
+  ASStm stm = CosStreamOpenStm(stream, cosOpenFiltered);
+  char block[1024];
+  for (;;) {
+    const ASTArraySize got = ASStmRead(block, 1, sizeof block, stm);
+    if (got <= 0) break;
+    data.insert(data.end(), block, block + got);
+    if (got < static_cast<ASTArraySize>(sizeof block)) break;
+  }
+  ASStmClose(stm);
+  return data;
+}
+
+bool GetCosStreamText(CosObj stream, CStringW& text, bool replaceControlChars) {
+  text.Empty();
+  if (CosObjGetType(stream) != CosStream) return false;
+  const std::vector<char> data = ReadCosStreamData(stream);
+  const CASText decoded(data.data(), static_cast<int>(data.size()));
+  text = decoded.GetUnicode();
+  if (replaceControlChars) {
+    for (int i = 0; i < text.GetLength(); ++i)
+      if (IsControlCharW(text[i])) text.SetAt(i, u' ');
+  }
+  return true;
+}
+
 bool GetCosObjectTextW(CosObj obj, CStringW& text, bool replaceControlChars) {
   text.Empty();
   const CosType type = CosObjGetType(obj);
@@ -51,4 +79,11 @@ bool GetCosObjectTextW(CosObj obj, CStringW& text, bool replaceControlChars) {
       if (IsControlCharW(text[i])) text.SetAt(i, u' ');
   }
   return true;
+}
+
+CosObj MakeCosString(CosDoc doc, const char* hostText, bool unicode) {
+  int size = 0;
+  char* bytes = TranslateToPdfText(hostText ? hostText : "", unicode, size);
+  CHostBytes pdfText(bytes, size);
+  return CosNewString(doc, false, pdfText.Data(), static_cast<ASTArraySize>(pdfText.Size()));
 }

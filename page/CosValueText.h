@@ -1,6 +1,8 @@
 // Readers of Cos values as text.
 #pragma once
 
+#include <vector>
+
 #include "platform/hostapi/HostTypes.h"
 #include "platform/mfc/Mfc.h"
 
@@ -12,4 +14,11 @@ bool IsControlCharW(WCHAR c);
 bool GetCosStringText(CosObj obj, CString& text, bool toHostEncoding, bool replaceControlChars);
 // A name's characters, or a non-empty string decoded as PDF text (PDFDocEncoding or UTF-16 with mark),
 // control characters replaced by blanks when asked. False (empty text) for other objects.
+// The filtered data of a stream, whole.
+std::vector<char> ReadCosStreamData(CosObj stream);
+// The data of a stream read as PDF text (a script kept in a stream); false for other objects.
+bool GetCosStreamText(CosObj stream, CStringW& text, bool replaceControlChars);
 bool GetCosObjectTextW(CosObj obj, CStringW& text, bool replaceControlChars);
+// A direct string of the host text translated to PDF text: PDFDocEncoding, or UTF-16 big endian with
+// mark when unicode is set.
+CosObj MakeCosString(CosDoc doc, const char* hostText, bool unicode);

@@ -145,6 +145,21 @@ ASInt32 AVPageViewGetPageNum(AVPageView pageView) {
   return pageView->pageNum;
 }
 
+void AVDocPerformAction(AVDoc doc, PDAction action) {
+  _t_AVDoc* view = CheckView(doc);
+  if (!PDActionIsValid(action)) throw host::Error(pdErrBadArgument);
+  const ASAtom subtype = PDActionGetSubtype(action);
+  if (subtype != ASAtomFromString("GoTo")) {
+    view->performedActions.push_back(ASAtomGetString(subtype));
+    return;
+  }
+  const PDViewDestination dest = PDViewDestResolve(PDActionGetDest(action), view->doc);
+  if (!PDViewDestIsValid(dest)) throw host::Error(pdErrBadArgument);
+  ASInt32 page = -1;
+  PDViewDestGetAttr(dest, &page, nullptr, nullptr, nullptr);
+  AVPageViewGoTo(&view->pageView, page);
+}
+
 void AVPageViewGoTo(AVPageView pageView, ASInt32 pageNum) {
   if (pageView == nullptr) throw host::Error(genErrBadParm);
   _t_AVDoc* view = CheckView(pageView->view);

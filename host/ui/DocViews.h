@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "host/ui/PageViews.h"
 #include "platform/hostapi/HostTypes.h"
@@ -28,6 +29,7 @@ struct _t_AVDoc {
   _t_AVPageView pageView;
   _t_AVWindow window;
   host::ui::ViewSelection selection;
+  std::vector<std::string> performedActions;  // subtypes of the actions performed without effect
 };
 
 namespace host {

@@ -64,6 +64,9 @@ TEST(NumericEntities, EncodeAndDecode) {
   CStringW repeated(u"&#60;b&#62;&#60;/b&#62;");
   EXPECT_EQ(2, DecodeNumericEntitiesW(repeated));
   EXPECT_EQ(CStringW(u"<b></b>"), repeated);
+  CStringW escapedAmpersand(u"&#38;#38;&#38;#59;");
+  EXPECT_EQ(1, DecodeNumericEntitiesW(escapedAmpersand));
+  EXPECT_EQ(CStringW(u"&#38;&#59;"), escapedAmpersand) << "what a reference gives is not read again";
 
   CString n("caf\xC3\xA9");
   EXPECT_EQ(1, EncodeCharAsEntity(static_cast<char>(0xE9), n));

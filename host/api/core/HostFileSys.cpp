@@ -228,8 +228,9 @@ ASFileSys ASGetDefaultFileSysForPath(ASAtom pathSpecType, const void*) {
   return host::AtomText(pathSpecType) == "ASTextPath" ? host::UnicodeFileSys() : host::DefaultFileSys();
 }
 
-// Path types: "Cstring" (a narrow path, Windows or Linux form), "ASTextPath" (a host text) and
-// "DIPath" (a device-independent path; the fourth argument may name the path it is relative to).
+// Path types: "Cstring" (a narrow path, Windows or Linux form), "ASTextPath" (a host text), "DIPath"
+// (a device-independent path; the fourth argument may name the path it is relative to) and
+// "DIPathWithASText" (the same as a host text).
 ASPathName ASFileSysCreatePathName(ASFileSys, ASAtom pathSpecType, const void* pathSpec, const void* mustBeZero) {
   if (!pathSpec) return nullptr;
   const std::string& type = host::AtomText(pathSpecType);
@@ -242,6 +243,10 @@ ASPathName ASFileSysCreatePathName(ASFileSys, ASAtom pathSpecType, const void* p
   } else if (type == "DIPath") {
     auto base = static_cast<ASPathName>(const_cast<void*>(mustBeZero));
     path = host::WindowsPathFromDeviceIndependent(static_cast<const char*>(pathSpec), base ? &base->path : nullptr);
+  } else if (type == "DIPathWithASText") {
+    auto base = static_cast<ASPathName>(const_cast<void*>(mustBeZero));
+    const std::string di = QvUtf16ToUtf8(host::TextValue(static_cast<ASText>(const_cast<void*>(pathSpec))));
+    path = host::WindowsPathFromDeviceIndependent(di, base ? &base->path : nullptr);
   } else {
     return nullptr;
   }

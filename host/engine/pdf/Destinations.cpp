@@ -102,7 +102,9 @@ bool IsValidViewDest(Document& doc, QPDFObjectHandle dest) {
   if (!dest.isArray() || dest.getArrayNItems() < 2) return false;
   QPDFObjectHandle page = dest.getArrayItem(0);
   QPDFObjectHandle fit = dest.getArrayItem(1);
-  return page.isDictionary() && PageNumberOf(doc, page) >= 0 && fit.isName() && IsFitType(fit.getName().substr(1));
+  // A remote destination (of GoToR and GoToE actions) names its page by number.
+  const bool pageKnown = page.isDictionary() ? PageNumberOf(doc, page) >= 0 : page.isInteger() && page.getIntValue() >= 0;
+  return pageKnown && fit.isName() && IsFitType(fit.getName().substr(1));
 }
 
 QPDFObjectHandle NewViewDest(Document& doc, ASInt32 page, const std::string& fit, const ASFixedRect& rect,

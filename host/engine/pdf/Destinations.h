@@ -38,7 +38,7 @@ QPDFObjectHandle ResolveDestination(Document& doc, QPDFObjectHandle dest);
 
 // The numbers of an explicit destination; false for anything but an array.
 bool ReadViewDest(Document& doc, QPDFObjectHandle array, ViewDest& view);
-// An array whose first element is a page of the document and whose second names a fit type.
+// A page of the document (or, for remote destinations, a page number) and a known fit type.
 bool IsValidViewDest(Document& doc, QPDFObjectHandle dest);
 // A new (direct) destination array to a page of the document with the numbers its fit type takes;
 // undefined numbers are written as null. Throws pdErrBadPageIndex or pdErrBadArgument.

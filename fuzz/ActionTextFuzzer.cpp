@@ -1,0 +1,93 @@
+// Fuzz target of the action text form and the XML readers of actions, on a document made for the run.
+//
+// Input: the first byte chooses the separator (tab, comma or "|"); the rest, as UTF-8, is read as an
+// action text. Every record that has a list form is written, read again and written again: the two texts
+// must agree. The text is built into a host action, which is written back and turned into XML; the same
+// input is then read as XML by the entry reader and the element reader.
+#include <tinyxml.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "document/AcrobatDoc.h"
+#include "library/AcrobatAction.h"
+#include "page/AcrobatPage.h"
+#include "platform/hostapi/HostCalls.h"
+#include "platform/hostapi/HostFrame.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+// A new two-page document now and then, so that the objects made by the runs do not pile up.
+PDDoc Document() {
+  static CAcrobatDoc* doc = nullptr;
+  static int runs = 0;
+  if (doc == nullptr || ++runs % 500 == 0) {
+    delete doc;
+    doc = new CAcrobatDoc();
+    Check(doc->CreateNew());
+    CAcrobatPage page;
+    const ASFixedRect letter{0, Int32ToFixed(792), Int32ToFixed(612), 0};
+    Check(doc->CreatePage(page, -1, letter) && doc->CreatePage(page, 0, letter));
+  }
+  return doc->m_pdDoc;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  qvfuzz::ImportHostTables();
+  if (size < 1 || size > 4096) return 0;
+  static const WCHAR kSeparators[] = {u'\t', u',', u'|'};
+  const WCHAR separator = kSeparators[data[0] % 3];
+  const std::string bytes = qvfuzz::Text(data + 1, size - 1);
+  const CStringW text(bytes.c_str());
+  const PDDoc doc = Document();
+
+  CAcrobatAction parser(PDAction{0, 0}, doc);
+  CActionParseResultArray records;
+  parser.ParseActionText(text, records, separator);
+  for (INT_PTR i = 0; i < records.GetSize(); ++i) {
+    CStringW first;
+    if (!records[i].GetListDescription(first)) continue;
+    CActionParseResult again;
+    Check(parser.ParseSingleActionText(first, again, u','));
+    CStringW second;
+    Check(again.GetListDescription(second));
+    Check(first == second);
+    CStringW kind, detail;
+    again.GetSummary(kind, detail);
+  }
+
+  CAcrobatAction built;
+  CStringW message;
+  if (built.CreateFromParsedText(doc, text, message, separator)) {
+    CStringW written;
+    built.GetDescriptionW(written, false, false, separator);
+    CStringA kind;
+    CStringArray lines;
+    built.GetReadableDescription(kind, lines, false);
+    CString xml;
+    built.ToXml(xml);
+    CAcrobatAction target;
+    if (target.Create(doc, 1)) target.SetEntriesFromXml(xml);
+  }
+
+  // The readers leave host errors to their caller's frame, as the bookmark code has one.
+  TiXmlDocument parsed;
+  parsed.Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
+  DURING
+    CAcrobatAction reader;
+    if (reader.Create(doc, 1)) reader.SetEntriesFromXml(bytes.c_str());
+    CAcrobatAction element;
+    element.CreateFromXmlElement(doc, parsed.RootElement());
+  HANDLER
+  END_HANDLER
+  return 0;
+}
