@@ -87,8 +87,11 @@ void DoHelpCommand(void*) {
 
 ASBool AlwaysEnabled(void*) { return true; }
 
+// The host's main window class, spelt as the host spells it.
+const char kHostWindowClass[] = "AcrobatSDIWIndow";
+
 void MoveHostWindowOffScreen(void*) {
-  HWND host = FindWindowA("AcrobatSDIWIndow", nullptr);
+  HWND host = FindWindowA(kHostWindowClass, nullptr);
   if (host == nullptr) return;
   SetWindowPos(host, nullptr, 10000, 10000, 0, 0,
                SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOOWNERZORDER | SWP_NOSENDCHANGING);
