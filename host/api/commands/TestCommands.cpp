@@ -35,6 +35,9 @@ AVCommandStatus PreflightSequence(AVCommand cmd) {
 }
 AVCommandStatus PreflightFile(AVCommand cmd, PDDoc doc) {
   Log("PreflightFile", cmd, doc);
+  ASCab params = cmd->Cab("Params");
+  if (params && hostimpl::ASCabGetBool(params, "RaiseInPreflightFile", false))
+    throw host::Error(IntParam(cmd, "Error", genErrGeneral));
   return Answer(cmd, "PreflightFileAnswer");
 }
 AVCommandStatus PostflightFile(AVCommand cmd, PDDoc doc) {
