@@ -2,6 +2,7 @@
 
 #include "platform/mfc/Mfc.h"
 #include "plugin/DlgAbout.h"
+#include "plugin/DlgCreateBatchFile.h"
 #include "plugin/PasswordProtectCommand.h"
 #include "plugin/PlugInHandshake.h"
 #include "plugin/QuorvantaApp.h"
@@ -21,6 +22,7 @@ struct MenuEntry {
 };
 
 const MenuEntry kMenuTable[] = {
+    {Parent::Extensions, "&Create Batch File...", "ZNDK:Quorvanta", &DoCreateBatchFileCommand, &AlwaysEnabled},
     {Parent::Tools, "&Password Protect Multiple Documents...", "ZNDK:QuorvantaPasswordProtect",
      &DoPasswordProtectCommand, &AlwaysEnabled},
     {Parent::Tools, "-", "ZNDK:QuorvantaSepHelpDest", nullptr, nullptr},
