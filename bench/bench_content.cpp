@@ -142,6 +142,6 @@ int main(int argc, char** argv) {
   std::printf("%zu pages, %zu bytes, %zu tokens, %zu top-level elements\n", pages.size(), bytes, tokens, elements);
   std::printf("QPDF tokenizer: %.2f ms CPU (median of 15)\n", tokenizer);
   std::printf("content parser: %.2f ms CPU (median of 15)\n", parser);
-  std::printf("ratio parser/tokenizer: %.2f (target at most 2)\n", parser / tokenizer);
+  std::printf("ratio parser/tokenizer: %.2f (target at most 1.5)\n", parser / tokenizer);
   return 0;
 }

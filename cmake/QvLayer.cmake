@@ -23,9 +23,10 @@ endfunction()
 # (not their subfolders: those are programs of their own), linked with the libraries given. Every test of
 # the program is a CTest test of its own, NAME.Suite.Test (labelled NAME), listed when CTest runs, in the
 # folder's environment. USER_ENVIRONMENT points the user's folders at a temporary folder for each run.
+# PLUGIN_ENVIRONMENT does that and also starts the plug-in module (the application object) around the run.
 # A folder without tests stops the configuration: a test program never drops out unseen.
 function(qv_test_folder name dir)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "USER_ENVIRONMENT" "" "FOLDERS")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "USER_ENVIRONMENT;PLUGIN_ENVIRONMENT" "" "FOLDERS")
   set(srcs)
   foreach(folder ${dir} ${arg_FOLDERS})
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
@@ -37,6 +38,8 @@ function(qv_test_folder name dir)
   endforeach()
   if(arg_USER_ENVIRONMENT)
     list(APPEND srcs ${CMAKE_SOURCE_DIR}/tests/support/program/InstallUserEnvironment.cpp)
+  elseif(arg_PLUGIN_ENVIRONMENT)
+    list(APPEND srcs ${CMAKE_SOURCE_DIR}/tests/support/program/InstallPluginEnvironment.cpp)
   endif()
   add_executable(test_${name} ${srcs})
   qv_warnings(test_${name})

@@ -86,6 +86,8 @@ class CAcrobatDoc {
   bool GetPage(CAcrobatPage& page, int pageIndex) const;
   bool CreatePage(CAcrobatPage& page, int afterPageIndex, const ASFixedRect& mediaBox) const;
   bool GetVersion(ASInt16& major, ASInt16& minor) const;
+  // Of the first `pageLimit` pages: how many were read, how many have text and how many have no image.
+  bool GetPageContentStats(int pageLimit, CPageContentStats& stats) const;
 
   // The document's file.
   CString GetFilePath() const;
@@ -128,6 +130,9 @@ class CAcrobatDoc {
   bool SaveToPathName(ASPathName pathName);
   // A new temporary path name holding the saved document (the caller releases it), or null.
   ASPathName SaveToTempFile();
+  // The save flags ask for a linearized file and the document's file is not one: after a save, the host
+  // wrote a plain file because no linearized form of the document could be written or read back.
+  bool IsSavedWithoutLinearization() const;
   // Another format through the host's from-PDF handlers: the one of the identifier, or without one the first
   // that lists the path's extension. True when a handler converted the document.
   bool SaveAsFormatW(const CStringW& path, const char* handlerId);

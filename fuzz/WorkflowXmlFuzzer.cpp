@@ -27,10 +27,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string folder = qvfuzz::PrivateUserFolders();
-  std::ofstream(folder + "/workflow.xml", std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  const qvfuzz::InputFile workflow(data, size, ".xml");
+  if (workflow.Path().empty()) return 0;
   CSEQUSequence sequence;
-  if (!sequence.LoadFromFile(CString(("Z:" + folder + "/workflow.xml").c_str()))) return 0;
+  if (!sequence.LoadFromFile(CString(("Z:" + workflow.Path()).c_str()))) return 0;
   CCabFile cab;
   sequence.BuildSequenceCab(cab);
   // Written, read back and written again, the cabinet's bytes stay the same.

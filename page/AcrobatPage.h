@@ -1,11 +1,28 @@
-// CAcrobatPage: one host page held by a stack object. A page that comes through Attach is owned and given
-// back by Close and by the destructor; one that comes through AttachBorrowed belongs to the caller.
+// CAcrobatPage: one host page and its editable content, held by a stack object. A page that comes
+// through Attach is owned and given back by Close and by the destructor; one that comes through
+// AttachBorrowed belongs to the caller.
 //
-// Only the page binding is here so far; the content protocol (AcquireContent, ReleaseContent,
-// CommitContent), the element list and the page operations come with the page model.
+// Content protocol: an operation acquires the content once (AcquireContent reuses content already held:
+// acquisitions are not counted, so one release ends them all), works on it, and ends with ReleaseContent
+// after reading (which writes back content marked changed) or CommitContent after editing.
+//
+// View space, in which every user-picked page area is given: the page as displayed at 100 % after its
+// rotation, origin at the top-left corner of the displayed crop box, y downwards, in PDF points.
+//
+// The members are defined by topic: AcrobatPage.cpp (binding and content), PageGeometry.cpp,
+// PageText.cpp, BatesText.cpp, ContentWalks.cpp, PageRendering.cpp, PageTests.cpp, FeatureCensus.cpp.
 #pragma once
 
+#include "foundation/CabinetAccess.h"
+#include "page/PageRecords.h"
 #include "platform/hostapi/HostTypes.h"
+#include "platform/mfc/Mfc.h"
+#include "platform/mfc/ui/CDC.h"
+
+class CAcrobatElement;
+struct PageImageMoments;
+
+typedef CArray<ASFixed, ASFixed> CFixedArray;
 
 class CAcrobatPage {
  public:
@@ -14,21 +31,146 @@ class CAcrobatPage {
   CAcrobatPage(const CAcrobatPage&) = delete;
   CAcrobatPage& operator=(const CAcrobatPage&) = delete;
 
-  // Both give back what the wrapper held first.
+  // --- binding and content ---
+  // Both give back what the wrapper held first (changed content is written).
   void Attach(PDPage page);
   void AttachBorrowed(PDPage page);
-  // Forgets the page without a host call.
+  // Forgets the page and the content flags without a host call.
   void Detach();
-  // Releases an owned page; afterwards the wrapper holds none, also when the host raised.
+  // Gives back the content and an owned page; afterwards the wrapper holds no page, also when the host
+  // raised.
   void Close();
-
+  // False without a page or when the host gives no content.
+  bool AcquireContent();
+  // Writes back changed content, then releases it; false when nothing was held. No frame of its own.
+  bool ReleaseContent();
+  // Writes the content back whether changed or not, then releases it.
+  bool CommitContent();
   PDPage GetPage() const { return m_pdPage; }
-  // 0-based; -1 without a page.
-  int GetPageNumber() const;
+  PDEContent GetContent() const { return m_pdeContent; }
 
+  // --- geometry ---
+  // Without a page these answer false (boxes untouched), -1 or null.
+  bool GetCropBox(ASFixedRect& box) const;
+  bool GetMediaBox(ASFixedRect& box) const;
+  // The host's bounding box of the page contents.
+  bool GetBBox(ASFixedRect& box) const;
+  // True only when the page dictionary has the box.
+  bool GetArtBox(ASFixedRect& box) const;
+  bool GetBleedBox(ASFixedRect& box) const;
+  bool GetTrimBox(ASFixedRect& box) const;
+  // The crop box with its edges permuted for the rotation; for 180 and 270 left exceeds right.
+  bool GetViewCropBox(ASFixedRect& box) const;
+  // These three need a page.
+  ASInt16 GetRotate() const;
+  PDTrans GetTransition() const;
+  ASFixed GetDuration() const;
+  bool HasTransition() const;
+  // Wider than high as displayed.
+  bool IsLandscape() const;
+  int GetPageNumber() const;
+  PDDoc GetDoc() const;
+  int GetNumAnnots() const;
+  bool PageToViewRect(const ASFixedRect& page, ASFixedRect& view) const;
+  bool ViewToPageRect(const ASFixedRect& view, ASFixedRect& page) const;
+  bool PageToViewPoint(const ASFixedPoint& page, ASFixedPoint& view) const;
+  bool ViewToPagePoint(const ASFixedPoint& view, ASFixedPoint& page) const;
+  // The union of the page-space boxes of the content elements (forms through their elements) and, when
+  // asked, of the valid annotations' rectangles; false when there is none.
+  bool GetContentBBox(ASFixedRect& box, bool includeAnnots);
+
+  // --- page text (the caller's word finder of the page's document) ---
+  // The words inside the view-space area (or all), each followed by a space or a line feed as its
+  // attributes say; with annotation text, CR LF and the annotations' "Subj" and "Contents".
+  bool GetTextW(PDWordFinder wordFinder, const ASFixedRect& viewArea, bool useArea, CStringW& text,
+                bool includeAnnotText, double threshold);
+  bool GetText(PDWordFinder wordFinder, const ASFixedRect& viewArea, bool useArea, CString& text,
+               bool includeAnnotText);
+  bool GetTextInRectW(PDWordFinder wordFinder, const CFixedRectArray& viewRects, bool useArea, CStringW& text,
+                      bool includeAnnotText, double threshold);
+  bool GetTextInRect(PDWordFinder wordFinder, const CFixedRectArray& viewRects, bool useArea, CString& text,
+                     bool includeAnnotText);
+  // One text per rectangle (words taken at an overlap of 0.5).
+  bool GetTextInRects(PDWordFinder wordFinder, const CFixedRectArray& viewRects, CStringArray& texts,
+                      bool includeAnnotText);
+  // Page-space quadrilaterals, eight numbers each.
+  bool GetTextInQuads(PDWordFinder wordFinder, const CFixedArray& numbers, CStringW& text, double threshold);
+  // The text under a markup annotation's quadrilaterals (else its rectangle).
+  bool GetMarkupAnnotText(PDAnnot annot, PDWordFinder wordFinder, CStringW& text);
+  bool HasText(PDWordFinder wordFinder);
+  bool GetAnnotText(CString& text, const ASFixedRect& viewArea, bool useArea, bool skipFreeText);
+  bool GetAnnotTextBySubtype(CString& text, const ASFixedRect& viewArea, bool useArea, const CWordArray& subtypes);
+
+  // --- Bates text: the text of a Bates form in the content, else of a "BatesN" annotation ---
+  bool GetBatesText(CString& text);
+
+  // --- content walks and element access ---
+  bool ForEachElement(ElementWalkProc proc, void* data);
+  bool ForEachElementShallow(ElementWalkProc proc, void* data);
+  bool RemoveElementsWhere(ElementWalkProc proc, void* data);
+  // Leaves the content held for the caller's commit.
+  bool ModifyElements(ElementWalkProc proc, void* data);
+  bool ModifyAndReleaseElements(ElementWalkProc proc, void* data);
+  // Top-level containers with the marked-content tag; the callback's third argument is the index.
+  bool ForEachContainerWithTag(ASAtom tag, ElementWalkProc proc, void* data);
+  bool RemoveContainersWithTag(ASAtom tag, ElementWalkProc proc, void* data);
+  int CollectClipElements(CClipElementMap& map);
+  int CollectClipElementsShallow(CClipElementMap& map);
+  // -1 when the content cannot be acquired.
+  int GetNumElements();
+  void GetElement(int index, CAcrobatElement& element);
+  void GetElementCopy(int index, CAcrobatElement& element);
+  // Inserts after the index (0x7FFFFFFE appends).
+  void AddElement(int index, CAcrobatElement& element);
+  void RemoveElement(int index);
+  bool AppendElementAndCommit(PDEElement element);
+  // Removes every element and annotation; leaves the content held for the caller's commit.
+  bool Clear();
+  // Removes what lies wholly outside the page-space rectangle.
+  bool CropToRect(const ASFixedRect& rect);
+  CosDoc GetCosDoc() const;
+
+  // --- rendering and bitmap measures ---
+  // A 32-bit bitmap of the crop box, one pixel per `divisor` points, at least the minimum size.
+  bool RenderToBitmap(CBitmap& bitmap, int divisor, int bitDepth, int minWidth, int minHeight);
+  bool GetBitmapMD5(CString& md5, int divisor, int minWidth, int minHeight);
+  // The share of white pixels of the crop box drawn at one pixel per 8 points (1.0 without a page).
+  bool GetWhiteFraction(double& fraction);
+  bool GetImageHash64(ASUns64& hash);
+  bool GetImageMoments(PageImageMoments& moments, int divisor, int bitsPerPixel);
+  // The page-space source area fitted into the device rectangle (left, top, right, bottom in pixels).
+  bool DrawAreaToDC(CDC& dc, const ASFixedRect& source, const ASFixedRect& destination);
+  bool DrawAreaRotatedToDC(CDC& dc, const ASFixedRect& source, const ASFixedRect& destination, ASInt16 rotation);
+  void RenderAreaToBitmap(const ASFixedRect& area, double resolution, CBitmap& bitmap);
+
+  // --- page tests ---
+  // White share within the tolerance of 1.0 or of 0.0.
+  bool IsBlank(double tolerance);
+  bool IsBlankDefault() { return IsBlank(1e-9); }
+  bool HasNoImages(ASFixedRect& rect);
+  bool AreAllImagesCompressed(double ratio);
+  // 53 counters, one per feature kind.
+  bool GetFeatureCensus(CDWordArray& census);
+
+  // Fields, in the order the page model keeps them.
+  CPageElementItemArray m_elements;
   PDPage m_pdPage;
   PDEContent m_pdeContent;
   bool m_bContentAcquired;
   bool m_bBorrowed;
   bool m_bContentChanged;
+  PDAnnot m_lastAnnot;
+  ASFixedRect m_clipRect;
+  bool m_bClipSet;
+
+ private:
+  bool GetNamedBox(const char* name, ASFixedRect& box) const;
+  bool WalkAcquired(bool (*walk)(const ASFixedMatrix&, PDEContent, ElementWalkProc, void*), ElementWalkProc proc,
+                    void* data);
+  int CollectClips(CClipElementMap& map, bool shallow);
+  bool ContainersWithTag(ASAtom tag, ElementWalkProc proc, void* data, bool remove);
+  template <typename Work>
+  void WithElementAt(Work work);
+  template <typename Wanted>
+  bool CollectAnnotText(CString& text, const ASFixedRect& viewArea, bool useArea, Wanted wanted);
 };

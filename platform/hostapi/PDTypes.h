@@ -222,5 +222,7 @@ typedef ASInt32 PDPageMode;
 #define pdErrDocClosed ErrBuildCode(ErrSevere, ErrSysPDDoc, 10)  // handle of a closed document
 #define pdErrBadPageIndex ErrBuildCode(ErrSevere, ErrSysPDPage, 1)
 #define pdErrBadAnnot ErrBuildCode(ErrSevere, ErrSysPDPage, 2)
+#define pdErrCannotDraw ErrBuildCode(ErrSevere, ErrSysPDPage, 3)     // the renderer cannot read the page
+#define pdErrBadDrawMatrix ErrBuildCode(ErrSevere, ErrSysPDPage, 4)  // skews or turns by other than quarter turns
 #define pdErrBadMetadata ErrBuildCode(ErrSevere, ErrSysPDModel, 1)
 #define pdErrBadPageLabel ErrBuildCode(ErrSevere, ErrSysPDModel, 2)

@@ -59,6 +59,20 @@ int PointsOf(int type) {
 }  // namespace
 
 namespace host {
+namespace content {
+
+void DropPageContent(PDPage page) {
+  auto it = PageContents().find({page->doc->cos->serial, page->dict.getObjGen()});
+  if (it == PageContents().end()) return;
+  PDEObject h = it->second;
+  PageContents().erase(it);
+  Release(h);
+}
+
+}  // namespace content
+}  // namespace host
+
+namespace host {
 namespace api {
 
 // --- page content ---
@@ -77,18 +91,17 @@ PDEContent PDPageAcquirePDEContent(PDPage page, ExtensionID) {
   h->page = page->dict;
   h->doc = page->doc;
   h->cosDoc = host::CheckPage(page)->doc->cos.get();
+  ++h->refs;  // the caller's; the first is the page's own
   map[key] = h;
   return h;
 }
 
+// The page keeps its content until the page itself is released, so that what was changed and released
+// is still there for a later acquisition that writes it back.
 ASInt32 PDPageReleasePDEContent(PDPage page, ExtensionID) {
   auto key = PageKey(page);
-  auto& map = PageContents();
-  auto it = map.find(key);
-  if (it == map.end()) return 0;
-  PDEObject h = it->second;
-  if (h->refs <= 1) map.erase(it);
-  Release(h);
+  auto it = PageContents().find(key);
+  if (it != PageContents().end() && it->second->refs > 1) Release(it->second);
   return 0;
 }
 

@@ -15,6 +15,8 @@
 #include "host/engine/core/Error.h"
 #include "host/engine/core/FixedPoint.h"
 
+#include <unicode/unistr.h>
+
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -91,21 +93,12 @@ void FillAttrs(const Font& f, PDEFontAttrs& a) {
   }
 }
 
-// Unicode to the host's narrow encoding (Windows-1252); '?' where it has no such character.
-char ToHostByte(uint32_t u) {
-  static const std::map<uint32_t, unsigned char>* table = [] {
-    auto* m = new std::map<uint32_t, unsigned char>();
-    const char* const* win = FindNamedEncoding("WinAnsiEncoding");
-    for (int code = 0; code < 256; ++code) {
-      if (!win[code]) continue;
-      std::u32string u32 = GlyphNameToUnicode(win[code]);
-      if (u32.size() == 1) m->emplace(static_cast<uint32_t>(u32[0]), static_cast<unsigned char>(code));
-    }
-    return m;
-  }();
-  if (u < 0x80) return static_cast<char>(u);
-  auto it = table->find(u);
-  return it == table->end() ? '?' : static_cast<char>(it->second);
+// Unicode in the host's narrow encoding, UTF-8 on this platform, as every narrow text of the host is.
+std::string ToHostText(const std::u32string& text) {
+  std::string out;
+  icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(text.data()), static_cast<int32_t>(text.size()))
+      .toUTF8String(out);
+  return out;
 }
 
 PDFont CheckFont(PDFont font) {
@@ -279,11 +272,11 @@ CosObj PDFontGetCosObj(PDFont font) { return host::CosFromQpdf(CheckFont(font)->
 ASInt32 PDFontXlateToHost(PDFont font, const ASUns8* in, ASInt32 inLen, ASUns8* out, ASInt32 outLen) {
   const Font& f = *CheckFont(font)->font;
   if (inLen < 0 || (inLen > 0 && !in)) throw host::Error(genErrBadParm);
-  std::u32string u = f.UnicodeOf(std::string(reinterpret_cast<const char*>(in), static_cast<size_t>(inLen)));
-  std::string host;
-  for (char32_t c : u) host += ToHostByte(static_cast<uint32_t>(c));
+  std::string host = ToHostText(f.UnicodeOf(std::string(reinterpret_cast<const char*>(in), static_cast<size_t>(inLen))));
   if (out && outLen > 0) {
+    // Whole characters only.
     size_t n = std::min<size_t>(host.size(), static_cast<size_t>(outLen));
+    while (n > 0 && n < host.size() && (static_cast<unsigned char>(host[n]) & 0xC0) == 0x80) --n;
     std::memcpy(out, host.data(), n);
   }
   return static_cast<ASInt32>(host.size());

@@ -7,6 +7,7 @@
 #include "host/engine/content/Content.h"
 
 #include "platform/hostapi/PDETypes.h"
+#include "platform/hostapi/PDTypes.h"
 
 #include <memory>
 #include <vector>
@@ -55,6 +56,8 @@ T& ElementOf(PDEObject h, int kind) {
 }
 // The content of a content, container, group or form handle (a form's content is read on demand).
 std::shared_ptr<Content> ContentOf(PDEObject h);
+// Forgets the content a page keeps between acquisitions (when the page record goes).
+void DropPageContent(PDPage page);
 // Number of live handles (for tests of balanced releases).
 size_t LiveHandles();
 

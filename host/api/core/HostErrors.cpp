@@ -62,6 +62,8 @@ struct ErrorState {
         {pdErrDocClosed, "The document is closed."},
         {pdErrBadPageIndex, "There is no page with this number."},
         {pdErrBadAnnot, "The annotation is not valid."},
+        {pdErrCannotDraw, "The page could not be drawn."},
+        {pdErrBadDrawMatrix, "The page cannot be drawn skewed or turned by other than quarter turns."},
         {pdErrBadMetadata, "The document's metadata could not be read."},
         {pdErrBadPageLabel, "The page label is not valid."},
         {pdErrNoWordList, "No word list is acquired for the page."},

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "host/api/HostImpl.h"
+#include "host/api/content/PDEHandles.h"
 #include "host/api/core/HostFile.h"
 #include "host/api/core/HostPath.h"
 #include "host/api/pdf/SecurityRecords.h"
@@ -33,6 +34,7 @@ PDDoc NewHandle() {
 
 void DestroyDocument(PDDoc doc) {
   for (auto& live : doc->livePages) {
+    content::DropPageContent(live.second);
     LivePages().erase(live.second);
     delete live.second;
   }
@@ -101,6 +103,7 @@ PDDoc OpenDocument(const std::u16string& windowsPath, PDAuthProc authProc, bool 
   }
   pdf::Load(doc->document, doc->cos->qpdf);
   if (doc->document.repaired) doc->flags |= PDDocWasRepaired;
+  if (doc->document.linearized) doc->flags |= PDDocIsLinearized;
   guard.doc = nullptr;
   return doc;
 }
@@ -160,13 +163,16 @@ void SaveDocument(PDDoc doc, const std::u16string& windowsTarget, ASUns16 saveFl
   std::string target = LinuxPathOf(windowsTarget, pdErrCannotSave);
   const std::string previous = doc->document.path;
   bool moved = target != previous;
-  pdf::SaveDocument(doc->document, target, options);
+  const pdf::SaveResult saved = pdf::SaveDocument(doc->document, target, options);
   if (options.copy) return;
   // A file the document was to delete at its close is a temporary one: it goes once the document moved on.
   if (moved && (doc->flags & PDDocDeleteOnClose) && !previous.empty()) ::unlink(previous.c_str());
   if (moved) doc->windowsPath = windowsTarget;
   doc->fileCurrent = false;  // the bound path names new bytes now
-  Flags(doc) &= ~(PDDocNeedsSave | PDDocRequiresFullSave | PDDocIsModified);
+  ASInt32& flags = Flags(doc);
+  flags &= ~(PDDocNeedsSave | PDDocRequiresFullSave | PDDocIsModified | PDDocIsLinearized);
+  // A caller that asked for a linearized file learns here whether it got one.
+  if (saved.linearized) flags |= PDDocIsLinearized;
 }
 
 ASFile DocumentFile(PDDoc doc) {
@@ -210,6 +216,7 @@ PDPage AcquirePageRecord(PDDoc doc, QPDFObjectHandle dict) {
 void ReleasePageRecord(PDPage page) {
   CheckPage(page);
   if (--page->refs > 0) return;
+  content::DropPageContent(page);
   page->doc->livePages.erase(page->dict.getObjGen());
   LivePages().erase(page);
   delete page;

@@ -20,6 +20,21 @@ uint32_t BytesToCode(const std::string& s) {
   return v;
 }
 
+// A CID operand: an integer from 0 up; false for anything a CID cannot be.
+bool CidValue(const QPDFTokenizer::Token& t, uint32_t& out) {
+  if (t.getType() != QPDFTokenizer::tt_integer) return false;
+  const std::string& v = t.getValue();
+  uint64_t n = 0;
+  for (char c : v) {
+    if (c == '+') continue;
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + static_cast<uint64_t>(c - '0');
+    if (n > 0xFFFFFFFFu) return false;
+  }
+  out = static_cast<uint32_t>(n);
+  return true;
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::string();
@@ -85,20 +100,20 @@ class CMapParser {
         for (size_t i = 0; i + 1 < operands.size(); i += 2) {
           const std::string& code = operands[i].getValue();
           if (operands[i].getType() != QPDFTokenizer::tt_string || code.empty() || code.size() > 4) continue;
-          if (operands[i + 1].getType() != QPDFTokenizer::tt_integer) continue;
-          map.m_cid[CMap::Key(BytesToCode(code), static_cast<int>(code.size()))] =
-              static_cast<uint32_t>(std::stoul(operands[i + 1].getValue()));
+          uint32_t cid = 0;
+          if (!CidValue(operands[i + 1], cid)) continue;
+          map.m_cid[CMap::Key(BytesToCode(code), static_cast<int>(code.size()))] = cid;
         }
       } else if (op == "endcidrange") {
         for (size_t i = 0; i + 2 < operands.size(); i += 3) {
           const std::string& lo = operands[i].getValue();
           const std::string& hi = operands[i + 1].getValue();
           if (operands[i].getType() != QPDFTokenizer::tt_string || lo.empty() || lo.size() > 4 || lo.size() != hi.size()) continue;
-          if (operands[i + 2].getType() != QPDFTokenizer::tt_integer) continue;
+          uint32_t cid = 0;
+          if (!CidValue(operands[i + 2], cid)) continue;
           uint32_t l = BytesToCode(lo), h = BytesToCode(hi);
           if (h < l) continue;
-          map.m_cidRanges[CMap::Key(h, static_cast<int>(hi.size()))] =
-              CMap::CidRange{l, h, static_cast<uint32_t>(std::stoul(operands[i + 2].getValue()))};
+          map.m_cidRanges[CMap::Key(h, static_cast<int>(hi.size()))] = CMap::CidRange{l, h, cid};
         }
       } else if (op == "endbfchar") {
         for (size_t i = 0; i + 1 < operands.size(); i += 2) {

@@ -121,7 +121,7 @@ std::shared_ptr<Element> FormElement::Clone() const {
 }
 
 std::shared_ptr<Content> FormElement::GetContent() {
-  if (!m_content) m_content = ContentParser::ParseForm(xobject.object, outerResources, fonts);
+  if (!m_content) m_content = ContentParser::ParseForm(xobject.object, outerResources, fonts, budget);
   return m_content;
 }
 

@@ -18,6 +18,7 @@ namespace content {
 
 class Content;
 struct FontCache;
+struct WorkBudget;
 class Element;
 
 // Element kind codes as the host reports them.
@@ -121,6 +122,7 @@ class FormElement : public Element {
   ResourceRef xobject;
   QPDFObjectHandle outerResources;  // for old forms without resources of their own
   std::shared_ptr<FontCache> fonts;
+  std::shared_ptr<WorkBudget> budget;  // of the page it is drawn on
   // The form's own content, read when first asked for.
   std::shared_ptr<Content> GetContent();
   bool ContentLoaded() const { return m_content != nullptr; }

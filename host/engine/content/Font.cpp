@@ -61,6 +61,64 @@ bool BuiltinEncoding(const std::string& program, std::array<std::string, 256>& g
   return ok;
 }
 
+bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHexLetter(char c) { return (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsHex(char c) { return IsDigit(c) || IsHexLetter(c); }
+
+// A glyph name that only a hexadecimal reading makes sense of: Axx or xx with a hex letter.
+bool LooksHex(const std::string& n) {
+  if (n.size() == 3) return IsAlpha(n[0]) && IsHex(n[1]) && IsHex(n[2]) && (IsHexLetter(n[1]) || IsHexLetter(n[2]));
+  return n.size() == 2 && IsHex(n[0]) && IsHexLetter(n[1]);
+}
+
+// The number of a numbered glyph name as poppler reads them: 'Axx' or 'xx' in hexadecimal, or up
+// to two letters and a decimal number ('Ann', 'ABnn', 'nn'), trailing junk other than letters and
+// digits allowed.
+bool NumericName(const std::string& name, bool hex, uint32_t& out) {
+  size_t i = 0;
+  if (hex) {
+    size_t n = 0;
+    while (n < name.size() && (IsAlpha(name[n]) || IsDigit(name[n]))) ++n;
+    if (n == 3 && IsAlpha(name[0])) {
+      i = 1;
+    } else if (n != 2) {
+      return false;
+    }
+  } else {
+    while (i < 2 && i < name.size() && IsAlpha(name[i])) ++i;
+  }
+  uint64_t v = 0;
+  size_t digits = 0;
+  for (; i < name.size() && (hex ? IsHex(name[i]) : IsDigit(name[i])); ++i, ++digits) {
+    const char c = name[i];
+    v = v * (hex ? 16 : 10) + static_cast<uint64_t>(IsDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10);
+    if (v > 0x10FFFF) return false;
+  }
+  if (digits == 0) return false;
+  for (; i < name.size(); ++i) {
+    if (IsAlpha(name[i]) || IsDigit(name[i])) return false;
+  }
+  out = static_cast<uint32_t>(v);
+  return true;
+}
+
+// A name that numbers its glyph (g3, cid123, index45): letters, then digits.
+bool NumberedName(const std::string& name) {
+  size_t i = 0;
+  while (i < name.size() && IsAlpha(name[i])) ++i;
+  if (i == name.size()) return false;
+  for (; i < name.size(); ++i) {
+    if (!IsDigit(name[i])) return false;
+  }
+  return true;
+}
+
+// Unicode that may stand in word text: no control codes.
+bool Printable(uint32_t u) {
+  return u >= 0x20 && u != 0x7F && !(u >= 0x80 && u < 0xA0) && u <= 0x10FFFF && !(u >= 0xD800 && u <= 0xDFFF);
+}
+
 }  // namespace
 
 std::shared_ptr<Font> Font::Cached(QPDFObjectHandle dict, std::map<QPDFObjGen, std::shared_ptr<Font>>& cache) {
@@ -273,6 +331,27 @@ void Font::BuildGlyphs() const {
   }
 }
 
+void Font::ReadNumberedNames() const {
+  // Called under its once flag, after BuildGlyphs. Numbered names (Type 3 fonts, old TeX fonts)
+  // are Unicode values when every name of the Differences is one and their sequences start at
+  // codes 0 to 5, as poppler reads them.
+  QPDFObjectHandle differences = m_differences;
+  if (!differences.isArray()) return;
+  for (const std::string& g : *m_glyphs) {
+    if (!g.empty() && g != ".notdef" && LooksHex(g) && GlyphNameToUnicode(g).empty()) m_hexNames = true;
+  }
+  bool numeric = true;
+  for (auto& item : differences.aitems()) {
+    uint32_t v = 0;
+    if (item.isInteger()) {
+      numeric = numeric && item.getIntValue() <= 5;
+    } else {
+      numeric = numeric && item.isName() && NumericName(NameOf(item), m_hexNames, v);
+    }
+  }
+  m_numericNames = numeric;
+}
+
 void Font::LoadComposite() {
   QPDFObjectHandle dict = m_dict;
   m_fontMatrix = Matrix{0.001, 0, 0, 0.001, 0, 0};
@@ -424,10 +503,25 @@ std::u32string Font::Unicode(const CharInfo& c) const {
     if (tu.isStream()) m_toUnicode = CMap::Parse(StreamData(tu));
   });
   if (m_toUnicode && m_toUnicode->Unicode(c.code, c.length, out)) return out;
+  // Maps of simple fonts written with a two-byte code space (as gropdf writes them) map the
+  // one-byte codes by their value.
+  if (m_toUnicode && !m_composite && m_toUnicode->Unicode(c.code, 2, out)) return out;
   if (!m_composite) {
     EnsureGlyphs();
     const std::string& g = (*m_glyphs)[c.code & 0xFF];
-    if (!g.empty()) out = GlyphNameToUnicode(g);
+    if (g.empty() || g == ".notdef") return out;
+    out = GlyphNameToUnicode(g);
+    if (!out.empty()) return out;
+    // Numbered glyphs: their numbers, or else their codes, as poppler reads them, where that
+    // gives a character.
+    std::call_once(m_numberedOnce, [this] { ReadNumberedNames(); });
+    uint32_t v = 0;
+    if (!(m_numericNames && NumericName(g, m_hexNames, v))) {
+      // Dingbats fonts name their glyphs a1 to a191: names of symbols, not of codes.
+      if (!NumberedName(g) || m_baseFont.find("Dingbats") != std::string::npos) return out;
+      v = c.code & 0xFF;
+    }
+    if (Printable(v)) out += static_cast<char32_t>(v);
     return out;
   }
   const std::string& enc = m_encodingName;

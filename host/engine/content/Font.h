@@ -80,6 +80,7 @@ class Font {
   void LoadDescriptor(QPDFObjectHandle desc);
   void LoadBuiltinEncoding(QPDFObjectHandle desc) const;
   void BuildGlyphs() const;
+  void ReadNumberedNames() const;
   struct StandardWidths {
     std::array<double, 256> widths{};
     std::array<bool, 256> hasWidth{};
@@ -106,6 +107,11 @@ class Font {
   // content needs only the widths.
   mutable std::once_flag m_glyphsOnce;
   mutable std::unique_ptr<std::array<std::string, 256>> m_glyphs;  // made by BuildGlyphs
+  // Glyph names that are numbers (a98, g3, cid123): numbers as Unicode values when every name of the
+  // Differences is one, read as hexadecimal when some are (Axx).
+  mutable std::once_flag m_numberedOnce;
+  mutable bool m_numericNames = false;
+  mutable bool m_hexNames = false;
   const char* const* m_baseEncoding = nullptr;
   bool m_builtinEncoding = false;  // take the base encoding from the embedded font program
   QPDFObjectHandle m_descriptor;

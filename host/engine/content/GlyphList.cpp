@@ -17,7 +17,8 @@ bool ParseHex(const std::string& s, size_t from, size_t len, uint32_t& out) {
     int d;
     if (c >= '0' && c <= '9') d = c - '0';
     else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return false;  // the conventions use upper-case hex only
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;  // not the convention, but written and read so
+    else return false;
     v = v * 16 + static_cast<uint32_t>(d);
   }
   out = v;

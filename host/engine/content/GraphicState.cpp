@@ -47,7 +47,13 @@ int ColorSpec::NumCompsOf(QPDFObjectHandle space) {
     return space.getArrayItem(1).getArrayNItems();
   }
   if (family == "Pattern") {
-    if (space.isArray() && space.getArrayNItems() > 1) return NumCompsOf(space.getArrayItem(1));
+    // The underlying space of an uncoloured pattern; a Pattern space over a Pattern space (a file
+    // can make one contain itself) has no components of its own.
+    if (space.isArray() && space.getArrayNItems() > 1) {
+      QPDFObjectHandle under = space.getArrayItem(1);
+      if (FamilyOf(under) == "Pattern") return 0;
+      return NumCompsOf(under);
+    }
     return 0;
   }
   return 1;

@@ -57,32 +57,35 @@ Rect TextRun::BBox(const Matrix& ctm) const {
   return r;
 }
 
-Matrix TextRun::EndMatrix() const {
-  if (!text.font) return textMatrix;
+Matrix TextAdvance(const TextState& text, const std::string& bytes, const Matrix& tm) {
+  if (!text.font) return tm;
+  const Font& font = *text.font;
   const double th = text.horizScale / 100.0;
   double tx = 0, ty = 0;
-  if (!text.font->Composite() && !text.font->Vertical()) {
-    // Every run read from content comes here: simple fonts take one byte per character.
+  if (!font.Composite() && !font.Vertical()) {
+    // Most text comes here: simple fonts take one byte per character.
     for (char ch : bytes) {
       const uint8_t code = static_cast<uint8_t>(ch);
       double spacing = text.charSpacing + (code == 32 ? text.wordSpacing : 0.0);
-      tx += (text.font->SimpleWidth(code) * text.fontSize + spacing) * th;
+      tx += (font.SimpleWidth(code) * text.fontSize + spacing) * th;
     }
-    return Matrix::Translate(tx, ty).Then(textMatrix);
+    return Matrix::Translate(tx, ty).Then(tm);
   }
   size_t pos = 0;
   CharInfo c;
-  while (int n = text.font->Next(bytes, pos, c)) {
+  while (int n = font.Next(bytes, pos, c)) {
     double spacing = text.charSpacing + (c.wordSpace ? text.wordSpacing : 0.0);
-    if (text.font->Vertical()) {
+    if (font.Vertical()) {
       ty += c.vertAdvance * text.fontSize + spacing;
     } else {
       tx += (c.width * text.fontSize + spacing) * th;
     }
     pos += static_cast<size_t>(n);
   }
-  return Matrix::Translate(tx, ty).Then(textMatrix);
+  return Matrix::Translate(tx, ty).Then(tm);
 }
+
+Matrix TextRun::EndMatrix() const { return TextAdvance(text, bytes, textMatrix); }
 
 int TextRun::NumChars() const {
   if (!text.font) return static_cast<int>(bytes.size());

@@ -39,6 +39,9 @@ struct TextRun {
   int NumChars() const;
 };
 
+// The text matrix after showing bytes from tm in a text state (tm itself without a font).
+Matrix TextAdvance(const TextState& text, const std::string& bytes, const Matrix& tm);
+
 static_assert(std::is_nothrow_move_constructible<TextRun>::value, "runs must move when their vector grows");
 
 }  // namespace content

@@ -52,7 +52,8 @@ std::string SubsetTrueType(const std::string& font, const std::set<uint16_t>& gl
     std::string tag = font.substr(rec, 4);
     uint32_t offset = U32(font, rec + 8), length = U32(font, rec + 12);
     if (static_cast<uint64_t>(offset) + length > font.size()) return std::string();
-    tables[tag] = font.substr(offset, length);
+    // A table twice: readers take one or the other, so a subset could differ from the font.
+    if (!tables.emplace(tag, font.substr(offset, length)).second) return std::string();
   }
   for (const char* need : {"head", "hhea", "maxp", "hmtx", "loca", "glyf"}) {
     if (!tables.count(need)) return std::string();
@@ -71,6 +72,7 @@ std::string SubsetTrueType(const std::string& font, const std::set<uint16_t>& gl
       start = U16(loca, gid * 2) * 2u;
       end = U16(loca, gid * 2 + 2) * 2u;
     }
+    if (start > glyf.size()) start = static_cast<uint32_t>(glyf.size());
     if (end < start || end > glyf.size()) end = start;
   };
 

@@ -1,5 +1,6 @@
 #include "host/engine/words/WordBuilder.h"
 
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 
 #include <algorithm>
@@ -17,7 +18,21 @@ using content::Point;
 constexpr int kMaxPositions = 255;
 constexpr double kWordGap = 0.1;        // of the font size: a wider gap starts a new word
 constexpr double kBackwardGap = 0.3;    // of the font size: text that steps back this far starts one
-constexpr double kBaselineShift = 0.5;  // points: a raised or lowered character starts a new word
+constexpr double kBaselineShift = 0.5;  // points: baselines closer than this are one baseline
+constexpr double kLineShift = 0.5;      // of the font size: a glyph raised or lowered less is on the line
+constexpr double kSameSize = 0.05;      // of the font size: sizes closer than this are one size
+// Letters set apart evenly by character spacing stay one word while the spacing is below this
+// (of the font size), with 30% to spare for glyphs that round their advances.
+constexpr double kLetterSpacing = 0.4;
+constexpr double kLetterSpacingSlack = 1.3;
+// A spacing accent composes with a letter when their middles are apart by less than this (of the
+// letter's width) and their baselines by less than this (of the letter's height).
+constexpr double kAccentMiddle = 0.3;
+constexpr double kAccentBase = 0.4;
+// A glyph drawn again less than this far from where it was drawn (of the font size, along and
+// across the line) is the same character.
+constexpr double kDuplicateShift = 0.1;
+constexpr double kDuplicateRise = 0.2;
 
 double Dot(const Point& a, const Point& b) { return a.x * b.x + a.y * b.y; }
 Point Lerp(const Point& a, const Point& b, double t) { return Point{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
@@ -46,6 +61,36 @@ const char* LigatureLetters(char32_t cp) {
     default: return nullptr;
   }
 }
+
+// The combining mark of a spacing accent that is drawn as a glyph of its own over a letter.
+char32_t CombiningOf(char32_t cp) {
+  switch (cp) {
+    case 0x0060: return 0x0300;  // grave
+    case 0x00A8: return 0x0308;  // dieresis
+    case 0x00AF: return 0x0304;  // macron
+    case 0x00B4: return 0x0301;  // acute
+    case 0x00B8: return 0x0327;  // cedilla
+    case 0x02C6: return 0x0302;  // circumflex
+    case 0x02C7: return 0x030C;  // caron
+    case 0x02D8: return 0x0306;  // breve
+    case 0x02D9: return 0x0307;  // dot above
+    case 0x02DA: return 0x030A;  // ring
+    case 0x02DC: return 0x0303;  // tilde
+    case 0x02DD: return 0x030B;  // double acute
+    default: return 0;
+  }
+}
+
+// A letter with a combining mark as one character; 0 when Unicode has none.
+char32_t Composed(char32_t letter, char32_t mark) {
+  UErrorCode status = U_ZERO_ERROR;
+  static const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+  if (!nfc) return 0;
+  UChar32 c = nfc->composePair(static_cast<UChar32>(letter), static_cast<UChar32>(mark));
+  return c > 0 ? static_cast<char32_t>(c) : 0;
+}
+
+bool IsScalar(char32_t cp) { return cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF); }
 
 uint16_t CharType(char32_t cp) {
   UChar32 c = static_cast<UChar32>(cp);
@@ -136,10 +181,28 @@ void WordBuilder::AddRun(const content::TextRun& run, const Matrix& ctm) {
   if (font.Vertical()) size = std::fabs(run.text.fontSize) * std::hypot(full.a, full.b);
   _t_PDStyle* style = StyleFor(run, size);
   const bool invisible = run.text.renderMode == 3;
+  // Spacing after a glyph, along the text direction: spacing puts a gap between glyphs as any
+  // move does. Positive character spacing sets letters apart evenly.
+  const double th = run.text.horizScale / 100.0;
+  auto along = [&](double amount) {
+    const double tx = font.Vertical() ? 0 : amount * th, ty = font.Vertical() ? amount : 0;
+    return Dot(Point{full.a * tx + full.c * ty, full.b * tx + full.d * ty}, dir);
+  };
+  const double charSpacing = along(run.text.charSpacing);
+  const double wordSpacing = along(run.text.wordSpacing);
+  // Spacing is letter spacing in strings of three glyphs or more; in shorter ones (the last letter
+  // of a word and the first of the next, as Ghostscript and groff write them) it is a word gap.
+  const double letterSpacing = charSpacing > 0 && placed.size() >= 3 ? charSpacing : 0;
 
   for (const PlacedChar& pc : placed) {
     std::u32string text = UnicodeOf(font, pc.info);
     bool unmapped = false;
+    for (char32_t& cp : text) {
+      if (!IsScalar(cp)) {
+        cp = 0xFFFD;
+        unmapped = true;
+      }
+    }
     if (text.empty()) {
       if (pc.info.wordSpace) {
         AddSpace();
@@ -165,7 +228,7 @@ void WordBuilder::AddRun(const content::TextRun& run, const Matrix& ctm) {
     const double n = static_cast<double>(text.size());
     const double base = Dot(pc.origin, up);
     const double penStart = Dot(pc.origin, dir);
-    const double penEnd = penStart + Dot(pc.advance, dir);
+    const double penEnd = penStart + Dot(pc.advance, dir) - charSpacing - (pc.info.wordSpace ? wordSpacing : 0.0);
     for (size_t i = 0; i < text.size(); ++i) {
       char32_t cp = text[i];
       if (IsWhite(cp)) {
@@ -191,6 +254,7 @@ void WordBuilder::AddRun(const content::TextRun& run, const Matrix& ctm) {
       }
       c.pen0 = i == 0 ? penStart : c.s0;
       c.pen1 = i + 1 == text.size() ? penEnd : c.s1;
+      c.spacing = i + 1 == text.size() ? letterSpacing : 0.0;
       c.base = base;
       c.dir = dir;
       c.up = up;
@@ -212,15 +276,68 @@ void WordBuilder::AddSpace() {
   }
 }
 
+bool WordBuilder::Compose(const Char& c) {
+  if (m_current.empty()) return false;
+  Char& p = m_current.back();
+  const Char* letter = &p;
+  const Char* accent = &c;
+  char32_t mark = CombiningOf(c.cp);
+  if (!mark || !u_isalnum(static_cast<UChar32>(p.cp))) {
+    // The accent drawn first, the letter under it after.
+    mark = CombiningOf(p.cp);
+    if (!mark || !u_isalnum(static_cast<UChar32>(c.cp))) return false;
+    letter = &c;
+    accent = &p;
+  }
+  if (Dot(p.dir, c.dir) <= 0.996) return false;
+  const double width = letter->s1 - letter->s0;
+  const double apart = std::fabs((accent->s0 + accent->s1) / 2 - (letter->s0 + letter->s1) / 2);
+  if (!(apart < kAccentMiddle * width) || !(std::fabs(accent->base - letter->base) < kAccentBase * (letter->high - letter->low))) {
+    return false;
+  }
+  // The letter keeps its box: the accent's sits above it.
+  Char composed = *letter;
+  Char markChar = *accent;
+  markChar.cp = mark;
+  markChar.pen0 = markChar.pen1 = letter->pen1;
+  m_currentBytes -= EncodedLength(p.cp);
+  if (char32_t single = Composed(letter->cp, mark)) {
+    composed.cp = single;
+    p = composed;
+    m_currentBytes += EncodedLength(p.cp);
+    return true;
+  }
+  p = composed;
+  m_currentBytes += EncodedLength(p.cp);
+  m_current.push_back(markChar);
+  m_currentBytes += EncodedLength(mark);
+  return true;
+}
+
 void WordBuilder::AddChar(const Char& c) {
+  if (Compose(c)) return;
   if (!m_current.empty()) {
     const Char& p = m_current.back();
+    // The same glyph drawn again where it was (fake bold by overstriking, as groff draws bold):
+    // one character.
+    if (c.cp == p.cp && std::fabs(c.pen0 - p.pen0) < kDuplicateShift * p.fontSize &&
+        std::fabs(c.base - p.base) < kDuplicateRise * p.fontSize && Dot(p.dir, c.dir) > 0.996) {
+      return;
+    }
     double fs = std::max(p.fontSize, 1e-6);
     bool sameDirection = Dot(p.dir, c.dir) > 0.996;  // within 5 degrees
-    // Measured from pen to pen, so that character spacing never splits a word.
+    // Measured from glyph to glyph: character spacing is a gap as any other, unless it spaces
+    // letters evenly apart.
     double gap = c.pen0 - p.pen1;
-    bool follows = sameDirection && std::fabs(c.base - p.base) <= kBaselineShift && gap <= kWordGap * fs &&
-                   gap >= -kBackwardGap * fs;
+    double allowed = kWordGap * fs;
+    if (p.spacing > 0) allowed = std::max(allowed, std::min(kLetterSpacingSlack * p.spacing, kLetterSpacing * fs));
+    // A glyph raised or lowered within the line at the same size is part of the word (a logo, an
+    // operator's star); at another size it is a word of its own (an index, a footnote mark).
+    const double shift = std::fabs(c.base - p.base);
+    const bool sameSize = std::fabs(c.fontSize - p.fontSize) <= kSameSize * std::max(c.fontSize, p.fontSize);
+    const bool overlaps = std::min(p.high, c.high) > std::max(p.low, c.low);
+    const bool onLine = shift <= kBaselineShift || (shift < kLineShift * fs && sameSize && overlaps);
+    bool follows = sameDirection && onLine && gap <= allowed && gap >= -kBackwardGap * fs;
     if (!follows) {
       EndWord(false);
     } else if (m_currentBytes + EncodedLength(c.cp) > kMaxPositions) {

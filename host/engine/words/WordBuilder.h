@@ -1,7 +1,10 @@
 // Assembles words from the characters a text walk shows, in content order: characters join a word
-// while they follow on the same baseline in the same direction without white space or a gap of
-// more than a tenth of the font size; ligature glyphs become their letters with the glyph box split
-// evenly; a word that would pass 255 positions goes on in a new word.
+// while they follow in the same direction without white space or a gap of more than a tenth of the
+// font size (glyph to glyph, whatever made the gap: character spacing, TJ adjustments, moves or
+// a new show operator; evenly letter-spaced text stays whole), on the same baseline or raised or
+// lowered within the line at the same size. Spacing accents drawn over a letter compose with it;
+// ligature glyphs become their letters with the glyph box split evenly; a word that would pass
+// 255 positions goes on in a new word.
 #pragma once
 
 #include "host/engine/content/TextRun.h"
@@ -31,7 +34,8 @@ class WordBuilder {
     char32_t cp = 0;
     Quad quad;
     double s0 = 0, s1 = 0, base = 0, low = 0, high = 0;
-    double pen0 = 0, pen1 = 0;  // pen position before and after the character, spacing included
+    double pen0 = 0, pen1 = 0;  // pen position before and after the glyph, spacing left out
+    double spacing = 0;         // the character spacing after it, when it spaces letters apart
     content::Point dir, up;
     double fontSize = 0;
     _t_PDStyle* style = nullptr;
@@ -41,6 +45,8 @@ class WordBuilder {
   };
 
   void AddChar(const Char& c);
+  // A spacing accent over the letter before it or after it: composed into one character.
+  bool Compose(const Char& c);
   void AddSpace();
   void EndWord(bool continued);
   _t_PDStyle* StyleFor(const content::TextRun& run, double size);

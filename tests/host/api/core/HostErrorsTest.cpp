@@ -10,6 +10,7 @@
 
 #include "host/api/core/HostErrors.h"
 #include "host/api/pdf/DocHandles.h"
+#include "platform/win/WinGdi.h"
 #include "tests/host/PdfFiles.h"
 #include "tests/host/api/PdfSupport.h"
 
@@ -99,6 +100,15 @@ const Case kCases[] = {
        s.content = PDPageAcquirePDEContent(s.page, nullptr);
      },
      [](Scene& s) { PDETextSplitRunAt(PDEContentGetElem(s.content, 0), 2); }},
+    {"drawing a page skewed", pdErrBadDrawMatrix, [](Scene& s) { s.OpenPage("0 0 10 10 re f"); },
+     [](Scene& s) {
+       struct Context {
+         HDC dc = CreateCompatibleDC(nullptr);
+         ~Context() { DeleteDC(dc); }
+       } context;
+       ASFixedMatrix skew{fixedOne, fixedOne, 0, fixedOne, 0, 0};
+       PDPageDrawContentsToWindow(s.page, nullptr, context.dc, false, &skew, nullptr, nullptr, nullptr);
+     }},
     {"a callback throwing a standard exception", genErrGeneral,
      [](Scene& s) { hosttest::WriteOnePagePdf(s.tree.Linux("locked.pdf"), "", "secret"); },
      [](Scene& s) { s.Open("locked.pdf", ThrowsRuntimeError); }},

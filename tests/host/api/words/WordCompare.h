@@ -2,8 +2,9 @@
 // `pdftotext -bbox-layout` and those of the word finder are paired by text (NFKC-normalised, so
 // that ligature characters compare with their letters) and by nearest box; a page's word-set
 // agreement is 2 * paired / (ours + poppler's), and a paired word's box agrees when every edge is
-// within a tolerance. Shared by the tests and bench/words_compare (bench/bench_words opens files
-// with OpenHostDocument).
+// within a tolerance. Words with glyphs the finder knows no Unicode for (U+FFFD) are counted apart,
+// with poppler's words in their place, which poppler spells with whatever the glyph codes are.
+// Shared by the tests and bench/words_compare (bench/bench_words opens files with OpenHostDocument).
 #pragma once
 
 #include "host/api/HostImpl.h"
@@ -41,6 +42,7 @@ struct PageWord {
 struct PageResult {
   int page = 0;  // 1-based
   int ours = 0, theirs = 0, paired = 0, boxesAgree = 0;
+  int unmapped = 0, unmappedTheirs = 0;  // left out: our words with U+FFFD, poppler's in their place
   double agreement = 1.0;
   std::vector<std::string> onlyOurs, onlyTheirs, badBoxes;
 };
@@ -220,10 +222,32 @@ inline std::vector<std::vector<PageWord>> HostWords(const std::string& path) {
   return pages;
 }
 
-inline PageResult ComparePage(int page, const std::vector<PageWord>& ours, const std::vector<PageWord>& theirs,
+inline PageResult ComparePage(int page, const std::vector<PageWord>& allOurs, const std::vector<PageWord>& allTheirs,
                               double tolerance = 1.0) {
   PageResult r;
   r.page = page;
+  std::vector<PageWord> ours, theirs;
+  std::vector<Box> unmapped;
+  for (const auto& w : allOurs) {
+    if (w.text.find("\xEF\xBF\xBD") == std::string::npos) {
+      ours.push_back(w);
+    } else {
+      unmapped.push_back(w.box);
+      ++r.unmapped;
+    }
+  }
+  for (const auto& w : allTheirs) {
+    const double cx = (w.box.xMin + w.box.xMax) / 2, cy = (w.box.yMin + w.box.yMax) / 2;
+    bool inPlace = false;
+    for (const Box& b : unmapped) {
+      inPlace = inPlace || (cx >= b.xMin - 1 && cx <= b.xMax + 1 && cy >= b.yMin - 1 && cy <= b.yMax + 1);
+    }
+    if (inPlace) {
+      ++r.unmappedTheirs;
+    } else {
+      theirs.push_back(w);
+    }
+  }
   r.ours = static_cast<int>(ours.size());
   r.theirs = static_cast<int>(theirs.size());
   std::map<std::string, std::vector<const PageWord*>> a, b;

@@ -11,6 +11,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <map>
 #include <cstdlib>
 
 namespace {
@@ -33,6 +34,13 @@ TEST(WordsAgainstPoppler, CommittedFixturesAgreeWithPdftotext) {
   if (system("pdftotext -v > /dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
   std::vector<std::string> files = Fixtures();
   ASSERT_GE(files.size(), 10u);
+  // The pages that do not agree fully, and how far they agree: the slanted lines that poppler
+  // breaks into pieces, the form-field values it reads from annotation appearances, the dingbats
+  // it knows by name. Every other page agrees fully.
+  const std::map<std::string, double> partly = {{"cairo_truetype_links.pdf 1", 0.78},
+                                                {"lo_form_pdfa2b.pdf 1", 0.98},
+                                                {"rl_acroform.pdf 1", 0.88},
+                                                {"rl_base14_positions.pdf 1", 0.96}};
   std::vector<double> agreements;
   long paired = 0, agree = 0;
   for (const std::string& f : files) {
@@ -40,9 +48,8 @@ TEST(WordsAgainstPoppler, CommittedFixturesAgreeWithPdftotext) {
       agreements.push_back(r.agreement);
       paired += r.paired;
       agree += r.boxesAgree;
-      // Every page agrees well; the lowest are the slanted lines that poppler breaks into pieces and
-      // the form-field values it reads from annotation appearances.
-      EXPECT_GE(r.agreement, 0.75) << f << " page " << r.page;
+      auto it = partly.find(f.substr(f.rfind('/') + 1) + " " + std::to_string(r.page));
+      EXPECT_GE(r.agreement, it == partly.end() ? 1.0 : it->second) << f << " page " << r.page;
     }
   }
   EXPECT_GE(wordstest::Median(agreements), 0.97);

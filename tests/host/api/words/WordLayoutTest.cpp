@@ -64,17 +64,21 @@ TEST(WordLayout, GapsWiderThanATenthOfTheFontSizeSplitWords) {
   EXPECT_NEAR(wordstest::Pt(words[5].quad.bl.h), 372, kTol);
 }
 
-TEST(WordLayout, RaisedWordIsAWordOfItsOwnOnTheSameLine) {
+TEST(WordLayout, RaisedGlyphsJoinTheWordAtTheSameSizeAndStandApartAtAnother) {
   qvtest::TempTree tree;
-  TestDoc d(tree, {PageSpec{"BT /F1 12 Tf 72 500 Td (E=mc) Tj 5 Ts (2) Tj 0 Ts ( is famous) Tj ET"}});
+  // The raised 2 follows at the same size without a gap; the note mark is raised at a smaller size.
+  TestDoc d(tree, {PageSpec{"BT /F1 12 Tf 72 500 Td (E=mc) Tj 5 Ts (2) Tj 0 Ts ( is famous) Tj /F1 8 Tf 5 Ts (1) Tj ET"}});
   auto words = WordsOf(d.doc, 0, true);
-  ASSERT_EQ(Texts(words), (std::vector<std::string>{"E=mc", "2", "is", "famous"}));
-  EXPECT_EQ(words[0].attr & kLineBits, 0);  // the raised 2 follows without a gap
-  EXPECT_EQ(words[1].attr & kLineBits, kSpace);
+  ASSERT_EQ(Texts(words), (std::vector<std::string>{"E=mc2", "is", "famous", "1"}));
+  EXPECT_EQ(words[0].attr & kLineBits, kSpace);
+  EXPECT_EQ(words[2].attr & kLineBits, 0);  // the mark follows without a gap
   EXPECT_EQ(words[3].attr & kLineBits, kLast);
-  auto two = Points(words[1].quad);
-  EXPECT_NEAR(two.blv, 505 - 2.484, kTol);
-  EXPECT_NEAR(two.tlv, 505 + 8.616, kTol);
+  // The word spans the raised 2: from the descent of E=mc to the ascent of the 2.
+  auto e = Points(words[0].quad);
+  EXPECT_NEAR(e.blv, 500 - 2.484, kTol);
+  EXPECT_NEAR(e.tlv, 505 + 8.616, kTol);
+  auto one = Points(words[3].quad);
+  EXPECT_NEAR(one.blv, 505 - 1.656, kTol);
 }
 
 TEST(WordLayout, FontAndSizeChangesInsideAWordAreStyleTransitions) {
@@ -286,11 +290,13 @@ TEST(WordLayout, MalformedContentAndSelfDrawingFormsAreReadSafely) {
       PageSpec{"BT /F1 1e400 Tf 72 700 Td (Huge) Tj ET BT /F1 12 Tf 72 600 Td (Open"},
       PageSpec{"] >> ) } { Tj TJ Td Tm cm Q Q Q BT ET ET"},
       cycle,
+      // Operators of bytes above 0x7F are no operators.
+      PageSpec{"BT /F1 12 Tf 72 700 Td (Mid) Tj \xe9\xe9 (x) \x80T (y) T\xff ET"},
   };
   TestDoc d(tree, pages);
   // A font the resources lack reads with the content model's fallback metrics, as its runs do.
   std::vector<std::vector<std::string>> expect = {
-      {"Goodnested", "[1", "2]", "(x)Unknown"}, {"After"}, {"Marked"}, {}, {}, {"Start"}};
+      {"Goodnested", "[1", "2]", "(x)Unknown"}, {"After"}, {"Marked"}, {}, {}, {"Start"}, {"Mid"}};
   for (int page = 0; page < static_cast<int>(pages.size()); ++page) {
     std::vector<std::string> texts = Texts(WordsOf(d.doc, page));
     if (page == 3) {

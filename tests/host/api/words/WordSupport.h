@@ -18,7 +18,7 @@
 namespace wordstest {
 
 // Fonts every fixture page has: F1 Helvetica, F2 Times-Roman, F3 Helvetica-Bold (all WinAnsi), F4
-// Helvetica with code 1 as the fi ligature glyph, F5 and F6 (below); and, when given, the form Fm1.
+// Helvetica with code 1 as the fi ligature glyph, F5 to F8 (below); and, when given, the form Fm1.
 struct PageSpec {
   PageSpec(std::string c, int r = 0) : content(std::move(c)), rotate(r) {}
   std::string content;
@@ -56,6 +56,29 @@ inline void WritePdf(const std::string& path, const std::vector<PageSpec>& pages
       "/Supplement 0 >> /DW 1000 >>] >>");
   f6.replaceKey("/ToUnicode", cidMap);
   fonts.replaceKey("/F6", q.makeIndirectObject(f6));
+  // F7 and F8: Type 3 fonts without ToUnicode whose glyphs have numbered names, drawing boxes. F7
+  // numbers every glyph from code 1 on (a72 a105 a33 g3: "Hi!" and a control code); F8 numbers
+  // some and names others (g3 cid123 index45 uni00E9 u1F600 smiley from code 65 on).
+  auto type3 = [&](const char* differences, int first, int count) {
+    QPDFObjectHandle procs = QPDFObjectHandle::newDictionary();
+    QPDFObjectHandle box = q.makeIndirectObject(QPDFObjectHandle::newStream(&q, "500 0 0 0 400 700 d1 0 0 400 700 re f"));
+    std::string widths = "[";
+    QPDFObjectHandle diff = QPDFObjectHandle::parse(differences);
+    for (auto& item : diff.aitems()) {
+      if (item.isName()) procs.replaceKey(item.getName(), box);
+    }
+    for (int i = 0; i < count; ++i) widths += " 500";
+    QPDFObjectHandle font = QPDFObjectHandle::parse(
+        "<< /Type /Font /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FontBBox [0 0 500 700] /FirstChar " +
+        std::to_string(first) + " /LastChar " + std::to_string(first + count - 1) + " /Widths " + widths + "] >>");
+    QPDFObjectHandle encoding = QPDFObjectHandle::newDictionary();
+    encoding.replaceKey("/Differences", diff);
+    font.replaceKey("/Encoding", encoding);
+    font.replaceKey("/CharProcs", procs);
+    return q.makeIndirectObject(font);
+  };
+  fonts.replaceKey("/F7", type3("[1 /a72 /a105 /a33 /g3]", 1, 4));
+  fonts.replaceKey("/F8", type3("[65 /g3 /cid123 /index45 /uni00E9 /u1F600 /smiley]", 65, 6));
   for (const PageSpec& layout : pages) {
     QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
     QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();

@@ -5,23 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using namespace host::content;
 
 TEST(ContentRoundTrip, RealFilesRenderTheSameAfterRewrite) {
   qvtest::TempTree tmp;
-  const char* files[] = {"rl_base14_positions.pdf", "cairo_truetype_links.pdf", "lo_writer_report.pdf",
-                         "gs_type1_custom_encoding.pdf", "groff_ms_gropdf.pdf", "pdftex_hyperref_labels.pdf",
-                         "rl_cjk_cid_unembedded.pdf", "cairo_cjk_wqy.pdf", "rl_invoice.pdf", "lo_form_pdfa2b.pdf"};
-  for (const char* name : files) {
+  for (const std::string& name : contenttest::Fixtures()) {
     SCOPED_TRACE(name);
-    std::string in = qvtest::DataPath(std::string("content/") + name);
-    std::string out = tmp.Linux(std::string("rw-") + name);
+    std::string in = qvtest::DataPath("content/" + name);
+    std::string out = tmp.Linux("rw-" + name);
     std::string errors;
     ASSERT_EQ(contenttest::RewriteFile(in, out, &errors), 0) << errors;
-    auto a = contenttest::Render(in, tmp.Path(), std::string("a-") + name, 60);
-    auto b = contenttest::Render(out, tmp.Path(), std::string("b-") + name, 60);
+    auto a = contenttest::Render(in, tmp.Path(), "a-" + name, 60);
+    auto b = contenttest::Render(out, tmp.Path(), "b-" + name, 60);
     ASSERT_FALSE(a.empty());
     ASSERT_EQ(a.size(), b.size());
     for (const auto& d : contenttest::Compare(a, b)) {
@@ -48,7 +47,7 @@ TEST(ContentRoundTrip, BadContentFailsThatPageOnly) {
   EXPECT_EQ(flat->Count(), 1);
   EXPECT_FALSE(ContentWriter::Write(*flat, QPDFObjectHandle::newDictionary()).bytes.empty());
   // Unbalanced Q and EMC and unknown operators are tolerated as readers do.
-  auto c = ContentParser::Parse("Q EMC 1 0 0 RG 0 0 10 10 re S foo bar", QPDFObjectHandle::newDictionary());
+  auto c = ContentParser::Parse("Q EMC 1 0 0 RG 0 0 10 10 re S foo bar \xe9\xe9 T\xff \x80T", QPDFObjectHandle::newDictionary());
   ASSERT_EQ(c->Count(), 1);
   EXPECT_EQ(c->Get(0)->Kind(), kKindPath);
 }
@@ -99,6 +98,51 @@ TEST(ContentRoundTrip, ElementsCarryStateClipAndMarkedContent) {
   EXPECT_EQ(text2->runs[2].bytes, "B");
   EXPECT_EQ(text2->runs[2].textMatrix, text->runs[2].textMatrix);
   EXPECT_EQ(std::static_pointer_cast<ImageElement>(again->Get(3))->inlineData.substr(0, 2), "\x10\x20");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace host::content;
+
+// Numbers of any magnitude are written as numbers that read back as the value (to the six decimals
+// written): never the formatter's buffer.
+TEST(ContentRoundTrip, NumbersOfAnyMagnitudeAreWrittenAsNumbers) {
+  const double values[] = {1e57, -1e57, 3.4e200, -1.7976931348623157e308, 123.4567891, -0.0000004, 2.5, 1e-300};
+  for (double v : values) {
+    SCOPED_TRACE(v);
+    std::string s = FormatNumber(v);
+    EXPECT_EQ(s.find_first_not_of("-0123456789."), std::string::npos) << s;
+    double back = ParseContentNumber(s);
+    EXPECT_LE(std::fabs(back - v), std::max(5e-7, std::fabs(v) * 1e-15)) << s;
+  }
+  // A path with such a coordinate is written and read back with it.
+  auto c = ContentParser::Parse("0 0 m 1" + std::string(60, '0') + " 5 l S", QPDFObjectHandle::newDictionary());
+  auto written = ContentWriter::Write(*c, QPDFObjectHandle::newDictionary());
+  auto again = ContentParser::Parse(written.bytes, written.resources);
+  ASSERT_EQ(again->Count(), 1);
+  auto path = std::static_pointer_cast<PathElement>(again->Get(0));
+  ASSERT_EQ(path->segments.size(), 2u);
+  EXPECT_EQ(path->segments[1].v[0], 1e60);
+}
+
+}  // namespace
+
+namespace {
+
+// A pattern colour space whose underlying space is itself is read without end of recursion.
+TEST(ContentRoundTrip, PatternSpaceOverItselfHasNoComponents) {
+  QPDF q;
+  q.emptyPDF();
+  QPDFObjectHandle space = q.makeIndirectObject(QPDFObjectHandle::parse("[/Pattern]"));
+  space.appendItem(space);
+  QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+  resources.replaceKey("/ColorSpace", QPDFObjectHandle::parse("<< >>"));
+  resources.getKey("/ColorSpace").replaceKey("/P0", space);
+  auto c = host::content::ContentParser::Parse("/P0 cs 0 0 10 10 re f", resources);
+  ASSERT_EQ(c->Count(), 1);
+  EXPECT_EQ(c->Get(0)->graphics.fill.NumComps(), 0);
 }
 
 }  // namespace

@@ -323,3 +323,25 @@ TEST(ContentText, FontTablesAndMaps) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace host::content;
+
+// A simple font's ToUnicode map may give its one-byte codes in a two-byte code space, as gropdf
+// writes them: the codes are read by their value (a minus sign drawn as a hyphen, ligatures).
+TEST(ContentText, SimpleFontsReadToUnicodeMapsWithTwoByteCodes) {
+  QPDF q;
+  q.emptyPDF();
+  QPDFObjectHandle tu = q.makeIndirectObject(QPDFObjectHandle::newStream(
+      &q, "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Adobe-Identity-UCS def "
+          "1 begincodespacerange <0000> <FFFF> endcodespacerange 2 beginbfrange "
+          "<008b> <008c> [<00660066> <00660069>] <00ad> <00ad> <002d> endbfrange endcmap end end"));
+  QPDFObjectHandle dict = QPDFObjectHandle::parse(
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding << /Differences [139 /ff /fi 173 /minus] >> >>");
+  dict.replaceKey("/ToUnicode", tu);
+  auto font = Font::Load(dict);
+  EXPECT_EQ(font->UnicodeOf("a\x8b\x8c\xad"), U"afffi-");
+}
+
+}  // namespace

@@ -20,6 +20,15 @@
 
 namespace contenttest {
 
+// The content fixtures (tests/data/content) that the round-trip tests rewrite.
+inline const std::vector<std::string>& Fixtures() {
+  static const std::vector<std::string> files = {
+      "rl_base14_positions.pdf", "cairo_truetype_links.pdf", "lo_writer_report.pdf", "gs_type1_custom_encoding.pdf",
+      "groff_ms_gropdf.pdf",     "pdftex_hyperref_labels.pdf", "rl_cjk_cid_unembedded.pdf", "cairo_cjk_wqy.pdf",
+      "rl_invoice.pdf",          "lo_form_pdfa2b.pdf"};
+  return files;
+}
+
 inline void LoadFormsDeep(host::content::Content& c, int depth = 0) {
   if (depth > 8) return;
   for (auto& e : c.elements) {
@@ -32,10 +41,16 @@ inline void LoadFormsDeep(host::content::Content& c, int depth = 0) {
   }
 }
 
+// The decoded size of each page's content before and after it was written back.
+struct ContentSize {
+  size_t original = 0, rewritten = 0;
+};
+
 // Parses and writes back every page (and every form those pages draw); returns the number of
-// pages that failed to parse, with their messages in `errors`.
+// pages that failed to parse, with their messages in `errors` and the sizes of the pages' contents
+// in `sizes`.
 inline int RewriteFile(const std::string& in, const std::string& out, std::string* errors = nullptr,
-                       const std::string& password = std::string()) {
+                       const std::string& password = std::string(), std::vector<ContentSize>* sizes = nullptr) {
   QPDF qpdf;
   qpdf.processFile(in.c_str(), password.empty() ? nullptr : password.c_str());
   int failed = 0;
@@ -43,9 +58,15 @@ inline int RewriteFile(const std::string& in, const std::string& out, std::strin
   for (auto& page : QPDFPageDocumentHelper(qpdf).getAllPages()) {
     QPDFObjectHandle obj = page.getObjectHandle();
     try {
+      ContentSize size;
+      if (sizes) size.original = host::content::PageContentBytes(obj).size();
       auto content = host::content::ContentParser::ParsePage(obj, fonts);
       LoadFormsDeep(*content);
       host::content::ContentWriter::WritePage(obj, *content);
+      if (sizes) {
+        size.rewritten = host::content::PageContentBytes(obj).size();
+        sizes->push_back(size);
+      }
     } catch (host::content::ContentParseError& e) {
       ++failed;
       if (errors) *errors += std::string(e.what()) + "\n";
