@@ -15,7 +15,7 @@
 // on the planted pairs (a pair counts when both files end in one group), the planted pairs missed and
 // the pairs of originals grouped, with their set bits (large documents fill the 65,536-bit set).
 // Targets: a first fingerprint at least as fast as pdftotext, a cached one 20 times faster, recall 0.95.
-// Build it in a Release folder (/work/bin/qvbuild --release or cmake -DCMAKE_BUILD_TYPE=Release).
+// Build it in a Release folder (scripts/run.sh makes build/release, or cmake -DCMAKE_BUILD_TYPE=Release).
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -23,6 +23,7 @@ bool SpecialFolder(int folder, CString& path) {
 bool GetAppDataFolder(CString& path) { return SpecialFolder(CSIDL_APPDATA | CSIDL_FLAG_CREATE, path); }
 bool GetLocalAppDataFolder(CString& path) { return SpecialFolder(CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, path); }
 bool GetMyDocumentsFolder(CString& path) { return SpecialFolder(CSIDL_PERSONAL | CSIDL_FLAG_CREATE, path); }
+bool GetProgramFilesFolder(CString& path) { return SpecialFolder(CSIDL_PROGRAM_FILES, path); }
 
 CString GetModuleFolder() {
   // Linux paths can be longer than 255 bytes: grow the buffer until the name fits.

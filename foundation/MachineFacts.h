@@ -7,6 +7,7 @@
 bool GetAppDataFolder(CString& path);
 bool GetLocalAppDataFolder(CString& path);
 bool GetMyDocumentsFolder(CString& path);
+bool GetProgramFilesFolder(CString& path);
 // The folder of the plug-in's own module, ending in "\"; empty when its name cannot be read.
 CString GetModuleFolder();
 // Empty when the name cannot be read.

@@ -2,6 +2,7 @@
 
 #include "platform/mfc/Mfc.h"
 #include "plugin/DlgAbout.h"
+#include "plugin/DlgCreateBatchFile.h"
 #include "plugin/PasswordProtectCommand.h"
 #include "plugin/PlugInHandshake.h"
 #include "plugin/QuorvantaApp.h"
@@ -22,6 +23,7 @@ struct MenuEntry {
 };
 
 const MenuEntry kMenuTable[] = {
+    {Parent::Extensions, "&Create Batch File...", "ZNDK:Quorvanta", &DoCreateBatchFileCommand, &AlwaysEnabled},
     {Parent::Tools, "&Password Protect Multiple Documents...", "ZNDK:QuorvantaPasswordProtect",
      &DoPasswordProtectCommand, &AlwaysEnabled},
     {Parent::Tools, "&Edit Metadata For Multiple Documents...", "ZNDK:QuorvantaEditMetadata", &DoEditMetadataCommand,
@@ -92,8 +94,11 @@ void DoHelpCommand(void*) {
 
 ASBool AlwaysEnabled(void*) { return true; }
 
+// The host's main window class, spelt as the host spells it.
+const char kHostWindowClass[] = "AcrobatSDIWIndow";
+
 void MoveHostWindowOffScreen(void*) {
-  HWND host = FindWindowA("AcrobatSDIWIndow", nullptr);
+  HWND host = FindWindowA(kHostWindowClass, nullptr);
   if (host == nullptr) return;
   SetWindowPos(host, nullptr, 10000, 10000, 0, 0,
                SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOOWNERZORDER | SWP_NOSENDCHANGING);

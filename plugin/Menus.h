@@ -15,3 +15,5 @@ ASBool AlwaysEnabled(void* clientData);
 
 // Moves the host's main window out of sight (notification 51 in unattended mode).
 void MoveHostWindowOffScreen(void* clientData);
+
+extern const char kHostWindowClass[];

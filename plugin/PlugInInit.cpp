@@ -1,5 +1,4 @@
-// The initialise and unload callbacks (menus, settings file, processing log, batch commands) and the
-// did-initialise handler.
+// The initialise and unload callbacks (menus, settings file, processing log, batch commands).
 #include "plugin/PlugInHandshake.h"
 
 #include "foundation/CabFile.h"
@@ -71,5 +70,3 @@ ASBool PluginUnload() {
   if (app != nullptr) SaveSettingsFile(*app);
   return true;
 }
-
-void OnAppDidInitialize(void*) {}

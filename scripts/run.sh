@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds, and runs the system's main job on the sample input shipped in samples/.
 #
-# Without arguments: "Password Protect Multiple Documents..." on copies of samples/*.pdf, the dialogs
-# answered from an answers file (open and permissions passwords, restricted permissions; AES-256 from
-# samples/settings/Quorvanta.cfs), then what qpdf says about each output. With arguments: pdfhost with them.
+# Without arguments: an unattended run of a batch sequence (an XML workflow with the password-protect batch
+# command) over copies of samples/*.pdf, each input moved aside afterwards, then what qpdf says about each
+# output. With arguments: pdfhost with them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -15,38 +15,48 @@ if [ $# -gt 0 ]; then
 fi
 
 # The run works on copies, with its own settings folder, key and registry: the samples stay as they are.
-run="$PWD/build/run/password-protect"
+run="$PWD/build/run/unattended"
 rm -rf "$run"
-mkdir -p "$run/documents" "$run/home/config/Zendrik/Quorvanta"
+mkdir -p "$run/documents" "$run/protected" "$run/processed" "$run/home/config/Zendrik/Quorvanta"
 cp samples/*.pdf "$run/documents/"
-cp samples/settings/Quorvanta.cfs "$run/home/config/Zendrik/Quorvanta/"
-cat >"$run/answers.txt" <<ANSWERS
-# Password Protect Multiple Documents...: add the folder, set the passwords and permissions, confirm
-folder $run/documents
-dialog CDlgAddFiles
-  click 1092                    # Add Folder... (answered by the folder line above)
-  click 1                       # OK
-end
-dialog 120
-  check 1224 on                 # Require a password to open output documents
-  type 1018 "open sesame"
-  type 4040 "open sesame"
-  check 1225 on                 # Restrict editing or printing of output documents
-  type 4041 "Owner-Pa55"
-  type 4042 "Owner-Pa55"
-  select 4046 "Filling Forms and Signing Only"
-  select 4047 "Low Resolution (150 dpi)"
-  check 4048 off                # no copying of content
-  click 1
-end
-alert ok                        # "Press OK button to start password-protecting files. ..."
-ANSWERS
+# The batch sequence: an XML workflow that password-protects each document (open and permissions passwords,
+# no copying, AES-256) and saves it into the "protected" folder (paths in device-independent form).
+cat >"$run/protect.xml" <<WORKFLOW
+<?xml version="1.0" encoding="UTF-8"?>
+<Workflow title="Protect" description="Password-protect and save into a folder">
+  <Group label="Protect">
+    <Command name="ZNDK_QuorvantaPasswordProtectCommand">
+      <Items>
+        <Item name="PasswordProtect" type="boolean" value="true"/>
+        <Item name="Password" type="text" value="open sesame"/>
+        <Item name="PermPassword" type="text" value="Owner-Pa55"/>
+        <Item name="CanCopy" type="boolean" value="false"/>
+        <Item name="EncryptionMethod" type="integer" value="3"/>
+      </Items>
+    </Command>
+    <Command name="WorkflowPlaybackSaveFiles">
+      <Items>
+        <Item name="DocSaveDestType" type="string" value="WorkflowPlaybackSaveInAFolder"/>
+        <Item name="PreselectedFolderPath" type="text" value="/Z$run/protected"/>
+      </Items>
+    </Command>
+  </Group>
+</Workflow>
+WORKFLOW
+# Unattended: the sequence over the documents folder, each input then moved into "processed" (final action
+# 7, "Move to a different folder (create multiple versions)"), no progress dialog.
+status=0
 HOME="$run/home" XDG_CONFIG_HOME="$run/home/config" QV_REGISTRY_DIR="$run/home/registry" \
   QV_PROTECT_KEY="$run/home/keys/protect.key" \
-  "$build/bin/pdfhost" --menu ZNDK:QuorvantaPasswordProtect --answers "$run/answers.txt"
-for f in "$run"/documents/*.pdf; do
+  QUORVANTASEQU="$run/protect.xml" QUORVANTAALTPATH="$run/documents" QUORVANTAFINAL=7 \
+  QUORVANTADEST="$run/processed" QUORVANTANOPROGRESS=yes \
+  "$build/bin/pdfhost" || status=$?
+echo "pdfhost exit code: $status (log: ${run#"$PWD"/}/home/config/Zendrik/Quorvanta/QuorvantaLog.txt)"
+for f in "$run"/protected/*.pdf; do
   echo "== ${f#"$PWD"/}"
   if qpdf --requires-password "$f"; then echo "needs a password to open"; fi
   qpdf --show-encryption --password="open sesame" "$f" |
     grep -E '^(R =|Supplied|print|modify forms|modify other|extract for any|file encryption)'
 done
+echo "inputs moved to ${run#"$PWD"/}/processed: $(ls "$run/processed" | tr '\n' ' ')"
+exit "$status"

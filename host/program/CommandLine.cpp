@@ -19,7 +19,8 @@ bool ParseVersion(const std::string& text, ASUns32& version) {
 const char* UsageText() {
   return "usage: pdfhost [--plugin PATH] [--without-table NAME]... [--table-version NAME=VERSION]...\n"
          "               [--host-version MAJOR.MINOR] [--no-batch-edition] [/n] [/h] [--help]\n"
-         "               [--menus] [--menu NAME] [--answers FILE] [--test-commands]\n"
+         "               [--menus] [--menu NAME] [--answers FILE] [--test-commands] [--no-supervisor]\n"
+         "       pdfhost --run-bat FILE [ARG1 [ARG2]]\n"
          "\n"
          "Loads the plug-in, runs its handshake and initialisation, tells it the host has initialised,\n"
          "runs the event loop until the work is done or a quit is requested, then unloads the plug-in.\n"
@@ -39,6 +40,12 @@ const char* UsageText() {
          "                             run from FILE (format: README); without an answer each is cancelled\n"
          "  --test-commands            registers the host's batch commands for tests (QvTest:SetInfo,\n"
          "                             QvTest:EndInError, QvTest:RaiseError, QvTest:StayWorking)\n"
+         "  --no-supervisor            runs an unattended sequence (QUORVANTASEQU set) in this process;\n"
+         "                             by default a worker process runs it, and is started again on the\n"
+         "                             files not yet done when the PDF engine crashes on a file\n"
+         "  --crash-on-file NAME       (tests) the worker dies of SIGSEGV when it reads a file named NAME\n"
+         "  --run-bat FILE [A1 [A2]]   runs a batch file the plug-in wrote: its SET lines (%1 and %2 are A1\n"
+         "                             and A2) become the environment of its last line's program\n"
          "\n"
          "Scripts handed to the host's \"JavaScript\" command are printed, not run: this host has no\n"
          "JavaScript.\n"
@@ -46,7 +53,9 @@ const char* UsageText() {
          "Exit codes: 0 the run ended normally; 1 bad command line; 2 the plug-in could not be loaded;\n"
          "3 the plug-in refused the handshake (for instance a table it needs is missing); 4 an\n"
          "initialisation callback failed; 5 a host exception or error escaped the plug-in; 6 the menu\n"
-         "item of --menu does not exist or is disabled.\n";
+         "item of --menu does not exist or is disabled; 7 an unattended run ended without closing the\n"
+         "host and the watchdog ended it; 8 an unattended worker died outside any file; 9 the batch file\n"
+         "of --run-bat cannot be read or has no program line.\n";
 }
 
 bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& error) {
@@ -108,6 +117,21 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
       }
       line.majorVersion = major;
       line.minorVersion = minor;
+    } else if (arg == "--no-supervisor") {
+      line.noSupervisor = true;
+    } else if (arg == "--crash-on-file") {
+      if (!value(line.crashOnFile)) return false;
+    } else if (arg == "--run-bat") {
+      // The rest of the line: the file and up to two arguments.
+      if (i + 1 >= argc) {
+        error = arg + " needs a batch file";
+        return false;
+      }
+      for (++i; i < argc; ++i) line.runBat.push_back(argv[i]);
+      if (line.runBat.size() > 3) {
+        error = "--run-bat takes a batch file and at most two arguments";
+        return false;
+      }
     } else if (arg == "--test-commands") {
       line.testCommands = true;
     } else if (arg == "--no-batch-edition") {

@@ -21,6 +21,9 @@ struct CommandLine {
   std::string menuItem;     // --menu NAME: run one menu item and quit
   std::string answersFile;  // --answers FILE: the answers of the run's dialogs, alerts and choosers
   bool testCommands = false;  // --test-commands: the host's test commands are registered
+  bool noSupervisor = false;  // --no-supervisor: an unattended run in this process, without a worker
+  std::string crashOnFile;    // --crash-on-file NAME (tests): the worker dies when it reads a file of this name
+  std::vector<std::string> runBat;  // --run-bat FILE [ARG1 [ARG2]]: the batch file and its arguments
   bool help = false;
 };
 
@@ -37,4 +40,7 @@ enum PdfHostExit {
   kExitInitFailed = 4,       // an initialisation callback failed
   kExitHostException = 5,    // a host exception or other error escaped the plug-in
   kExitNoMenuItem = 6,       // the menu item of --menu does not exist or is disabled
+  kExitWatchdog = 7,         // an unattended run ended without closing the host; the watchdog ended it
+  kExitWorkerCrashed = 8,    // an unattended worker died outside any file
+  kExitBatchFile = 9,        // --run-bat: the batch file cannot be read or has no host line to run
 };

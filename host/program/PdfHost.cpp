@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "host/api/commands/BuiltInCommands.h"
@@ -17,8 +19,11 @@
 #include "host/api/core/Notifications.h"
 #include "host/api/core/TableRegistry.h"
 #include "host/engine/core/EventLoop.h"
+#include "host/program/BatchFile.h"
 #include "host/program/CommandLine.h"
+#include "host/program/Supervisor.h"
 #include "host/ui/AnswersFile.h"
+#include "host/ui/IdleProcs.h"
 #include "host/ui/MainWindow.h"
 #include "host/ui/Menus.h"
 #include "host/ui/UiSession.h"
@@ -87,6 +92,26 @@ void EchoScripts(FILE* out) {
   });
 }
 
+// How long, on the host's tick clock, an unattended host may stay open after its run: the run itself is one
+// idle call, so a host still open this long after it will not close.
+const uint64_t kWatchdogTicks = 10 * 60 * 60;
+
+bool UnattendedRunRequested() {
+  const char* sequence = std::getenv("QUORVANTASEQU");
+  return sequence != nullptr && *sequence != '\0';
+}
+
+// Ends an unattended host that its run left open (after an unexpected host exception the plug-in keeps
+// the host running, as a person would want to look at it; nobody will).
+void ArmWatchdog() {
+  const uint64_t deadline = host::ui::Ticks() + kWatchdogTicks;
+  host::AddIdleProc([deadline] {
+    if (host::ui::Ticks() < deadline || host::QuitRequested()) return;
+    std::fprintf(stderr, "pdfhost: the unattended run left the host open; the watchdog ends it\n");
+    host::RequestQuit(kExitWatchdog);
+  });
+}
+
 // What the command line asks for once the plug-in is initialised: the menu tree, one menu item (then
 // quit), or the event loop until the work is done or a quit is requested.
 int RunRequest(const CommandLine& line) {
@@ -103,6 +128,7 @@ int RunRequest(const CommandLine& line) {
     host::ui::PumpMessages();  // what the command left waiting
     return kExitOk;
   }
+  if (UnattendedRunRequested()) ArmWatchdog();
   return host::RunEventLoop();
 }
 
@@ -170,6 +196,33 @@ int Run(const std::string& pluginPath, const CommandLine& line) {
   return exitCode;
 }
 
+
+// --run-bat: the batch file's variables, then its program in place of this process.
+int RunBatchFileRequest(const std::vector<std::string>& request) {
+  std::string path = request[0];
+  if (!path.empty() && path[0] != '/') {
+    std::string linux;
+    if (QvWindowsToLinuxPathA(path, linux)) path = linux;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "pdfhost: cannot read the batch file %s\n", path.c_str());
+    return kExitBatchFile;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  host::program::BatchFile file;
+  std::string error;
+  if (!host::program::ParseBatchFile(text.str(), request, file, error)) {
+    std::fprintf(stderr, "pdfhost: %s: %s\n", path.c_str(), error.c_str());
+    return kExitBatchFile;
+  }
+  std::fflush(nullptr);
+  error = host::program::RunBatchFile(file);
+  std::fprintf(stderr, "pdfhost: %s: %s\n", path.c_str(), error.c_str());
+  return kExitBatchFile;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -183,6 +236,7 @@ int main(int argc, char** argv) {
     std::fputs(UsageText(), stdout);
     return kExitOk;
   }
+  if (!line.runBat.empty()) return RunBatchFileRequest(line.runBat);
   if (!Configure(line, error)) {
     std::fprintf(stderr, "pdfhost: %s\n", error.c_str());
     return kExitUsage;
@@ -195,5 +249,11 @@ int main(int argc, char** argv) {
   // Every dialog, box and chooser of the run is printed with the answer it got.
   host::ui::EchoJournal(stdout);
   EchoScripts(stdout);
+  if (UnattendedRunRequested() && !line.noSupervisor && line.menuItem.empty() && !line.printMenus) {
+    host::program::SupervisorOptions options;
+    options.crashOnFile = line.crashOnFile;
+    options.logPath = host::program::ProcessingLogPath();
+    return host::program::RunSupervised([&] { return Run(plugin, line); }, options);
+  }
   return Run(plugin, line);
 }

@@ -36,6 +36,12 @@ class FindObject : public QvKernelObject {
   size_t next = 0;
 };
 
+QvFindFilterProc g_filter = nullptr;
+
+bool Hidden(const std::string& path, const ItemStat& st) {
+  return g_filter != nullptr && !st.IsDir() && g_filter(path, st.lastWrite);
+}
+
 bool HasWildcard(std::u16string_view s) { return s.find_first_of(u"*?") != std::u16string_view::npos; }
 
 // Everything but the name, which each form writes in its own encoding.
@@ -100,6 +106,7 @@ bool List(const std::u16string& pattern, std::vector<Entry>& out) {
     path += QvUtf16ToUtf8(mask);
     ItemStat st;
     if (!StatItem(path, st) && !StatItem(path, st, false)) return FailPath(errno, path);
+    if (Hidden(path, st)) return QvFail(ERROR_FILE_NOT_FOUND);
     Entry e;
     if (!MakeEntry(QvUtf16ToUtf8(mask), st, e)) return QvFail(ERROR_FILE_NOT_FOUND);
     out.push_back(std::move(e));
@@ -122,6 +129,7 @@ bool List(const std::u16string& pattern, std::vector<Entry>& out) {
     if (!QvMatchMask(wname.data(), wname.size(), mask.data(), mask.size())) continue;
     ItemStat st;
     if (!StatItem(folder + "/" + name, st) && !StatItem(folder + "/" + name, st, false)) continue;  // vanished
+    if (Hidden(folder.back() == '/' ? folder + name : folder + "/" + name, st)) continue;
     Entry e;
     if (MakeEntry(name, st, e)) out.push_back(std::move(e));
   }
@@ -161,6 +169,8 @@ BOOL Next(HANDLE h, Data* data) {
 }
 
 }  // namespace
+
+void QvSetFindFilter(QvFindFilterProc filter) { g_filter = filter; }
 
 HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData) {
   if (!fileName) {

@@ -7,6 +7,8 @@
 // cAlternateFileName stays empty.
 #pragma once
 
+#include <string>
+
 #include "platform/win/WinExport.h"
 #include "platform/win/WinTypes.h"
 
@@ -47,6 +49,12 @@ QV_WINAPI HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData);
 QV_WINAPI BOOL FindNextFileW(HANDLE find, LPWIN32_FIND_DATAW findData);
 QV_WINAPI BOOL FindNextFileA(HANDLE find, LPWIN32_FIND_DATAA findData);
 QV_WINAPI BOOL FindClose(HANDLE find);
+
+// Items that listings leave out: the filter answers true for a file (never a folder) to hide, given its Linux
+// path and last-write time (FILETIME units). The host program's supervisor sets one in a worker it starts
+// again, so that the files an earlier worker took are not taken twice. Null (the default): none.
+typedef bool (*QvFindFilterProc)(const std::string& linuxPath, ULONGLONG lastWrite);
+QV_WINAPI void QvSetFindFilter(QvFindFilterProc filter);
 
 inline HANDLE FindFirstFile(LPCSTR f, LPWIN32_FIND_DATAA d) { return FindFirstFileA(f, d); }
 inline BOOL FindNextFile(HANDLE h, LPWIN32_FIND_DATAA d) { return FindNextFileA(h, d); }

@@ -219,6 +219,7 @@ bool FolderOf(int csidl, std::string& out) {
     case CSIDL_MYPICTURES: out = XdgOr("XDG_PICTURES_DIR", Home() + "/Pictures"); return true;
     case CSIDL_PROFILE: out = Home(); return true;
     case CSIDL_COMMON_APPDATA: out = "/etc/xdg"; return true;
+    case CSIDL_PROGRAM_FILES: out = "/opt"; return true;
     case CSIDL_COMMON_DOCUMENTS: out = XdgOr("XDG_DOCUMENTS_DIR", Home() + "/Documents"); return true;
     default: return false;
   }

@@ -35,6 +35,10 @@ AVCommandStatus PreflightSequence(AVCommand cmd) {
 }
 AVCommandStatus PreflightFile(AVCommand cmd, PDDoc doc) {
   Log("PreflightFile", cmd, doc);
+  ASCab params = cmd->Cab("Params");
+  // Called straight from the plug-in, not through a host entry: raised as the host raises into a caller.
+  if (params && hostimpl::ASCabGetBool(params, "RaiseInPreflightFile", false))
+    hostimpl::ASRaise(IntParam(cmd, "Error", genErrGeneral));
   return Answer(cmd, "PreflightFileAnswer");
 }
 AVCommandStatus PostflightFile(AVCommand cmd, PDDoc doc) {

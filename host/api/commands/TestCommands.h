@@ -8,7 +8,8 @@
 //
 // Every one has all four pre- and postflight callbacks; they answer the integers "PreflightSequenceAnswer",
 // "PreflightFileAnswer", "PostflightFileAnswer" and "PostflightSequenceAnswer" of the parameters (0 by
-// default). Every callback and work step is written to the call log.
+// default); with "RaiseInPreflightFile" true the file preflight raises the host error "Error" instead, where
+// a runner does not expect one. Every callback and work step is written to the call log.
 #pragma once
 
 #include <string>

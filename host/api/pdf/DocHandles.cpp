@@ -77,8 +77,15 @@ std::string LinuxPathOf(const std::u16string& windowsPath, ASErrorCode failCode)
   return linux;
 }
 
+namespace {
+DocumentFileObserver* g_fileObserver = nullptr;
+}  // namespace
+
+void SetDocumentFileObserver(DocumentFileObserver* observer) { g_fileObserver = observer; }
+
 PDDoc OpenDocument(const std::u16string& windowsPath, PDAuthProc authProc, bool repair) {
   std::string linuxPath = LinuxPathOf(windowsPath, pdErrFileNotFound);
+  if (g_fileObserver != nullptr) g_fileObserver->Opening(linuxPath, windowsPath);
   std::shared_ptr<QPDF> qpdf = pdf::ReadFile(linuxPath, std::string(), repair);
   OpenGuard guard{NewHandle()};
   PDDoc doc = guard.doc;
@@ -134,6 +141,7 @@ void ReleaseDocument(PDDoc doc) {
   bool deleteFile = (doc->flags & PDDocDeleteOnClose) && !doc->document.path.empty();
   std::string path = doc->document.path;
   DestroyDocument(doc);
+  if (g_fileObserver != nullptr && !path.empty()) g_fileObserver->Closed(path);
   if (deleteFile) ::unlink(path.c_str());
 }
 

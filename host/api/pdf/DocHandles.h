@@ -38,6 +38,16 @@ namespace host {
 PDDoc CheckDoc(PDDoc doc);
 PDPage CheckPage(PDPage page);
 
+// Follows the files documents are read from (the host program's supervisor tracks a worker's inputs
+// through it): `opening` before a file is read, which may raise to refuse it; `closed` when the last
+// reference to a document read from a file goes. Null: nobody follows.
+struct DocumentFileObserver {
+  virtual ~DocumentFileObserver() = default;
+  virtual void Opening(const std::string& linuxPath, const std::u16string& windowsPath) = 0;
+  virtual void Closed(const std::string& linuxPath) = 0;
+};
+void SetDocumentFileObserver(DocumentFileObserver* observer);
+
 // Opens the file at a Windows-form path. Needs a password: the authorisation procedure is asked (it
 // calls AuthorizeDocument); without success pdErrNeedPassword. Not a PDF: pdErrBadFile.
 PDDoc OpenDocument(const std::u16string& windowsPath, PDAuthProc authProc, bool repair);

@@ -1,0 +1,210 @@
+#include "host/program/Supervisor.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "host/api/pdf/DocHandles.h"
+#include "host/engine/core/Error.h"
+#include "host/program/CommandLine.h"
+#include "platform/win/PathMap.h"
+#include "platform/win/Utf.h"
+#include "platform/win/WinError.h"
+#include "platform/win/WinFind.h"
+#include "platform/win/WinSystem.h"
+#include "platform/win/WinTime.h"
+
+namespace host {
+namespace program {
+namespace {
+
+// What a restarted worker inherits from the supervisor.
+struct WorkerState {
+  std::set<std::string> taken;    // files earlier workers read (Linux paths)
+  std::set<std::string> crashed;  // files a worker died on
+  unsigned long long runStart = 0;  // FILETIME units
+  int reportFd = -1;
+  std::string crashOnFile;
+};
+
+WorkerState g_worker;
+
+bool HiddenFromRestartedWorker(const std::string& linuxPath, ULONGLONG lastWrite) {
+  return g_worker.taken.count(linuxPath) > 0 || lastWrite > g_worker.runStart;
+}
+
+void Report(const std::string& line) {
+  std::string text = line + "\n";
+  const char* p = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    const ssize_t n = ::write(g_worker.reportFd, p, left);
+    if (n <= 0) return;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+class WorkerReporter : public DocumentFileObserver {
+ public:
+  void Opening(const std::string& linuxPath, const std::u16string& windowsPath) override {
+    if (g_worker.crashed.count(linuxPath) > 0) throw host::Error(pdErrBadFile);
+    Report("open\t" + linuxPath + "\t" + QvUtf16ToUtf8(windowsPath));
+    const size_t slash = linuxPath.find_last_of('/');
+    if (!g_worker.crashOnFile.empty() && linuxPath.substr(slash + 1) == g_worker.crashOnFile) {
+      std::signal(SIGSEGV, SIG_DFL);  // past any handler a sanitizer installed: the process dies of it
+      std::raise(SIGSEGV);
+    }
+  }
+  void Closed(const std::string& linuxPath) override { Report("closed\t" + linuxPath); }
+};
+
+WorkerReporter g_reporter;
+
+unsigned long long Now() {
+  FILETIME t{};
+  GetSystemTimeAsFileTime(&t);
+  return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+}
+
+// The files a worker read, in order, and those still open when it ended.
+struct WorkerTrace {
+  std::vector<std::string> opened;
+  std::vector<std::pair<std::string, std::string>> open;  // Linux and Windows paths
+};
+
+void ReadReports(int fd, WorkerTrace& trace) {
+  std::string pending;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    pending.append(buffer, static_cast<size_t>(n));
+    size_t end;
+    while ((end = pending.find('\n')) != std::string::npos) {
+      const std::string line = pending.substr(0, end);
+      pending.erase(0, end + 1);
+      const size_t tab = line.find('\t');
+      if (tab == std::string::npos) continue;
+      const std::string kind = line.substr(0, tab);
+      std::string rest = line.substr(tab + 1);
+      if (kind == "open") {
+        const size_t second = rest.find('\t');
+        const std::string linuxPath = rest.substr(0, second);
+        trace.opened.push_back(linuxPath);
+        trace.open.emplace_back(linuxPath, second == std::string::npos ? linuxPath : rest.substr(second + 1));
+      } else if (kind == "closed") {
+        for (auto it = trace.open.rbegin(); it != trace.open.rend(); ++it) {
+          if (it->first == rest) {
+            trace.open.erase(std::next(it).base());
+            break;
+          }
+        }
+      }
+    }
+  }
+}
+
+void AppendToLog(const std::string& logPath, const std::string& windowsPath, int signal) {
+  std::ifstream in(logPath, std::ios::binary);
+  if (!in) return;  // logging is off: the standard error stream has the news
+  std::stringstream text;
+  text << in.rdbuf();
+  in.close();
+  std::ofstream out(logPath, std::ios::binary | std::ios::app);
+  out << CrashLogLines(text.str(), windowsPath, signal);
+}
+
+}  // namespace
+
+std::string CrashLogLines(const std::string& logText, const std::string& windowsPath, int signal) {
+  // The number of the last complete line: the log numbers its lines "N: text".
+  long last = 0;
+  size_t start = 0;
+  while (start < logText.size()) {
+    size_t end = logText.find('\n', start);
+    if (end == std::string::npos) break;
+    long number = 0;
+    size_t i = start;
+    while (i < end && logText[i] >= '0' && logText[i] <= '9') number = number * 10 + (logText[i++] - '0');
+    if (i > start && i < end && logText[i] == ':') last = number;
+    start = end + 1;
+  }
+  const char* name = strsignal(signal);
+  std::ostringstream lines;
+  lines << (last + 1) << ": \tERROR: The host process ended by signal " << signal << " (" << (name ? name : "?")
+        << ") while processing the file; the file is left as it was : " << windowsPath << "\r\n";
+  lines << (last + 2) << ": \tThe run goes on in a new host process with the files not yet processed : \r\n";
+  return lines.str();
+}
+
+std::string ProcessingLogPath() {
+  char folder[MAX_PATH] = {};
+  std::string linuxFolder;
+  if (SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, folder) != S_OK ||
+      !QvWindowsToLinuxPathA(folder, linuxFolder))
+    return std::string();
+  return linuxFolder + "/Zendrik/Quorvanta/QuorvantaLog.txt";
+}
+
+int RunSupervised(const std::function<int()>& worker, const SupervisorOptions& options) {
+  g_worker.runStart = Now();
+  g_worker.crashOnFile = options.crashOnFile;
+  for (bool restarted = false;; restarted = true) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {  // programs the worker starts must not hold the pipe open
+      std::perror("pdfhost: supervisor");
+      return worker();  // no supervision rather than no run
+    }
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+      ::close(fds[0]);
+      ::close(fds[1]);
+      std::perror("pdfhost: supervisor");
+      return worker();
+    }
+    if (pid == 0) {
+      ::close(fds[0]);
+      g_worker.reportFd = fds[1];
+      SetDocumentFileObserver(&g_reporter);
+      if (restarted) QvSetFindFilter(&HiddenFromRestartedWorker);
+      const int code = worker();
+      std::fflush(nullptr);
+      ::_exit(code);
+    }
+    ::close(fds[1]);
+    WorkerTrace trace;
+    ReadReports(fds[0], trace);
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    const int signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    if (trace.open.empty()) {
+      std::fprintf(stderr, "pdfhost: the worker process ended by signal %d outside any file; the run ends\n", signal);
+      return kExitWorkerCrashed;
+    }
+    const auto& [linuxPath, windowsPath] = trace.open.back();
+    std::fprintf(stderr, "pdfhost: the worker process ended by signal %d while reading %s; starting a new one\n",
+                 signal, linuxPath.c_str());
+    if (!options.logPath.empty()) AppendToLog(options.logPath, windowsPath, signal);
+    g_worker.crashed.insert(linuxPath);
+    g_worker.taken.insert(trace.opened.begin(), trace.opened.end());
+  }
+}
+
+}  // namespace program
+}  // namespace host
