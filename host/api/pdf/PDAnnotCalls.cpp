@@ -186,9 +186,5 @@ void PDLinkAnnotSetBorder(PDAnnot annot, const PDLinkAnnotBorder* border) {
   ChangeAnnot(annot).replaceKey("/Border", array);
 }
 
-PDAction PDActionFromCosObj(CosObj obj) { return PDAction{obj.a, obj.b}; }
-
-CosObj PDActionGetCosObj(PDAction action) { return CosObj{action.a, action.b}; }
-
 }  // namespace api
 }  // namespace host
