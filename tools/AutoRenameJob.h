@@ -1,0 +1,73 @@
+// One run of the rename command: proposes a new name per input file in the review grid, renames the rows
+// the user confirms (never replacing a file, never leaving the target folder), optionally hands each
+// renamed file to the user's batch script, and writes the processing report.
+#pragma once
+
+#include "platform/hostapi/HostTypes.h"
+#include "platform/mfc/Mfc.h"
+#include "tools/FileNamePart.h"
+#include "tools/FileRenameRule.h"
+#include "tools/SpreadsheetColumn.h"
+
+class CAutoRenameJob {
+ public:
+  CAutoRenameJob();
+
+  bool SetFiles(const CStringWArray& files);
+  bool SetRules(const CFileNamePartArray& components);
+  void Reset();
+
+  // The review grid's load-row and save-row callbacks; the context is the job.
+  static bool MakeNewName(int recordIndex, CSpreadsheetRow& row, void* context);
+  static bool RenameFile(int recordIndex, CSpreadsheetRow& row, void* context);
+
+  // A temporary batch file in the documents folder that sets OUTPUTDOCUMENT and INPUTDOCUMENT, runs the
+  // script and deletes itself; started hidden, not waited for.
+  bool WriteBatchFile(const CString& script, const CString& inputPath, const CString& outputPath);
+  // Asks whether to show the report; its text, or empty on No.
+  void WriteReport(CStringW& report);
+
+  bool LoadSettings(ASCab cab);
+  bool SaveSettings(ASCab cab);
+
+  CStringWArray m_files;
+  CStringWArray m_renamed;
+  CStringWArray m_notRenamed;
+  CFileNamePartArray m_components;
+  bool MoveOnSuccess = false;
+  CStringW OutputFolder;
+  int TextCase = 0;
+  CFileRenameRuleArray m_rules;
+  bool OverwriteExisting = false;
+  int MaxFilename = 120;
+  bool UseReplaceRules = false;
+  bool ExecuteScript = false;
+  CStringW Script;
+  int m_processed = 0;
+  int m_skipped = 0;
+  int m_failed = 0;
+
+ private:
+  bool Propose(int recordIndex, CSpreadsheetRow& row);
+  bool Rename(CSpreadsheetRow& row);
+};
+
+// The rename settings cabinet ("AutoRenameFiles.cfg", ".docren" files): the options and rules of a run and
+// its top-level components under "NamePart0", "NamePart1", ...
+struct CRenameSettings {
+  CFileNamePartArray components;
+  bool MoveOnSuccess = false;
+  CStringW OutputFolder;
+  int TextCase = 0;
+  bool OverwriteExisting = false;
+  int MaxFilename = 120;
+  bool UseReplaceRules = false;
+  bool ExecuteScript = false;
+  CString Script;
+  CFileRenameRuleArray rules;
+
+  // Empties the cabinet and writes every value.
+  bool Save(ASCab cab) const;
+  // True when at least one component was read; MaxFilename is 100 when the cabinet lacks it.
+  bool Load(ASCab cab);
+};
