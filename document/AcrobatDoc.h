@@ -22,6 +22,9 @@
 
 class CAcrobatPage;
 class CSecuritySettings;
+struct CFindTextEntryW;
+struct CPageLabelRule;
+struct CSearchString;
 
 // Called for every message the object logs or notifies; the result is not used.
 typedef int (*AcrobatDocMessageProc)(const CStringW& message, void* userData);
@@ -135,6 +138,43 @@ class CAcrobatDoc {
   // page index; true when the text held a macro. The short form is page index 0 and no auto value.
   bool ExpandMacros(CStringW& text, int pageIndex, const CStringW& autoValue) const;
   bool ExpandMacros(CStringW& text) const;
+
+  // Page anchors: texts that name a page ("last", "r:2", "b:Title>>1", "d:name", "l:iv", "7", "-1"); see
+  // PageAnchors.h. False (page -1, plus the offset after a prefix) when the anchor names no page.
+  bool ResolvePageAnchor(const CString& anchor, int& page) const;
+  bool FindPageByLabel(const char* label, int& page) const;
+  bool FindPageByLabelW(const WCHAR* label, int& page) const;
+  // The GoTo target of the first bookmark (pre-order) whose title equals the text, case ignored.
+  bool FindBookmarkPage(const char* title, int& page) const;
+  bool FindBookmarkPageW(const CStringW& title, int& page) const;
+  bool FindNamedDestPage(const char* name, int& page) const;
+
+  // Bookmarks (AcrobatDocBookmarks.cpp). The page a bookmark's GoTo or page-setting script leads to.
+  bool GetBookmarkPage(PDBookmark bookmark, int& page) const;
+  // The outline's root: the null bookmark when the document has no outline.
+  PDBookmark& GetBookmarkRoot(PDBookmark& root) const;
+  bool HasBookmarks() const;
+  // Every bookmark below the root; false without an outline.
+  bool GetBookmarkCount(int& count) const;
+  // The top-level bookmarks.
+  bool GetBookmarks(CArray<PDBookmark, const PDBookmark&>& bookmarks) const;
+
+  // Page text (AcrobatDocPageText.cpp, PageText.h). Areas are in view space; words count at an overlap of 0.5.
+  bool FindTextMatches(int firstPage, int lastPage, const ASFixedRect* area, bool includeAnnotText,
+                       const CArray<CSearchString, const CSearchString&>& terms,
+                       CArray<CFindTextEntryW, const CFindTextEntryW&>& matches) const;
+  bool GetBatesText(int pageIndex, CStringW& text) const;
+  bool GetTextInAreaW(int pageIndex, const ASFixedRect* area, CStringW& text, bool includeAnnotText) const;
+  bool GetTextInArea(int pageIndex, const ASFixedRect* area, CString& text, bool includeAnnotText) const;
+  bool CanExtractText() const;
+  bool CanModifyDocument() const;
+  // Labels each page with the rule's first match in its text; pages without one get their number and are
+  // listed in `unmatched`.
+  bool LabelPagesFromText(const CPageLabelRule& rule, CStringWArray& unmatched);
+  // The page and the pages after it up to the next label range show the text.
+  bool SetPageLabel(int pageIndex, const CStringW& label);
+  // Sets the current value of the caller's progress monitor (not of the host's document monitor).
+  void StepProgress(ASInt32 value);
 
   // Password security; the caller saves afterwards.
   bool ApplySecurity(const CSecuritySettings& settings);

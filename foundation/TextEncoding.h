@@ -3,6 +3,7 @@
 // Buffers the host allocates are freed with ASfree.
 #pragma once
 
+#include "platform/hostapi/HostCalls.h"
 #include "platform/hostapi/HostTypes.h"
 #include "platform/mfc/Mfc.h"
 
@@ -32,5 +33,21 @@ void PdfTextToStringW(const char* bytes, int length, CStringW& out);
 // FE FF, the units big endian, a zero unit: 2 x count + 4 bytes (ASfree); size = 2 x count + 2.
 char* MakeUtf16BEWithBOM(const WCHAR* text, int charCount, int& size);
 char* BytesToUtf16BEWithBOM(const BYTE* littleEndianBytes, int charCount);
+// A buffer the host allocated, freed (ASfree) with the object; Size is what the call that made it gave.
+class CHostBytes {
+ public:
+  CHostBytes(char* data, int size) : m_data(data), m_size(data ? size : 0) {}
+  ~CHostBytes() {
+    if (m_data) ASfree(m_data);
+  }
+  CHostBytes(const CHostBytes&) = delete;
+  CHostBytes& operator=(const CHostBytes&) = delete;
+  const char* Data() const { return m_data; }
+  int Size() const { return m_size; }
+
+ private:
+  char* m_data;
+  int m_size;
+};
 // A direct Cos string holding the text as UTF-16 big endian with mark (also for ASCII text).
 CosObj StringToCosString(CosDoc doc, const CStringW& text);

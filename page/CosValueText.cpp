@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <vector>
+#include "foundation/HostText.h"
 #include "platform/hostapi/HostCalls.h"
 
 bool IsControlCharA(unsigned char c) { return c < 32 || c == 127; }
@@ -27,6 +28,27 @@ bool GetCosStringText(CosObj obj, CString& text, bool toHostEncoding, bool repla
   if (replaceControlChars) {
     for (int i = 0; i < text.GetLength(); ++i)
       if (IsControlCharA(static_cast<unsigned char>(text[i]))) text.SetAt(i, ' ');
+  }
+  return true;
+}
+
+bool GetCosObjectTextW(CosObj obj, CStringW& text, bool replaceControlChars) {
+  text.Empty();
+  const CosType type = CosObjGetType(obj);
+  if (type == CosName) {
+    text = CStringW(ASAtomGetString(CosNameValue(obj)));
+  } else if (type == CosString) {
+    ASTArraySize n = 0;
+    const char* bytes = CosStringValue(obj, &n);
+    if (n <= 0) return false;
+    const CASText decoded(bytes, static_cast<int>(n));
+    text = decoded.GetUnicode();
+  } else {
+    return false;
+  }
+  if (replaceControlChars) {
+    for (int i = 0; i < text.GetLength(); ++i)
+      if (IsControlCharW(text[i])) text.SetAt(i, u' ');
   }
   return true;
 }

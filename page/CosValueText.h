@@ -10,3 +10,6 @@ bool IsControlCharW(WCHAR c);
 // A string of at least one byte: its bytes up to the first zero, translated from PDF text into the host
 // encoding when asked, control characters replaced by blanks when asked. False (empty text) otherwise.
 bool GetCosStringText(CosObj obj, CString& text, bool toHostEncoding, bool replaceControlChars);
+// A name's characters, or a non-empty string decoded as PDF text (PDFDocEncoding or UTF-16 with mark),
+// control characters replaced by blanks when asked. False (empty text) for other objects.
+bool GetCosObjectTextW(CosObj obj, CStringW& text, bool replaceControlChars);

@@ -31,6 +31,8 @@ ALLOWED = {
 LIBRARY_ONLY = {
     ("foundation/SearchRuleText.cpp", "search"),
     ("foundation/SearchRuleText.h", "search"),
+    ("foundation/PageNumberChecks.cpp", "document"),
+    ("foundation/HostPageViews.cpp", "document"),
 }
 for folder in SYSTEM:
     ALLOWED.setdefault(folder, (set(PLATFORM) | set(SYSTEM), "the system reaches the host only through its tables"))

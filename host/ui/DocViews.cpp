@@ -25,11 +25,6 @@ Views& State() {
   return views;
 }
 
-_t_AVDoc* CheckView(AVDoc view) {
-  if (view == nullptr || !view->open) throw host::Error(genErrBadParm);
-  return view;
-}
-
 // The view takes over one count on the document: an acquired one, or the one its own open made.
 AVDoc NewView(PDDoc doc, std::u16string title) {
   Views& views = State();
@@ -60,6 +55,11 @@ AVDoc OpenOnDocument(PDDoc pdDoc, const ASText tempTitle) {
 }
 
 }  // namespace
+
+_t_AVDoc* CheckView(AVDoc view) {
+  if (view == nullptr || !view->open) throw host::Error(genErrBadParm);
+  return view;
+}
 
 size_t OpenViewCount() { return State().open.size(); }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "host/ui/PageViews.h"
 #include "platform/hostapi/HostTypes.h"
 
 struct _t_AVDoc;
@@ -17,6 +18,7 @@ struct _t_AVWindow {
 struct _t_AVPageView {
   _t_AVDoc* view = nullptr;
   ASInt32 pageNum = 0;
+  host::ui::PageViewState state;
 };
 
 struct _t_AVDoc {
@@ -25,11 +27,14 @@ struct _t_AVDoc {
   bool open = true;
   _t_AVPageView pageView;
   _t_AVWindow window;
+  host::ui::ViewSelection selection;
 };
 
 namespace host {
 namespace ui {
 
+// The view, when it is open; throws genErrBadParm otherwise.
+_t_AVDoc* CheckView(AVDoc view);
 // Views open now, oldest first in enumeration.
 size_t OpenViewCount();
 // Closes every open view, releasing their documents (between tests and at the host's exit).

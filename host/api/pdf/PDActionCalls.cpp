@@ -1,9 +1,12 @@
-// The PDModel table's actions: an annotation's action, its validity and its subtype.
+// The PDModel table's actions: an annotation's action, its validity, subtype and destination, new
+// actions and their removal.
 #include "host/api/HostImpl.h"
 
 #include "host/api/core/Atoms.h"
 #include "host/api/pdf/CosTable.h"
+#include "host/api/pdf/DocHandles.h"
 #include "host/engine/core/Error.h"
+#include "host/engine/pdf/Destinations.h"
 
 namespace host {
 namespace api {
@@ -43,6 +46,42 @@ ASAtom PDActionGetSubtype(PDAction action) {
   QPDFObjectHandle dict = ActionDict(action);
   QPDFObjectHandle s = dict.isDictionary() ? dict.getKey("/S") : QPDFObjectHandle::newNull();
   return s.isName() ? Atom(s.getName().substr(1)) : ASAtomNull;
+}
+
+CosObj PDActionGetCosObj(PDAction action) { return FromAction(action); }
+
+PDAction PDActionFromCosObj(CosObj obj) { return PDAction{obj.a, obj.b}; }
+
+PDViewDestination PDActionGetDest(PDAction action) {
+  QPDFObjectHandle dict = ActionDict(action);
+  if (!dict.isDictionary()) return PDViewDestination{0, 0};
+  const CosObj dest = CosFromQpdf(CosDocOf(FromAction(action)), pdf::UnwrapDestination(dict.getKey("/D")));
+  return PDViewDestination{dest.a, dest.b};
+}
+
+PDAction PDActionNew(PDDoc doc, ASAtom subtype) {
+  const std::string& name = AtomText(subtype);
+  if (subtype == ASAtomNull || name.empty()) throw Error(pdErrBadArgument);
+  QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
+  dict.replaceKey("/Type", QPDFObjectHandle::newName("/Action"));
+  dict.replaceKey("/S", QPDFObjectHandle::newName("/" + name));
+  dict = DocQpdf(doc).makeIndirectObject(dict);
+  pdf::MarkChanged(doc->document);
+  const CosObj obj = CosFromQpdf(doc, dict);
+  return PDAction{obj.a, obj.b};
+}
+
+void PDActionDestroy(PDAction action) {
+  QPDFObjectHandle dict = CosToQpdf(FromAction(action));
+  if (!dict.isDictionary()) throw Error(pdErrBadArgument);
+  PDDoc doc = PDDocOfCos(CosDocOf(FromAction(action)));
+  if (dict.isIndirect()) {
+    CosDocQpdf(CosDocOf(FromAction(action))).replaceObject(dict.getObjGen(), QPDFObjectHandle::newNull());
+  } else {
+    // A direct action lives inside its container: emptying it is all that can be done.
+    for (const std::string& key : dict.getKeys()) dict.removeKey(key);
+  }
+  if (doc) pdf::MarkChanged(doc->document);
 }
 
 }  // namespace api

@@ -14,6 +14,8 @@
 namespace host {
 namespace pdf {
 
+class OutlineTree;
+
 struct Document {
   std::shared_ptr<QPDF> qpdf;
   std::string path;         // the file it is bound to; empty for a new document
@@ -29,6 +31,7 @@ struct Document {
   // Documents whose objects were copied into this one: QPDF reads their stream data only when this
   // document is written, so they stay readable after their own close.
   std::vector<std::shared_ptr<QPDF>> sources;
+  std::shared_ptr<OutlineTree> outlines;  // the outline tree as last read (Outlines.h)
 
   QPDF& Qpdf() const { return *qpdf; }
 };

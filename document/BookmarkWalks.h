@@ -1,0 +1,10 @@
+// Bookmark work on documents that callers hand to the bookmark walks (CAcrobatBookmark::EnumDescendants).
+#pragma once
+
+#include "platform/hostapi/HostTypes.h"
+
+// 1 when the script assigns a page number to this.pageNum (read into `page`, 0-based as scripts have
+// it), else 0.
+int ParsePageNumScript(const char* script, int& page);
+// Adds one to the int the data points to (when it does); always goes on.
+bool CountBookmarkProc(PDBookmark bookmark, void* data);

@@ -1,0 +1,132 @@
+#include "host/engine/pdf/Outlines.h"
+
+#include <qpdf/QPDF.hh>
+
+namespace host {
+namespace pdf {
+
+OutlineTree::OutlineTree(Document& doc) : m_revision(doc.revision), m_source(doc.qpdf.get()) {
+  QPDFObjectHandle root = doc.Qpdf().getRoot().getKey("/Outlines");
+  if (!root.isDictionary()) return;
+  Add(root, kNone, kNone);
+
+  // Pre-order: each frame reads the next sibling of one chain; a child's chain is read before the
+  // parent's next sibling, so an item met twice keeps its first place in reading order.
+  struct Frame {
+    int parent;
+    int prev;
+    QPDFObjectHandle candidate;
+  };
+  std::vector<Frame> frames{{0, kNone, root.getKey("/First")}};
+  while (!frames.empty()) {
+    Frame& frame = frames.back();
+    QPDFObjectHandle item = frame.candidate;
+    if (!item.isDictionary() || Find(item) != kNone || m_nodes.size() >= kMaxOutlineItems ||
+        Depth(frame.parent) + 1 > kMaxOutlineDepth) {
+      frames.pop_back();
+      continue;
+    }
+    const int added = Add(item, frame.parent, frame.prev);
+    frame.prev = added;
+    frame.candidate = item.getKey("/Next");
+    frames.push_back(Frame{added, kNone, item.getKey("/First")});
+  }
+}
+
+int OutlineTree::Add(QPDFObjectHandle dict, int parent, int prev) {
+  const int index = static_cast<int>(m_nodes.size());
+  Node node;
+  node.dict = dict;
+  node.parent = parent;
+  node.prev = prev;
+  node.depth = parent == kNone ? 0 : Depth(parent) + 1;
+  m_nodes.push_back(node);
+  if (dict.isIndirect()) {
+    m_indirect[dict.getObjGen()] = index;
+  } else {
+    m_direct.push_back(index);
+  }
+  if (parent != kNone) {
+    Node& p = m_nodes[static_cast<size_t>(parent)];
+    if (prev == kNone) p.first = index;
+    p.last = index;
+  }
+  if (prev != kNone) m_nodes[static_cast<size_t>(prev)].next = index;
+  return index;
+}
+
+int OutlineTree::Find(QPDFObjectHandle item) const {
+  if (item.isIndirect()) {
+    auto it = m_indirect.find(item.getObjGen());
+    return it == m_indirect.end() ? kNone : it->second;
+  }
+  for (int index : m_direct) {
+    if (m_nodes[static_cast<size_t>(index)].dict.isSameObjectAs(item)) return index;
+  }
+  return kNone;
+}
+
+std::string OutlineTree::TitleBytes(int item) const {
+  QPDFObjectHandle title = Dict(item).getKey("/Title");
+  return title.isString() ? title.getStringValue() : std::string();
+}
+
+QPDFObjectHandle OutlineTree::Action(int item) {
+  Node& node = m_nodes[static_cast<size_t>(item)];
+  QPDFObjectHandle action = node.dict.getKey("/A");
+  if (action.isDictionary()) return action;
+  QPDFObjectHandle dest = node.dict.getKey("/Dest");
+  if (dest.isNull()) return QPDFObjectHandle::newNull();
+  if (node.madeAction.isNull()) {
+    node.madeAction = QPDFObjectHandle::newDictionary();
+    node.madeAction.replaceKey("/S", QPDFObjectHandle::newName("/GoTo"));
+    node.madeAction.replaceKey("/D", dest);
+  }
+  return node.madeAction;
+}
+
+bool OutlineTree::IsOpen(int item) const {
+  QPDFObjectHandle count = Dict(item).getKey("/Count");
+  return count.isInteger() && count.getIntValue() > 0;
+}
+
+long long OutlineTree::VisibleBelow(int item) const {
+  long long visible = 0;
+  for (int child = FirstChild(item); child != kNone; child = Next(child)) {
+    visible += 1;
+    if (IsOpen(child)) visible += VisibleBelow(child);
+  }
+  return visible;
+}
+
+void OutlineTree::WriteCount(int item) {
+  QPDFObjectHandle dict = Dict(item);
+  const long long visible = VisibleBelow(item);
+  if (FirstChild(item) == kNone || (item == 0 && visible == 0)) {
+    dict.removeKey("/Count");
+    return;
+  }
+  // The root counts what shows; an item's sign says whether it is open.
+  const bool open = item == 0 || IsOpen(item);
+  dict.replaceKey("/Count", QPDFObjectHandle::newInteger(open ? visible : -visible));
+}
+
+void OutlineTree::SetOpen(Document& doc, int item, bool open) {
+  QPDFObjectHandle dict = Dict(item);
+  if (item != 0 && FirstChild(item) != kNone) {
+    // Mark the wanted state first: WriteCount keeps the sign it finds.
+    dict.replaceKey("/Count", QPDFObjectHandle::newInteger(open ? 1 : -1));
+  }
+  for (int at = item; at != kNone; at = Parent(at)) WriteCount(at);
+  MarkChanged(doc);
+  // Only counts changed: the tree stays as read.
+  m_revision = doc.revision;
+}
+
+OutlineTree& Outlines(Document& doc) {
+  if (!doc.outlines || doc.outlines->Revision() != doc.revision || doc.outlines->Source() != doc.qpdf.get()) doc.outlines = std::make_shared<OutlineTree>(doc);
+  return *doc.outlines;
+}
+
+}  // namespace pdf
+}  // namespace host

@@ -1,0 +1,93 @@
+// The outline (bookmark) tree of a document: the catalog's /Outlines dictionary and the items below it,
+// read once per document revision into a tree that is acyclic by construction. Items are placed in
+// pre-order along /First and /Next; a link to an item already placed, to anything but a dictionary, or
+// deeper than kMaxOutlineDepth ends that chain, so walks over the tree always end. /Parent, /Prev and
+// /Last of the file are not trusted: the tree's own links answer those questions.
+//
+// An item's action is its /A dictionary; an item that uses /Dest instead reads as a GoTo action to that
+// destination (made once per item, never written into the file).
+//
+// The class holds the read side; operations that change the tree (adding, moving, unlinking items)
+// belong here too, changing the objects and the tree together and keeping the tree current.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "host/engine/pdf/Document.h"
+
+namespace host {
+namespace pdf {
+
+// Items deeper than this (the root is level 0) are left out: callers walk the tree recursively.
+constexpr int kMaxOutlineDepth = 256;
+// At most this many items are read; the rest of a larger tree is left out.
+constexpr size_t kMaxOutlineItems = 200000;
+
+class OutlineTree {
+ public:
+  static constexpr int kNone = -1;
+
+  // Reads the tree of the document as it is now.
+  explicit OutlineTree(Document& doc);
+
+  // The document revision the tree was read at.
+  unsigned long long Revision() const { return m_revision; }
+  // The QPDF instance it was read from (a document re-read after authorisation has a new one).
+  const QPDF* Source() const { return m_source; }
+  bool HasRoot() const { return !m_nodes.empty(); }
+  // Item 0 is the root (when there is one); kNone for an object that is not part of the tree.
+  int Find(QPDFObjectHandle item) const;
+  QPDFObjectHandle Dict(int item) const { return m_nodes[static_cast<size_t>(item)].dict; }
+  size_t Size() const { return m_nodes.size(); }
+
+  int Parent(int item) const { return m_nodes[static_cast<size_t>(item)].parent; }
+  int FirstChild(int item) const { return m_nodes[static_cast<size_t>(item)].first; }
+  int LastChild(int item) const { return m_nodes[static_cast<size_t>(item)].last; }
+  int Next(int item) const { return m_nodes[static_cast<size_t>(item)].next; }
+  int Prev(int item) const { return m_nodes[static_cast<size_t>(item)].prev; }
+  int Depth(int item) const { return m_nodes[static_cast<size_t>(item)].depth; }
+
+  // The /Title string's bytes as stored (PDF text); empty without one.
+  std::string TitleBytes(int item) const;
+  // The item's action dictionary (see above); a null object when it has neither /A nor /Dest.
+  QPDFObjectHandle Action(int item);
+  // Open: /Count is positive.
+  bool IsOpen(int item) const;
+  // Sets /Count of the item and of its ancestors so that it shows (or hides) its children; an item
+  // without children keeps no /Count. The tree stays current.
+  void SetOpen(Document& doc, int item, bool open);
+
+ private:
+  struct Node {
+    QPDFObjectHandle dict;
+    int parent = kNone;
+    int first = kNone;
+    int last = kNone;
+    int next = kNone;
+    int prev = kNone;
+    int depth = 0;
+    QPDFObjectHandle madeAction;  // the GoTo action of a /Dest item, once asked for
+  };
+
+  int Add(QPDFObjectHandle dict, int parent, int prev);
+  // Items that would show below the item if it were open.
+  long long VisibleBelow(int item) const;
+  void WriteCount(int item);
+
+  unsigned long long m_revision = 0;
+  const QPDF* m_source = nullptr;
+  std::vector<Node> m_nodes;
+  std::map<QPDFObjGen, int> m_indirect;
+  std::vector<int> m_direct;  // items that are direct objects, found by identity
+};
+
+// The document's tree, read again when the document changed since it was last read.
+OutlineTree& Outlines(Document& doc);
+
+}  // namespace pdf
+}  // namespace host

@@ -1,0 +1,128 @@
+#include "host/ui/PageViews.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/api/HostImpl.h"
+#include "host/api/pdf/DocHandles.h"
+#include "host/engine/core/Error.h"
+#include "host/engine/pdf/PageGeometry.h"
+#include "host/engine/pdf/PageTree.h"
+#include "host/ui/DocViews.h"
+
+namespace host {
+namespace ui {
+namespace {
+
+_t_AVPageView* CheckPageView(AVPageView pageView) {
+  if (pageView == nullptr) throw host::Error(genErrBadParm);
+  CheckView(pageView->view);
+  return pageView;
+}
+
+ASInt32 Round(double x) { return static_cast<ASInt32>(std::lround(x)); }
+
+}  // namespace
+
+AVDevRect PageRectToDevice(AVPageView pageView, const ASFixedRect& rect) {
+  _t_AVDoc* view = CheckPageView(pageView)->view;
+  QPDFObjectHandle page = pdf::PageAt(DocOf(view->doc), pageView->pageNum);
+  pdf::Box crop;
+  pdf::PageBox(page, "CropBox", crop);
+  const pdf::Box r = pdf::FromFixedRect(rect);
+  // Each corner of the page-space rectangle in the displayed page, y downwards.
+  double xs[2], ys[2];
+  const double px[2] = {r.llx, r.urx}, py[2] = {r.lly, r.ury};
+  for (int i = 0; i < 2; ++i) {
+    switch (pdf::PageRotate(page)) {
+      case 90:
+        xs[i] = py[i] - crop.lly;
+        ys[i] = px[i] - crop.llx;
+        break;
+      case 180:
+        xs[i] = crop.urx - px[i];
+        ys[i] = py[i] - crop.lly;
+        break;
+      case 270:
+        xs[i] = crop.ury - py[i];
+        ys[i] = crop.urx - px[i];
+        break;
+      default:
+        xs[i] = px[i] - crop.llx;
+        ys[i] = crop.ury - py[i];
+        break;
+    }
+  }
+  return AVDevRect{Round(std::min(xs[0], xs[1])), Round(std::min(ys[0], ys[1])), Round(std::max(xs[0], xs[1])),
+                   Round(std::max(ys[0], ys[1]))};
+}
+
+}  // namespace ui
+}  // namespace host
+
+namespace host {
+namespace api {
+
+using host::ui::CheckPageView;
+
+void AVPageViewBeginOperation(AVPageView pageView) {
+  host::ui::PageViewState& state = CheckPageView(pageView)->state;
+  ++state.openOperations;
+  ++state.operations;
+}
+
+void AVPageViewEndOperation(AVPageView pageView) {
+  host::ui::PageViewState& state = CheckPageView(pageView)->state;
+  if (state.openOperations == 0) throw host::Error(genErrBadParm);
+  --state.openOperations;
+}
+
+void* AVPageViewCreateSelectionData(AVPageView pageView, ASAtom selType, const ASFixedRect* pageRect) {
+  if (pageRect == nullptr || selType == ASAtomNull) throw host::Error(genErrBadParm);
+  host::ui::PageViewState& state = CheckPageView(pageView)->state;
+  auto data = std::make_unique<host::ui::SelectionData>();
+  data->type = selType;
+  data->page = pageView->pageNum;
+  data->rect = *pageRect;
+  state.madeSelections.push_back(std::move(data));
+  return state.madeSelections.back().get();
+}
+
+ASBool AVDocSetSelection(AVDoc doc, ASAtom selType, void* selData, ASBool highlight) {
+  _t_AVDoc* view = host::ui::CheckView(doc);
+  auto& made = view->pageView.state.madeSelections;
+  auto it = std::find_if(made.begin(), made.end(), [&](const auto& data) { return data.get() == selData; });
+  if (it == made.end() || (*it)->type != selType) return false;
+  view->selection.data = std::move(*it);
+  view->selection.highlighted = highlight != 0;
+  made.erase(it);
+  return true;
+}
+
+void AVPageViewRectToDevice(AVPageView pageView, const ASFixedRect* pageRect, AVDevRect* devRect) {
+  if (pageRect == nullptr || devRect == nullptr) throw host::Error(genErrBadParm);
+  *devRect = host::ui::PageRectToDevice(pageView, *pageRect);
+}
+
+void AVPageViewScrollToRect(AVPageView pageView, const AVDevRect* rect, ASBool favorLeft, ASBool favorTop,
+                            ASInt16 margin) {
+  if (rect == nullptr) throw host::Error(genErrBadParm);
+  host::ui::PageViewState& state = CheckPageView(pageView)->state;
+  state.revealed = true;
+  state.revealedRect = *rect;
+  state.revealFavorLeft = favorLeft != 0;
+  state.revealFavorTop = favorTop != 0;
+  state.revealMargin = margin;
+}
+
+void AVPageViewInvalidateRect(AVPageView pageView, const AVDevRect*) { CheckPageView(pageView)->state.invalid = true; }
+
+void AVPageViewDrawNow(AVPageView pageView) {
+  host::ui::PageViewState& state = CheckPageView(pageView)->state;
+  if (!state.invalid) return;
+  state.invalid = false;
+  ++state.draws;
+}
+
+}  // namespace api
+}  // namespace host

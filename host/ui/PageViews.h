@@ -1,0 +1,42 @@
+// What a document view's page view was asked to do beyond going to a page: operations bracketing
+// changes, the selection made on it, the rectangle it was scrolled to, and its redraws. Tests read it.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/hostapi/HostTypes.h"
+
+namespace host {
+namespace ui {
+
+// Selection data made by AVPageViewCreateSelectionData: a rectangle on one page.
+struct SelectionData {
+  ASAtom type = ASAtomNull;
+  ASInt32 page = -1;
+  ASFixedRect rect{};
+};
+
+struct PageViewState {
+  int openOperations = 0;
+  int operations = 0;  // operations begun so far
+  std::vector<std::unique_ptr<SelectionData>> madeSelections;  // made, not yet set
+  bool revealed = false;
+  AVDevRect revealedRect{};
+  bool revealFavorLeft = false;
+  bool revealFavorTop = false;
+  ASInt16 revealMargin = 0;
+  bool invalid = false;  // marked for redrawing
+  int draws = 0;
+};
+
+struct ViewSelection {
+  std::unique_ptr<SelectionData> data;
+  bool highlighted = false;
+};
+
+// The page view's device space (100 %, rotation applied, origin top left of the displayed crop box).
+AVDevRect PageRectToDevice(AVPageView pageView, const ASFixedRect& rect);
+
+}  // namespace ui
+}  // namespace host
