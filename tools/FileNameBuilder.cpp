@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "document/AcrobatDoc.h"
+#include "document/PageText.h"
 #include "foundation/FileNames.h"
 #include "foundation/FileOperations.h"
 #include "foundation/FixedGeometry.h"
@@ -13,9 +14,7 @@
 #include "foundation/SafeFileNames.h"
 #include "foundation/TextCleaning.h"
 #include "foundation/UniqueNames.h"
-#include "page/AcrobatPage.h"
-#include "platform/hostapi/HostCalls.h"
-#include "platform/hostapi/HostFrame.h"
+#include "search/TextSearchRule.h"
 
 namespace {
 
@@ -86,43 +85,22 @@ CStringW TwoDigits(int value) {
 
 }  // namespace
 
-bool GetPageAreaTextW(const CAcrobatDoc& doc, int pageIndex, const ASFixedRect& viewArea, CStringW& text) {
-  text.Empty();
-  CAcrobatPage page;
-  if (!doc.GetPage(page, pageIndex)) return false;
-  PDWordFinder wordFinder = nullptr;
-  bool result = false;
-  DURING
-    wordFinder = PDDocCreateWordFinder(doc.m_pdDoc, nullptr, nullptr, nullptr, 0, WXE_XY_SORT, nullptr);
-    result = page.GetTextW(wordFinder, viewArea, true, text, true, 0.5);
-  HANDLER
-    result = false;
-  END_HANDLER
-  if (wordFinder != nullptr) PDWordFinderDestroy(wordFinder);
-  return result;
-}
-
 bool FindFirstMatchOnPage(const CAcrobatDoc& doc, int pageIndex, const CTextMatchCondition& condition,
                           CStringW& text) {
   text.Empty();
-  CRegularExpression re;
-  if (!re.CreateForSearchW(condition.Pattern.GetString(), true, condition.MatchCase, condition.WholeWords)) return false;
-  CStringW pageText;
-  CAcrobatPage page;
-  if (!doc.GetPage(page, pageIndex)) return false;
-  PDWordFinder wordFinder = nullptr;
-  bool read = false;
-  DURING
-    wordFinder = PDDocCreateWordFinder(doc.m_pdDoc, nullptr, nullptr, nullptr, 0, WXE_XY_SORT, nullptr);
-    read = page.GetTextW(wordFinder, condition.Area, condition.UseAreaFilter, pageText, false, 0.5);
-  HANDLER
-    read = false;
-  END_HANDLER
-  if (wordFinder != nullptr) PDWordFinderDestroy(wordFinder);
-  if (!read) return false;
-  int position = -1;
-  int length = 0;
-  return re.FindW(pageText.GetString(), 0, 0, position, length, text);
+  CSearchStringArray terms;
+  CSearchString term;
+  term.Text = condition.Pattern;
+  term.MatchCase = condition.MatchCase;
+  term.WholeWords = condition.WholeWords;
+  terms.Add(term);
+  CFindTextEntryWArray matches;
+  if (!doc.FindTextMatches(pageIndex, pageIndex, condition.UseAreaFilter ? &condition.Area : nullptr, true, terms,
+                           matches) ||
+      matches.GetSize() == 0)
+    return false;
+  text = matches[0].FoundText;
+  return true;
 }
 
 CStringW GetFilenameTokenValue(const CAcrobatDoc* doc, int firstPage, int pageCount, const CStringW& token) {
@@ -141,9 +119,7 @@ CStringW GetFilenameTokenValue(const CAcrobatDoc* doc, int firstPage, int pageCo
   if (lower == u"<bates_start>" || lower == u"<bates_end>") {
     if (doc == nullptr) return value;
     const int pageIndex = lower == u"<bates_start>" ? firstPage : firstPage + pageCount - 1;
-    CAcrobatPage page;
-    CString bates;
-    if (doc->GetPage(page, pageIndex) && page.GetBatesText(bates) && !bates.IsEmpty()) return CStringW(bates);
+    if (doc->GetBatesText(pageIndex, value) && !value.IsEmpty()) return value;
     return u"No Bates";
   }
   const time_t now = time(nullptr);
@@ -195,7 +171,7 @@ bool BuildFilenameFromParts(int fileIndex, const CStringW& inputPath, const CFil
       case kNamePartAreaText: {
         CAcrobatDoc* d = working.Get();
         if (d == nullptr || part.PageNumber < 0 || part.PageNumber >= d->GetNumPages()) break;
-        if (!GetPageAreaTextW(*d, part.PageNumber, part.PageRect, text)) text.Format(u"%d", fileIndex + 1);
+        if (!d->GetTextInAreaW(part.PageNumber, &part.PageRect, text, true)) text.Format(u"%d", fileIndex + 1);
         text.Trim();
         break;
       }
@@ -262,12 +238,10 @@ bool GetAreaTextFromFile(const ASFixedRect& area, const CString& inputPath, int 
   if (IsFixedRectEmpty(area) || !IsFixedRectValid(area)) return false;
   CAcrobatDoc doc;
   if (!doc.Open(inputPath)) return false;
-  CStringW wide;
-  const bool read = GetPageAreaTextW(doc, pageIndex, area, wide);
+  const bool read = doc.GetTextInArea(pageIndex, &area, text, true);
   doc.Close();
   if (!read) return false;
-  wide.Trim();
-  text = CString(wide);
+  text.Trim();
   StripNonAlnum(text);
   return !text.IsEmpty();
 }

@@ -20,8 +20,6 @@ bool BuildFilenameFromParts(int fileIndex, const CStringW& inputPath, const CFil
 CStringW ExpandFilenameTokens(const CAcrobatDoc* doc, int firstPage, int pageCount, const CStringW& text);
 CStringW GetFilenameTokenValue(const CAcrobatDoc* doc, int firstPage, int pageCount, const CStringW& token);
 
-// The text of a view-space area of a page (annotation text included); false when the page cannot be read.
-bool GetPageAreaTextW(const CAcrobatDoc& doc, int pageIndex, const ASFixedRect& viewArea, CStringW& text);
 // The first match of the condition's pattern (always a regular expression) on the page, inside the
 // condition's area when its area filter is on; false when there is none.
 bool FindFirstMatchOnPage(const CAcrobatDoc& doc, int pageIndex, const CTextMatchCondition& condition,

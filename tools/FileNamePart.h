@@ -4,7 +4,7 @@
 // their children and are stored in host cabinets (the rename settings files).
 #pragma once
 
-#include "document/TextMatchCondition.h"
+#include "document/PageRanges.h"
 #include "foundation/LookupTable.h"
 #include "platform/hostapi/HostTypes.h"
 #include "platform/mfc/Mfc.h"
