@@ -5,6 +5,7 @@
 #include "plugin/PasswordProtectCommand.h"
 #include "plugin/PlugInHandshake.h"
 #include "plugin/QuorvantaApp.h"
+#include "tools/RenameFilesCommand.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ struct MenuEntry {
 const MenuEntry kMenuTable[] = {
     {Parent::Tools, "&Password Protect Multiple Documents...", "ZNDK:QuorvantaPasswordProtect",
      &DoPasswordProtectCommand, &AlwaysEnabled},
+    {Parent::Tools, "&Rename PDF Files...", "ZNDK:QuorvantaAutoRename", &DoRenameFilesCommand, &AlwaysEnabled},
     {Parent::Tools, "-", "ZNDK:QuorvantaSepHelpDest", nullptr, nullptr},
     {Parent::Tools, "&Help...", "ZNDK:QuorvantaHelp2", &DoHelpCommand, &AlwaysEnabled},
 };

@@ -85,6 +85,11 @@ bool CAutoRenameJob::Propose(int recordIndex, CSpreadsheetRow& row) {
   row.Add(Cell(input, true, kInputBack, 0));
   CStringW name = GetFileNameW(built);
   name.Trim();
+  // A name without the document's part would be wrong: propose none, and say why when the row is renamed.
+  if (!error.IsEmpty()) {
+    name.Empty();
+    m_unreadable.SetAt(input, error);
+  }
   if (UseReplaceRules) ApplyRenameRuleList(m_rules, name);
   ChangeCaseW(name, TextCase);
   const int maxLength = MaxFilename < 0 ? 0 : MaxFilename;
@@ -108,7 +113,13 @@ bool CAutoRenameJob::Rename(CSpreadsheetRow& row) {
   title.Trim();
   // A name typed in the grid, or built from a document, is one file name inside the target folder.
   MakeSafeFileNameW(title, kMaxNameLength, u"");
-  CStringW message;
+  CStringW message, reason;
+  if (title.IsEmpty() && m_unreadable.Lookup(input, reason)) {
+    ++m_skipped;
+    message.Format(u"%s has been skipped - %s", input.GetString(), reason.GetString());
+    m_notRenamed.Add(message);
+    return true;
+  }
   if (title.IsEmpty()) {
     ++m_skipped;
     message.Format(u"%s has been skipped - no valid output filename specified", input.GetString());

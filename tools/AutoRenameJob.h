@@ -46,6 +46,8 @@ class CAutoRenameJob {
   int m_processed = 0;
   int m_skipped = 0;
   int m_failed = 0;
+  // Input files whose document a component needed but could not open, with the reason.
+  CMapStringWToStringW m_unreadable;
 
  private:
   bool Propose(int recordIndex, CSpreadsheetRow& row);

@@ -19,6 +19,7 @@
 namespace {
 
 const int kMaxPadding = 40;
+const WCHAR kCannotOpenDocument[] = u"the document cannot be opened (it may be damaged or password-protected)";
 const int kMaxNameLength = 240;
 
 // The working document of one build: the caller's, or one opened here on first need and closed at the end.
@@ -31,17 +32,22 @@ class CWorkingDocument {
   CAcrobatDoc* Get() {
     if (m_doc != nullptr) return m_doc;
     auto doc = std::make_unique<CAcrobatDoc>();
-    if (!doc->OpenW(m_path)) return nullptr;  // the next component that needs it tries again
+    if (!doc->OpenW(m_path)) {
+      m_failed = true;
+      return nullptr;  // the next component that needs it tries again
+    }
     m_own = std::move(doc);
     m_doc = m_own.get();
     return m_doc;
   }
   CAcrobatDoc* Current() const { return m_doc; }
+  bool Failed() const { return m_failed && m_doc == nullptr; }
 
  private:
   CStringW m_path;
   CAcrobatDoc* m_doc;
   std::unique_ptr<CAcrobatDoc> m_own;
+  bool m_failed = false;
 };
 
 CStringW NumberText(const CFileNamePart& part, int fileIndex) {
@@ -154,7 +160,7 @@ CStringW ExpandFilenameTokens(const CAcrobatDoc* doc, int firstPage, int pageCou
 }
 
 bool BuildFilenameFromParts(int fileIndex, const CStringW& inputPath, const CFileNamePartArray& parts,
-                            CStringW& name, CAcrobatDoc* doc) {
+                            CStringW& name, CAcrobatDoc* doc, bool* unreadable) {
   name.Empty();
   CWorkingDocument working(inputPath, doc);
   for (INT_PTR i = 0; i < parts.GetSize(); ++i) {
@@ -205,6 +211,7 @@ bool BuildFilenameFromParts(int fileIndex, const CStringW& inputPath, const CFil
     }
     name += text;
   }
+  if (unreadable != nullptr) *unreadable = working.Failed();
   return !name.IsEmpty();
 }
 
@@ -213,7 +220,9 @@ bool BuildOutputFilename(int fileIndex, const CStringW& inputPath, const CFileNa
   newPath.Empty();
   error.Empty();
   CStringW name;
-  BuildFilenameFromParts(fileIndex, inputPath, parts, name, doc);
+  bool unreadable = false;
+  BuildFilenameFromParts(fileIndex, inputPath, parts, name, doc, &unreadable);
+  if (unreadable) error = kCannotOpenDocument;
   const CStringW folder = GetFolderWithSlashW(inputPath);
   const CStringW extension = GetFileExtensionW(inputPath);
   // Text from documents must not lead out of the folder: no separators, no "..", no device names.

@@ -9,12 +9,14 @@ class CAcrobatDoc;
 
 // The new full path: the input's folder, the built name made a safe file name (never a path leading out of
 // the folder, never a device name), a full stop and the input's extension. With renameNow (and no
-// document given) the file is renamed at once; false when its name came out empty.
+// document given) the file is renamed at once; false when its name came out empty. The error text says
+// when a component needed the document and it could not be opened.
 bool BuildOutputFilename(int fileIndex, const CStringW& inputPath, const CFileNamePartArray& parts, bool renameNow,
                          CStringW& newPath, CStringW& error, CAcrobatDoc* doc, bool makeUnique);
-// The bare name (no folder, no extension); true when it is not empty.
+// The bare name (no folder, no extension); true when it is not empty. `unreadable`: a component needed
+// the document and it could not be opened (those components contributed nothing).
 bool BuildFilenameFromParts(int fileIndex, const CStringW& inputPath, const CFileNamePartArray& parts,
-                            CStringW& name, CAcrobatDoc* doc);
+                            CStringW& name, CAcrobatDoc* doc, bool* unreadable = nullptr);
 // "<title>", "<year>", ... replaced by their values for the pages firstPage .. firstPage + pageCount - 1;
 // without a document the text is returned as typed.
 CStringW ExpandFilenameTokens(const CAcrobatDoc* doc, int firstPage, int pageCount, const CStringW& text);
