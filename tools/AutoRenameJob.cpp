@@ -226,31 +226,13 @@ void CAutoRenameJob::WriteReport(CStringW& report) {
 bool CAutoRenameJob::LoadSettings(ASCab cab) {
   CRenameSettings settings;
   const bool result = settings.Load(cab);
-  m_components = settings.components;
-  MoveOnSuccess = settings.MoveOnSuccess;
-  OutputFolder = settings.OutputFolder;
-  TextCase = settings.TextCase;
-  OverwriteExisting = settings.OverwriteExisting;
-  MaxFilename = settings.MaxFilename;
-  UseReplaceRules = settings.UseReplaceRules;
-  ExecuteScript = settings.ExecuteScript;
-  Script = CStringW(settings.Script);
-  m_rules.Copy(settings.rules);
+  ReadRenameSettings(settings, *this);
   return result;
 }
 
 bool CAutoRenameJob::SaveSettings(ASCab cab) {
   CRenameSettings settings;
-  settings.components = m_components;
-  settings.MoveOnSuccess = MoveOnSuccess;
-  settings.OutputFolder = OutputFolder;
-  settings.TextCase = TextCase;
-  settings.OverwriteExisting = OverwriteExisting;
-  settings.MaxFilename = MaxFilename;
-  settings.UseReplaceRules = UseReplaceRules;
-  settings.ExecuteScript = ExecuteScript;
-  settings.Script = CString(Script);
-  settings.rules.Copy(m_rules);
+  WriteRenameSettings(*this, settings);
   return settings.Save(cab);
 }
 

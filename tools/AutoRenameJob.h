@@ -73,3 +73,34 @@ struct CRenameSettings {
   // True when at least one component was read; MaxFilename is 100 when the cabinet lacks it.
   bool Load(ASCab cab);
 };
+
+// The options of a run between the settings record and a holder of the same members (the job, the rename
+// dialog): MoveOnSuccess, OutputFolder, TextCase, OverwriteExisting, MaxFilename, UseReplaceRules,
+// ExecuteScript, Script, m_rules and m_components.
+template <class Holder>
+void ReadRenameSettings(const CRenameSettings& settings, Holder& holder) {
+  holder.MoveOnSuccess = settings.MoveOnSuccess;
+  holder.OutputFolder = settings.OutputFolder;
+  holder.TextCase = settings.TextCase;
+  holder.OverwriteExisting = settings.OverwriteExisting;
+  holder.MaxFilename = settings.MaxFilename;
+  holder.UseReplaceRules = settings.UseReplaceRules;
+  holder.ExecuteScript = settings.ExecuteScript;
+  holder.Script = decltype(holder.Script)(settings.Script);
+  holder.m_rules.Copy(settings.rules);
+  holder.m_components = settings.components;
+}
+
+template <class Holder>
+void WriteRenameSettings(const Holder& holder, CRenameSettings& settings) {
+  settings.MoveOnSuccess = holder.MoveOnSuccess != 0;
+  settings.OutputFolder = holder.OutputFolder;
+  settings.TextCase = holder.TextCase;
+  settings.OverwriteExisting = holder.OverwriteExisting;
+  settings.MaxFilename = holder.MaxFilename;
+  settings.UseReplaceRules = holder.UseReplaceRules;
+  settings.ExecuteScript = holder.ExecuteScript;
+  settings.Script = CString(holder.Script);
+  settings.rules.Copy(holder.m_rules);
+  settings.components = holder.m_components;
+}

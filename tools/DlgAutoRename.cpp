@@ -140,16 +140,7 @@ BOOL CDlgAutoRename::OnInitDialog() {
 bool CDlgAutoRename::LoadSettings(ASCab cab) {
   CRenameSettings settings;
   const bool result = settings.Load(cab);
-  MoveOnSuccess = settings.MoveOnSuccess ? 1 : 0;
-  OutputFolder = settings.OutputFolder;
-  TextCase = settings.TextCase;
-  OverwriteExisting = settings.OverwriteExisting;
-  MaxFilename = settings.MaxFilename;
-  UseReplaceRules = settings.UseReplaceRules;
-  ExecuteScript = settings.ExecuteScript;
-  Script = settings.Script;
-  m_rules.Copy(settings.rules);
-  m_components = settings.components;
+  ReadRenameSettings(settings, *this);
   return result;
 }
 
@@ -160,16 +151,7 @@ bool CDlgAutoRename::SaveSettings(ASCab cab) {
     TreeToComponents(m_tree.GetRootItem(), m_components);
   }
   CRenameSettings settings;
-  settings.components = m_components;
-  settings.MoveOnSuccess = MoveOnSuccess != 0;
-  settings.OutputFolder = OutputFolder;
-  settings.TextCase = TextCase;
-  settings.OverwriteExisting = OverwriteExisting;
-  settings.MaxFilename = MaxFilename;
-  settings.UseReplaceRules = UseReplaceRules;
-  settings.ExecuteScript = ExecuteScript;
-  settings.Script = Script;
-  settings.rules.Copy(m_rules);
+  WriteRenameSettings(*this, settings);
   return settings.Save(cab);
 }
 

@@ -48,16 +48,9 @@ void DoRenameFilesCommand(void*) {
   if (dialog.m_settingsCab != nullptr) SaveCabToFile(settingsPath, dialog.m_settingsCab);
 
   CAutoRenameJob job;
-  job.SetRules(dialog.m_components);
-  job.MoveOnSuccess = dialog.MoveOnSuccess != 0;
-  job.OutputFolder = dialog.OutputFolder;
-  job.TextCase = dialog.TextCase;
-  job.m_rules.Copy(dialog.m_rules);
-  job.OverwriteExisting = dialog.OverwriteExisting;
-  job.MaxFilename = dialog.MaxFilename;
-  job.UseReplaceRules = dialog.UseReplaceRules;
-  job.ExecuteScript = dialog.ExecuteScript;
-  job.Script = CStringW(dialog.Script);
+  CRenameSettings options;
+  WriteRenameSettings(dialog, options);
+  ReadRenameSettings(options, job);
 
   CDlgAddFiles filesDialog(nullptr);
   if (filesDialog.DoModal() != IDOK) return;
