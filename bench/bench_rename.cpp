@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/BenchOptions.h"
+#include "bench/BenchRun.h"
 #include "bench/PdfFileList.h"
 #include "host/api/core/Extension.h"
 #include "host/api/core/HostFacts.h"
@@ -33,43 +34,13 @@
 #include "plugin/PlugInHandshake.h"
 #include "tools/AutoRenameJob.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using Clock = BenchClock;
 
 const int kAreaWidth = 400;
 const int kAreaHeight = 150;
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
-
-int Spawn(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 0, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 0, 0);
-  pid_t pid;
-  int code = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  return code;
-}
 
 std::vector<std::string> DefaultInputs() {
   std::vector<std::string> files;
@@ -78,23 +49,10 @@ std::vector<std::string> DefaultInputs() {
                              [](const std::string& f) {
                                const std::string name = fs::path(f).filename().string();
                                return name.rfind("damaged_", 0) == 0 || name.find("enc") != std::string::npos ||
-                                      Spawn({"qpdf", "--requires-password", f}) != 2;
+                                      Spawn({"qpdf", "--requires-password", f}, true, true) != 2;
                              }),
               files.end());
   return files;
-}
-
-std::vector<std::string> MakeCopies(const std::vector<std::string>& inputs, int count, const fs::path& folder) {
-  fs::create_directories(folder);
-  std::vector<std::string> copies;
-  for (int i = 0; i < count; ++i) {
-    char name[32];
-    snprintf(name, sizeof name, "doc%04d.pdf", i);
-    const fs::path target = folder / name;
-    fs::copy_file(inputs[static_cast<size_t>(i) % inputs.size()], target, fs::copy_options::overwrite_existing);
-    copies.push_back(target.string());
-  }
-  return copies;
 }
 
 CStringW WindowsPath(const std::string& linuxPath) { return CStringW(QvLinuxToWindowsPath(linuxPath).c_str()); }
@@ -182,7 +140,7 @@ int main(int argc, char** argv) {
     for (const std::string& f : theirs) {
       const Clock::time_point t0 = Clock::now();
       Spawn({"pdftotext", "-f", "1", "-l", "1", "-x", "0", "-y", "0", "-W", std::to_string(kAreaWidth), "-H",
-             std::to_string(kAreaHeight), "-enc", "UTF-8", f, "-"});
+             std::to_string(kAreaHeight), "-enc", "UTF-8", f, "-"}, true, true);
       peerMs.push_back(Ms(t0, Clock::now()));
     }
     peerTotal += Ms(start, Clock::now());
