@@ -1,10 +1,14 @@
 // Password-protects N real PDFs (default 200) through the "Password Protect Multiple Documents..." menu
 // command, in one run of the command as a user makes it (dialogs answered, AES-256, an open and a
-// permissions password, restricted permissions), and the same files through `qpdf --encrypt` run once
-// per file. Prints the ratio of the whole runs first (what a user waits for), then the per-file medians.
+// permissions password, restricted permissions), the same files through `qpdf --encrypt` run once per
+// file, and through QPDF in this process doing the command's work (read, encrypt, write linearized
+// beside the file, rename over it). Prints the ratios of the whole runs first (what a user waits for),
+// then the per-file medians, then what reading each written file back before it replaces the input
+// costs (the host's check of every save) against the in-process write.
 //
-//   bench_protect [--files N] [--rounds R] [file.pdf ...]
+//   bench_protect [--files N] [--rounds R] [--method M] [file.pdf ...]
 //
+// Method M is the settings file's encryption method: 3 AES-256 (the default), 2 AES-128.
 // Defaults: 200 files (at least 11, so that the command shows its monitor), 2 rounds, inputs the
 // unencrypted, undamaged PDFs of tests/data/pdf.
 //
@@ -27,12 +31,19 @@
 #include <string>
 #include <vector>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
 #include "bench/BenchOptions.h"
 #include "bench/BenchRun.h"
 #include "host/engine/core/EventLoop.h"
 #include "host/api/core/Extension.h"
 #include "host/api/core/HostFacts.h"
 #include "host/api/core/TableRegistry.h"
+#include "host/engine/pdf/DocSaver.h"
+#include "host/engine/pdf/Document.h"
+#include "host/engine/pdf/PageTree.h"
+#include "host/engine/pdf/Security.h"
 #include "host/ui/Menus.h"
 #include "platform/hostapi/HostCalls.h"
 #include "platform/win/PathMap.h"
@@ -52,6 +63,7 @@ using Clock = BenchClock;
 
 const char kOpenPassword[] = "bench-open";
 const char kPermPassword[] = "bench-owner";
+bool g_aes256 = true;
 
 std::vector<std::string> DefaultInputs() {
   std::vector<std::string> files;
@@ -87,7 +99,7 @@ bool RunCommand(const fs::path& folder, int files, std::vector<double>& perFile,
     std::cerr << "plug-in: " << failure << "\n";
     return false;
   }
-  gPasswordProtectSettings.EncryptionMethod = 3;  // AES-256
+  gPasswordProtectSettings.EncryptionMethod = g_aes256 ? 3 : 2;
 
   AnswerInputFolder(folder.string());
   QvUiQueueDialogAnswer(std::to_string(IDD_SECURITY_SETTINGS), [](HWND h) {
@@ -128,6 +140,49 @@ bool RunCommand(const fs::path& folder, int files, std::vector<double>& perFile,
   return true;
 }
 
+// The command's work done with QPDF directly: read, encrypt as the command does, write linearized beside
+// the file and rename it over the file.
+bool ProtectInProcess(const std::string& file) {
+  try {
+    QPDF q;
+    q.setSuppressWarnings(true);
+    q.processFile(file.c_str());
+    const std::string temp = file + ".tmp";
+    QPDFWriter w(q, temp.c_str());
+    w.setLinearization(true);
+    if (g_aes256) {
+      w.setR6EncryptionParameters(kOpenPassword, kPermPassword, true, false, false, false, true, false, qpdf_r3p_low, true);
+    } else {
+      w.setR4EncryptionParametersInsecure(kOpenPassword, kPermPassword, true, false, false, false, true, false,
+                                          qpdf_r3p_low, true, true);
+    }
+    w.write();
+    return std::rename(temp.c_str(), file.c_str()) == 0;
+  } catch (const std::exception& e) {
+    std::cerr << file << ": " << e.what() << "\n";
+    return false;
+  }
+}
+
+// The host's read-back check of a file protected from `input`, timed alone.
+bool TimeReadBack(const std::string& input, const std::string& written, double& ms) {
+  host::pdf::Document doc;
+  doc.path = input;
+  host::pdf::Load(doc, host::pdf::ReadFile(input, std::string(), true));
+  host::pdf::Encryption e;
+  e.method = g_aes256 ? host::pdf::CryptMethod::AES_256 : host::pdf::CryptMethod::AES_128;
+  e.withUserPassword = e.withOwnerPassword = true;
+  e.userPassword = kOpenPassword;
+  e.ownerPassword = kPermPassword;
+  e.permissions = pdPermPrint | pdPermFillForms | pdPermAccessible;
+  host::pdf::SetEncryption(doc, e);
+  const size_t pages = host::pdf::Pages(doc).size();
+  const Clock::time_point t0 = Clock::now();
+  const bool ok = host::pdf::ReadsBackAs(doc, written, pages);
+  ms = Ms(t0, Clock::now());
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,10 +190,17 @@ int main(int argc, char** argv) {
   int count = 200;
   int rounds = 2;
   std::vector<std::string> inputs;
-  BenchOptions options("usage: bench_protect [--files N] [--rounds R] [file.pdf ...]\n");
+  int method = 3;
+  BenchOptions options("usage: bench_protect [--files N] [--rounds R] [--method 3|2] [file.pdf ...]\n");
   options.Count("--files", &count);
   options.Count("--rounds", &rounds);
+  options.Count("--method", &method);
   if (const int exit = options.Parse(argc, argv, inputs); exit >= 0) return exit;
+  if (method != 2 && method != 3) {
+    std::cerr << "--method is 3 (AES-256) or 2 (AES-128)\n";
+    return 2;
+  }
+  g_aes256 = method == 3;
   count = std::max(11, count);  // more than 10 files: the command shows its monitor
   for (const std::string& input : inputs) {
     if (!fs::is_regular_file(input)) {
@@ -167,8 +229,12 @@ int main(int argc, char** argv) {
   // Rounds alternate the two sides, so that a change in the machine's load falls on both.
   std::vector<double> commandMs;
   std::vector<double> qpdfMs;
+  std::vector<double> inProcessMs;
+  std::vector<double> readBackMs;
   double commandTotal = 0;
   double qpdfTotal = 0;
+  double inProcessTotal = 0;
+  double readBackTotal = 0;
   std::string closing;
   std::vector<std::string> forCommand;
   for (int round = 0; round < rounds; ++round) {
@@ -188,9 +254,10 @@ int main(int argc, char** argv) {
     for (const std::string& in : forQpdf) {
       const std::string out = (qpdfOut / fs::path(in).filename()).string();
       const Clock::time_point t0 = Clock::now();
-      const int code = Spawn({"qpdf", "--encrypt", kOpenPassword, kPermPassword, "256", "--print=low",
-                              "--modify=form", "--extract=n", "--", in, out},
-                             false);
+      std::vector<std::string> args = {"qpdf", "--encrypt", kOpenPassword, kPermPassword, g_aes256 ? "256" : "128"};
+      if (!g_aes256) args.push_back("--use-aes=y");
+      args.insert(args.end(), {"--print=low", "--modify=form", "--extract=n", "--", in, out});
+      const int code = Spawn(args, false);
       qpdfMs.push_back(Ms(t0, Clock::now()));
       if (code != 0 && code != 3) {
         std::cerr << "qpdf failed on " << in << "\n";
@@ -198,6 +265,24 @@ int main(int argc, char** argv) {
       }
     }
     qpdfTotal += Ms(qpdfStart, Clock::now());
+
+    const std::vector<std::string> forInProcess = MakeCopies(inputs, count, work / ("in-process" + std::to_string(round)));
+    const Clock::time_point inProcessStart = Clock::now();
+    for (const std::string& file : forInProcess) {
+      const Clock::time_point t0 = Clock::now();
+      if (!ProtectInProcess(file)) return 1;
+      inProcessMs.push_back(Ms(t0, Clock::now()));
+    }
+    inProcessTotal += Ms(inProcessStart, Clock::now());
+    for (size_t i = 0; i < forInProcess.size(); ++i) {
+      double ms = 0;
+      if (!TimeReadBack(inputs[i % inputs.size()], forInProcess[i], ms)) {
+        std::cerr << "does not read back: " << forInProcess[i] << "\n";
+        return 1;
+      }
+      readBackMs.push_back(ms);
+      readBackTotal += ms;
+    }
   }
 
   // The outputs of the last round really are protected: each needs the open password and opens with it.
@@ -213,19 +298,40 @@ int main(int argc, char** argv) {
 
   const double commandMedian = Median(commandMs);
   const double qpdfMedian = Median(qpdfMs);
+  const double inProcessMedian = Median(inProcessMs);
+  const double readBackMedian = Median(readBackMs);
+  std::vector<double> readBackShares;
+  for (size_t i = 0; i < readBackMs.size() && i < inProcessMs.size(); ++i)
+    if (inProcessMs[i] > 0) readBackShares.push_back(100.0 * readBackMs[i] / inProcessMs[i]);
+  std::sort(readBackShares.begin(), readBackShares.end());
+  const double worstShare = readBackShares.empty() ? 0 : readBackShares.back();
   std::ostringstream report;
   report.imbue(std::locale::classic());
   report.setf(std::ios::fixed);
   report.precision(2);
   report << "inputs: " << inputs.size() << " distinct PDFs, " << count << " files per run, " << rounds << " rounds\n"
          << "command: " << closing << "\n"
-         << "outputs checked with qpdf: " << checked << " need the open password and open with it (AES-256)\n"
+         << "outputs checked with qpdf: " << checked << " need the open password and open with it ("
+         << (g_aes256 ? "AES-256" : "AES-128") << ")\n"
          << "whole runs, menu command:           " << commandTotal << " ms\n"
          << "whole loops, qpdf --encrypt:        " << qpdfTotal << " ms\n"
+         << "whole loops, QPDF in-process:       " << inProcessTotal << " ms (read, encrypt, write linearized, rename)\n"
          << "ratio of the whole runs (command / qpdf): " << (qpdfTotal > 0 ? commandTotal / qpdfTotal : 0) << "x\n"
+         << "ratio of the whole runs (command / QPDF in-process): "
+         << (inProcessTotal > 0 ? commandTotal / inProcessTotal : 0) << "x\n"
          << "per-file median, menu command:      " << commandMedian << " ms (" << commandMs.size() << " files)\n"
          << "per-file median, qpdf --encrypt:    " << qpdfMedian << " ms (" << qpdfMs.size() << " files)\n"
-         << "ratio of the medians (command / qpdf): " << (qpdfMedian > 0 ? commandMedian / qpdfMedian : 0) << "x\n";
+         << "per-file median, QPDF in-process:   " << inProcessMedian << " ms\n"
+         << "ratio of the medians (command / qpdf): " << (qpdfMedian > 0 ? commandMedian / qpdfMedian : 0) << "x\n"
+         << "ratio of the medians (command / QPDF in-process): "
+         << (inProcessMedian > 0 ? commandMedian / inProcessMedian : 0) << "x\n"
+         << "read-back check of each save:       " << readBackTotal << " ms in all, median " << readBackMedian
+         << " ms per file\n"
+         << "read-back check / in-process write: " << (inProcessTotal > 0 ? 100.0 * readBackTotal / inProcessTotal : 0)
+         << "% of the whole loop, median " << Median(readBackShares) << "% per file, at most " << worstShare
+         << "% for one file\n"
+         << "read-back check / menu command:     " << (commandTotal > 0 ? 100.0 * readBackTotal / commandTotal : 0)
+         << "% of the whole run\n";
   std::cout << report.str();
 
   QvModuleExit();

@@ -69,6 +69,11 @@ class CAcrobatDoc {
   bool CreateNew();
   bool Acquire();
   void Close();
+  // Any kind of file: a PDF (by extension or first bytes) opened, another kind converted by the host's
+  // first to-PDF handler that lists its extension (then by fallbackExtension, when given). Archives,
+  // programs and the like, and the refused extensions, are not tried. True when a document is held.
+  bool OpenConverted(const char* path, const char* fallbackExtension, const CStringArray& refusedExtensions);
+  bool OpenConvertedW(const WCHAR* path, const WCHAR* fallbackExtension, const CStringArray& refusedExtensions);
 
   // Messages: the log keeps every message, oldest first; the callback sees logged and notified ones.
   void LogMessageW(const CStringW& message);
@@ -128,6 +133,13 @@ class CAcrobatDoc {
   bool SaveToPathName(ASPathName pathName);
   // A new temporary path name holding the saved document (the caller releases it), or null.
   ASPathName SaveToTempFile();
+  // The save flags ask for a linearized file and the document's file is not one: after a save, the host
+  // wrote a plain file because no linearized form of the document could be written or read back.
+  bool IsSavedWithoutLinearization() const;
+  // Another format through the host's from-PDF handlers: the one of the identifier, or without one the first
+  // that lists the path's extension. True when a handler converted the document.
+  bool SaveAsFormatW(const CStringW& path, const char* handlerId);
+  bool SaveAsFormat(const CString& path, const char* handlerId);
 
   // Document information: the entry of the key decoded as PDF text; true when the entry has a byte.
   bool GetInfoText(const char* key, CStringW& value) const;

@@ -60,16 +60,14 @@ bool CAcrobatDoc::ResolvePageAnchor(const CString& anchor, int& page) const {
       }
     }
   }
-  bool (CAcrobatDoc::*const lookups[])(const char*, int&) const = {&CAcrobatDoc::FindNamedDestPage,
-                                                                      &CAcrobatDoc::FindBookmarkPage,
-                                                                      &CAcrobatDoc::FindPageByLabel};
-  const char* const prefixes[] = {"d:", "b:", "l:"};
-  for (int i = 0; i < 3; ++i) {
-    if (!StartsWith(lower, prefixes[i])) continue;
+  const char kind = lower.GetLength() >= 2 && lower[1] == ':' ? lower[0] : '\0';
+  if (kind == 'd' || kind == 'b' || kind == 'l') {
     CString reference;
     int offset = 0;
     ParsePageAnchorOffset(anchor, 2, reference, offset);
-    const bool found = (this->*lookups[i])(reference, page);
+    const bool found = kind == 'd'   ? FindNamedDestPage(reference, page)
+                       : kind == 'b' ? FindBookmarkPage(reference, page)
+                                     : FindPageByLabel(reference, page);
     page = Clamp(static_cast<long long>(page) + offset);
     return found;
   }

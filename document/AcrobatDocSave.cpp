@@ -123,6 +123,17 @@ ASPathName CAcrobatDoc::SaveToTempFile() {
   return nullptr;
 }
 
+bool CAcrobatDoc::IsSavedWithoutLinearization() const {
+  if (!m_pdDoc || (m_nSaveFlags & PDSaveLinearized) == 0 || (m_nSaveFlags & PDSaveCopy) != 0) return false;
+  ASInt32 flags = 0;
+  DURING
+    flags = PDDocGetFlags(m_pdDoc);
+  HANDLER
+    return false;
+  END_HANDLER
+  return (flags & PDDocIsLinearized) == 0;
+}
+
 bool CAcrobatDoc::SaveAsW(const CStringW& path) {
   if (!m_pdDoc) {
     LogMessage("SaveAs() failed, input document is invalid.");

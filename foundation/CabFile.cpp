@@ -171,6 +171,11 @@ void CCabFile::Clear() {
   }
 }
 
+void CCabFile::Attach(ASCab cab) {
+  Clear();
+  m_cab = cab;
+}
+
 bool CCabFile::Load(const CString& path) {
   // A borrowing object would never destroy what it loads.
   if (m_borrowed) return false;

@@ -26,6 +26,8 @@ class CCabFile {
   CCabFile& operator=(const CCabFile&) = delete;
 
   void Clear();
+  // Holds `cab` from now on (after Clear): an owning object destroys it, a borrowing one only looks at it.
+  void Attach(ASCab cab);
   bool IsValid() const { return m_cab != nullptr; }
   bool IsBorrowed() const { return m_borrowed; }
   ASCab GetCab() const { return m_cab; }

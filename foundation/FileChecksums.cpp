@@ -1,9 +1,12 @@
 #include "foundation/FileChecksums.h"
 
+#include <cstring>
 #include <vector>
 
 #include "foundation/FileNames.h"
+#include "foundation/HostPaths.h"
 #include "foundation/MD5Hashing.h"
+#include "platform/hostapi/HostFrame.h"
 #include "platform/mfc/CFile.h"
 
 namespace {
@@ -57,4 +60,27 @@ bool ComputeFileMD5W(const CStringW& path, CString& md5, bool writeMd5File, ULON
 
 bool ComputeFileMD5(const CString& path, CString& md5, bool writeMd5File, ULONGLONG* byteCount) {
   return ComputeFileMD5W(CStringW(path), md5, writeMd5File, byteCount);
+}
+
+bool IsPdfOrPostScriptFileW(const CStringW& path) {
+  static const char* const kMarkers[] = {"%PDF-1.", "%XRXbegin", "%!PS-Adobe"};
+  ASPathName pathName = CreateTextPathName(path);
+  if (!pathName) return false;
+  ASFileSys fileSys = ASGetDefaultFileSys();
+  char head[30] = {};
+  ASTArraySize read = 0;
+  DURING
+    ASFile file = nullptr;
+    if (ASFileSysOpenFile(fileSys, pathName, ASFILE_READ, &file) == 0 && file) {
+      read = ASFileRead(file, head, 28);
+      ASFileClose(file);
+    }
+  HANDLER
+    read = 0;
+  END_HANDLER
+  ASFileSysReleasePath(fileSys, pathName);
+  if (read <= 0) return false;
+  for (const char* marker : kMarkers)
+    if (std::strncmp(head, marker, std::strlen(marker)) == 0) return true;
+  return false;
 }

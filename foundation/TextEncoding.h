@@ -34,9 +34,11 @@ void PdfTextToStringW(const char* bytes, int length, CStringW& out);
 char* MakeUtf16BEWithBOM(const WCHAR* text, int charCount, int& size);
 char* BytesToUtf16BEWithBOM(const BYTE* littleEndianBytes, int charCount);
 // A buffer the host allocated, freed (ASfree) with the object; Size is what the call that made it gave.
+// The size is taken by reference so that CHostBytes(Make(..., size), size) reads it after Make set it
+// (the order in which arguments are evaluated is unspecified).
 class CHostBytes {
  public:
-  CHostBytes(char* data, int size) : m_data(data), m_size(data ? size : 0) {}
+  CHostBytes(char* data, const int& size) : m_data(data), m_size(data ? size : 0) {}
   ~CHostBytes() {
     if (m_data) ASfree(m_data);
   }

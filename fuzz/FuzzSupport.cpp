@@ -1,5 +1,7 @@
 #include "FuzzSupport.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -36,6 +38,25 @@ void ImportHostTables() {
     return true;
   }();
   (void)done;
+}
+
+InputFile::InputFile(const uint8_t* data, size_t size, const char* extension) {
+  const char* folder = std::getenv("TMPDIR");
+  std::string pattern = std::string(folder != nullptr && *folder != 0 ? folder : "/tmp") + "/fuzz-input-XXXXXX" + extension;
+  const int fd = mkstemps(pattern.data(), static_cast<int>(std::string(extension).size()));
+  if (fd < 0) return;
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = write(fd, data + done, size - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  close(fd);
+  m_path = pattern;
+}
+
+InputFile::~InputFile() {
+  if (!m_path.empty()) unlink(m_path.c_str());
 }
 
 }  // namespace qvfuzz

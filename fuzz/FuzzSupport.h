@@ -12,6 +12,20 @@ namespace qvfuzz {
 const std::string& PrivateUserFolders();
 // The plug-in's handshake with the host, once (aborts when it fails).
 void ImportHostTables();
+// The fuzzed bytes as a file of their own in the temporary folder, removed afterwards; an empty path
+// when it cannot be written.
+class InputFile {
+ public:
+  InputFile(const uint8_t* data, size_t size, const char* extension);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  const std::string& Path() const { return m_path; }
+
+ private:
+  std::string m_path;
+};
+
 // The bytes as text (bytes after a zero byte stay in the string).
 inline std::string Text(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
 

@@ -48,6 +48,12 @@ CString QuoteCommandLineArgument(const CString& argument) {
   return quoted;
 }
 
+CString QuotedPathArgument(const CString& windowsPath) {
+  std::string native;
+  return QuoteCommandLineArgument(QvResolveWindowsPathA(windowsPath.GetString(), native) ? CString(native.c_str())
+                                                                                       : windowsPath);
+}
+
 CBatchCommandProcessExternal::CBatchCommandProcessExternal() { SetTitles("Start External Application"); }
 
 CBatchCommandProcessExternal::~CBatchCommandProcessExternal() = default;
@@ -90,12 +96,8 @@ bool CBatchCommandProcessExternal::ProcessDocument(AVCommand, PDDoc doc, ASCab p
   } else if (documentPath.IsEmpty()) {
     m_strFailure = CStringW(u"The document has no file to hand to ") + CStringW(application);
   } else {
-    // The started program is a program of this system: it gets the path in this system's form.
-    std::string native;
-    const CString argument = QvResolveWindowsPathA(documentPath.GetString(), native) ? CString(native.c_str())
-                                                                                      : documentPath;
     DURING
-      started = ShellExecuteFile(application, "open", QuoteCommandLineArgument(argument));
+      started = ShellExecuteFile(application, "open", QuotedPathArgument(documentPath));
     HANDLER
       started = false;
     END_HANDLER

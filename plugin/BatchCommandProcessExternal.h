@@ -28,3 +28,5 @@ void ReleaseProcessExternalCommand();
 
 // One command-line argument as the Windows rules read it back (quotes only where needed).
 CString QuoteCommandLineArgument(const CString& argument);
+// A file handed to a started program: programs of this system get the path in its own form, quoted.
+CString QuotedPathArgument(const CString& windowsPath);

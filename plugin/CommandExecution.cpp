@@ -91,26 +91,34 @@ bool SetCommandSavePath(AVCommand cmd, const char* folder) {
   if (destination && CString(destination) == kSaveInAFolder) {
     LogWriteNameValue("Save path", GetCabString("PreselectedFolderPath", params, ""), 2);
   } else {
-    CString target(folder ? folder : "");
-    if (!FolderExists(target)) {
-      const int slash = target.ReverseFind('\\');
-      target = slash >= 0 ? target.Left(slash) : CString();
-    }
+    const CString target = SaveFolderOf(folder);
     LogWriteNameValue("Setting save path", target, 2);
-    PutCabPlainString(params, "DocSaveDestType", kSaveInAFolder);
-    ASPathName path = ASFileSysCreatePathName(nullptr, ASAtomFromString("Cstring"), target.GetString(), nullptr);
-    if (path) {
-      char* deviceIndependent = ASFileSysDIPathFromPath(ASGetDefaultFileSys(), path, nullptr);
-      if (deviceIndependent) {
-        ASCabPutText(params, "PreselectedFolderPath", StringToASText(deviceIndependent));
-        ASfree(deviceIndependent);
-      }
-      ASFileSysReleasePath(nullptr, path);
-    }
+    PutSaveInFolder(params, target);
     AVCommandSetParams(cmd, params);
   }
   ASCabDestroy(params);
   return true;
+}
+
+CString SaveFolderOf(const char* path) {
+  CString target(path ? path : "");
+  if (!FolderExists(target)) {
+    const int slash = target.ReverseFind('\\');
+    target = slash >= 0 ? target.Left(slash) : CString();
+  }
+  return target;
+}
+
+void PutSaveInFolder(ASCab params, const CString& folder) {
+  PutCabPlainString(params, "DocSaveDestType", kSaveInAFolder);
+  ASPathName path = ASFileSysCreatePathName(nullptr, ASAtomFromString("Cstring"), folder.GetString(), nullptr);
+  if (!path) return;
+  char* deviceIndependent = ASFileSysDIPathFromPath(ASGetDefaultFileSys(), path, nullptr);
+  if (deviceIndependent) {
+    ASCabPutText(params, "PreselectedFolderPath", StringToASText(deviceIndependent));
+    ASfree(deviceIndependent);
+  }
+  ASFileSysReleasePath(nullptr, path);
 }
 
 void PreflightFile(CAcrobatDoc& doc, CAVCommandArray& commands) {

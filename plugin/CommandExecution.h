@@ -25,6 +25,12 @@ AVCommandStatus ExecuteCommand(AVCommand cmd);
 // Points the host's save command ("WorkflowPlaybackSaveFiles", hosts above 10) at a folder unless it
 // saves into one already; true when the command's destination was looked at.
 bool SetCommandSavePath(AVCommand cmd, const char* folder);
+// The folder a save command is pointed at for a path: the path when it is a folder, else its part up to the
+// last backslash.
+CString SaveFolderOf(const char* path);
+// Save-command parameters that save into the folder: "DocSaveDestType" "WorkflowPlaybackSaveInAFolder" and
+// the folder's device-independent path as host text under "PreselectedFolderPath".
+void PutSaveInFolder(ASCab params, const CString& folder);
 void PreflightFile(CAcrobatDoc& doc, CAVCommandArray& commands);
 void PostflightFile(CAcrobatDoc& doc, CAVCommandArray& commands);
 // The sequence postflight of every command, then the commands destroyed and the list emptied.

@@ -1,9 +1,11 @@
 #include "plugin/PasswordProtectCommand.h"
 
+#include <exception>
 #include <memory>
 
 #include "document/AcrobatDoc.h"
 #include "foundation/FileNames.h"
+#include "foundation/HostErrorText.h"
 #include "foundation/HostPaths.h"
 #include "platform/hostapi/HostCalls.h"
 #include "platform/hostapi/HostFrame.h"
@@ -11,6 +13,7 @@
 #include "plugin/DlgResults.h"
 #include "plugin/DlgSecuritySettings.h"
 #include "plugin/Gate.h"
+#include "plugin/ProcessingLog.h"
 #include "plugin/ProgressMonitor.h"
 #include "plugin/QuorvantaApp.h"
 
@@ -51,8 +54,9 @@ bool StartsLikePdf(const CStringW& path) {
   return false;
 }
 
-// The host's reason for refusing to open the file: a second open, made only for files that failed.
-ASErrorCode OpenErrorOf(const CStringW& path) {
+// The host's reason for refusing to open the file, with its text: a second open, made only for files
+// that failed. 0 when the file opens now.
+ASErrorCode OpenErrorOf(const CStringW& path, CString& reason) {
   ASErrorCode code = 0;
   ASPathName pathName = CreateTextPathName(path);
   if (pathName == nullptr) return pdErrFileNotFound;
@@ -61,6 +65,7 @@ ASErrorCode OpenErrorOf(const CStringW& path) {
     if (doc != nullptr) PDDocClose(doc);
   HANDLER
     code = ERRORCODE;
+    GetHostErrorText(reason);
   END_HANDLER
   ASFileSysReleasePath(ASGetDefaultFileSys(), pathName);
   return code;
@@ -69,8 +74,20 @@ ASErrorCode OpenErrorOf(const CStringW& path) {
 CString OpenFailureMessage(const CStringW& path) {
   if (!FileExistsW(path)) return CString(kCannotOpen) + " The file does not exist.";
   if (!StartsLikePdf(path)) return CString(kCannotOpen) + " The file is not a PDF document.";
-  if (OpenErrorOf(path) == pdErrBadFile) return kDamaged;
-  return kAlreadyProtected;
+  CString reason;
+  switch (OpenErrorOf(path, reason)) {
+    case 0:
+      return kCannotOpen;
+    case pdErrNeedPassword:  // only an encrypted file asks for a password
+      return kAlreadyProtected;
+    case pdErrBadFile:
+      return kDamaged;
+    case pdErrCyclicPageTree:
+    case pdErrBadPageTree:
+      return CString(kDamaged) + " " + reason;
+    default:
+      return CString(kCannotOpen) + " " + reason;
+  }
 }
 
 bool IsReadOnly(const CStringW& path) {
@@ -105,6 +122,50 @@ bool WasRepaired(const CAcrobatDoc& doc) {
 
 CString FileNameOf(const CStringW& path) { return CString(path.Mid(path.ReverseFind(u'\\') + 1)); }
 
+enum class Step { Open, Secure, Save };
+
+// Opens, secures and saves one file; false with the file's problem recorded when a step failed. A
+// failure that leaves a step some other way than through its result (nothing should) is recorded too.
+bool ProtectFile(const CStringW& path, int number, CProblemDescriptionArray& problems) {
+  Step step = Step::Open;
+  CString unexpected;
+  try {
+    CAcrobatDoc doc;
+    if (!doc.OpenW(path)) {
+      problems.Add(CProblemDescription(OpenFailureMessage(path), CString(path), number, false));
+      return false;
+    }
+    if (WasRepaired(doc)) {
+      problems.Add(CProblemDescription(kDamaged, CString(path), number, false));
+      return false;
+    }
+    step = Step::Secure;
+    if (!doc.ApplySecurity(gPasswordProtectSettings)) {
+      problems.Add(CProblemDescription(WithDocumentReason(kCannotApply, doc), CString(path), number, true));
+      return false;
+    }
+    step = Step::Save;
+    if (!doc.SaveWithParamsW(path, false)) {
+      problems.Add(CProblemDescription(SaveFailureMessage(path), CString(path), number, true));
+      return false;
+    }
+    if (doc.IsSavedWithoutLinearization()) {
+      LogWriteNameValue(CString(path), "saved without linearization: a linearized form could not be written or did not read back", 3);
+    }
+    return true;
+  } catch (const HostException&) {
+    GetHostErrorText(unexpected);
+  } catch (CException* e) {
+    e->Delete();
+  } catch (const std::exception& e) {
+    unexpected = e.what();
+  }
+  const char* base = step == Step::Open ? kCannotOpen : step == Step::Secure ? kCannotApply : kCannotSave;
+  problems.Add(CProblemDescription(unexpected.IsEmpty() ? CString(base) : CString(base) + " " + unexpected,
+                                   CString(path), number, step != Step::Open));
+  return false;
+}
+
 }  // namespace
 
 int PasswordProtectFiles(const CStringWArray& files, CProblemDescriptionArray& problems,
@@ -113,22 +174,11 @@ int PasswordProtectFiles(const CStringWArray& files, CProblemDescriptionArray& p
   for (int i = 0; i < static_cast<int>(files.GetSize()); ++i) {
     const CStringW& path = files.GetAt(i);
     const int number = i + 1;
-    CAcrobatDoc doc;
     if (monitor != nullptr) {
       monitor->SetText(FileNameOf(path).GetString());
       monitor->SetCurrValue(static_cast<unsigned int>(number));
     }
-    if (!doc.OpenW(path)) {
-      problems.Add(CProblemDescription(OpenFailureMessage(path), CString(path), number, false));
-    } else if (WasRepaired(doc)) {
-      problems.Add(CProblemDescription(kDamaged, CString(path), number, false));
-    } else if (!doc.ApplySecurity(gPasswordProtectSettings)) {
-      problems.Add(CProblemDescription(WithDocumentReason(kCannotApply, doc), CString(path), number, true));
-    } else if (!doc.SaveWithParamsW(path, false)) {
-      problems.Add(CProblemDescription(SaveFailureMessage(path), CString(path), number, true));
-    } else {
-      ++succeeded;
-    }
+    if (ProtectFile(path, number, problems)) ++succeeded;
   }
   return succeeded;
 }

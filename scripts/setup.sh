@@ -8,6 +8,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-urw-base35 fonts-dejavu-core fonts-liberation2 libcurl4-openssl-dev
   libpoppler-cpp-dev poppler-utils poppler-data libgtest-dev libgmock-dev libxml2-utils
   libgsf-1-dev libemail-outlook-message-perl libemail-address-perl libole-storage-lite-perl libfuzzy-dev
+  weasyprint img2pdf
 )
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 # scripts/fuzz.sh: clang and its libFuzzer runtime.

@@ -157,6 +157,9 @@ int Run(const std::string& pluginPath, const CommandLine& line) {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pdfhost: an error escaped the plug-in: %s\n", e.what());
     exitCode = kExitHostException;
+  } catch (...) {  // the class library throws pointers; callbacks of the event loop run outside any host function
+    std::fprintf(stderr, "pdfhost: an exception of unknown type escaped the plug-in\n");
+    exitCode = kExitHostException;
   }
   if (started && moduleExit) moduleExit();
   host::ui::StopUi();

@@ -9,6 +9,7 @@
 
 #include "DocumentHost.h"
 #include "foundation/FileOperations.h"
+#include "tests/host/PdfFiles.h"
 
 namespace {
 
@@ -80,6 +81,33 @@ TEST_F(AcrobatDocSave, SavingOverTheOwnFileReplacesIt) {
   EXPECT_TRUE(doc.SaveWithParamsW(W("in.pdf"), true));
   EXPECT_TRUE(qvtest::QpdfCheck(L("in.pdf")));
   EXPECT_EQ(doc.GetNumPages(), 3);
+}
+
+// The host writes a plain file where no linearized one reads back; the wrapper tells its caller, and
+// only for saves that asked for linearization.
+TEST_F(AcrobatDocSave, ASaveThatCouldNotBeLinearizedSaysSo) {
+  m_tree.Write("empty.pdf", hosttest::PdfWithoutPages());
+  struct {
+    const char* file;
+    ASUns16 flags;
+    bool linearized;
+    bool toldWithout;
+  } cases[] = {
+      {"in.pdf", CAcrobatDoc::kDefaultSaveFlags, true, false},
+      {"empty.pdf", CAcrobatDoc::kDefaultSaveFlags, false, true},
+      {"in.pdf", PDSaveFull | PDSaveCollectGarbage, false, false},
+      {"empty.pdf", PDSaveFull | PDSaveCollectGarbage, false, false},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.file << " flags " << c.flags);
+    CAcrobatDoc doc;
+    ASSERT_TRUE(doc.OpenW(W(c.file)));
+    doc.m_nSaveFlags = c.flags;
+    ASSERT_TRUE(doc.SaveWithParamsW(W("out.pdf"), false));
+    EXPECT_EQ(Linearized(L("out.pdf")), c.linearized);
+    EXPECT_EQ(doc.IsSavedWithoutLinearization(), c.toldWithout);
+    EXPECT_TRUE(qvtest::QpdfCheck(L("out.pdf")));
+  }
 }
 
 TEST_F(AcrobatDocSave, MissingFoldersAreMadeBeforeADirectSave) {

@@ -20,6 +20,7 @@
 #include "host/ui/AnswersFile.h"
 #include "host/ui/UiSession.h"
 #include "plugin/QuorvantaApp.h"
+#include "tests/host/PdfFiles.h"
 
 extern char** environ;
 
@@ -111,6 +112,16 @@ void ExpectProtected(const std::string& file) {
 
 class PasswordProtectRoadTest : public PluginHost {};
 
+// `pdfhost` on the road's answers for the folder "documents" of the tree, with the sample settings file
+// (AES-256) in the tree's settings folder.
+HostRun RunRoad(const qvtest::TempTree& tree) {
+  fs::create_directories(tree.Linux("config/Zendrik/Quorvanta"));
+  fs::copy_file(kSamples + "/settings/Quorvanta.cfs", tree.Linux("config/Zendrik/Quorvanta/Quorvanta.cfs"));
+  tree.Write("answers.txt", AnswersFor(tree.Linux("documents")));
+  return RunPdfHostWith({"--menu", "ZNDK:QuorvantaPasswordProtect", "--answers", tree.Linux("answers.txt")},
+                        {"XDG_CONFIG_HOME=" + tree.Linux("config"), "QV_PROTECT_KEY=" + tree.Linux("key/protect.key")});
+}
+
 TEST_F(PasswordProtectRoadTest, SampleSettingsFileAsksForAes256AndHoldsNoPassword) {
   Load();
   ASCab cab = LoadCabFromFile(CString(("Z:" + kSamples + "/settings/Quorvanta.cfs").c_str()));
@@ -146,11 +157,7 @@ TEST_F(PasswordProtectRoadTest, HostProgramProtectsAFolderOfRealPdfsFromTheAnswe
   qvtest::TempTree tree;
   const std::vector<std::string> files = CopySamples(tree);
   ASSERT_GE(files.size(), 4u);
-  fs::create_directories(tree.Linux("config/Zendrik/Quorvanta"));
-  fs::copy_file(kSamples + "/settings/Quorvanta.cfs", tree.Linux("config/Zendrik/Quorvanta/Quorvanta.cfs"));
-  tree.Write("answers.txt", AnswersFor(tree.Linux("documents")));
-  HostRun run = RunPdfHostWith({"--menu", "ZNDK:QuorvantaPasswordProtect", "--answers", tree.Linux("answers.txt")},
-                               {"XDG_CONFIG_HOME=" + tree.Linux("config"), "QV_PROTECT_KEY=" + tree.Linux("key/protect.key")});
+  HostRun run = RunRoad(tree);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find(DoneText(files.size())), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("Press OK button to start password-protecting files."), std::string::npos) << run.output;
@@ -177,6 +184,68 @@ TEST_F(PasswordProtectRoadTest, HostProgramPrintsTheRowsOfTheResults) {
   ASSERT_NE(dialog, std::string::npos) << run.output;
   EXPECT_EQ(run.output.find(row), run.output.find('\n', dialog)) << run.output;
   EXPECT_EQ(run.output.find("row 2:"), std::string::npos) << run.output;
+}
+
+// A folder of damaged files between sound ones: the run ends with its results, every sound file
+// protected (also those QPDF cannot write linearized: they are written plainly, and the processing log
+// says so), every damaged file untouched and named with what is wrong with it.
+TEST_F(PasswordProtectRoadTest, HostProgramEndsARunOverDamagedFilesWithItsResults) {
+  qvtest::TempTree tree;
+  const std::string sample = qvtest::ReadBytes(kSamples + "/groff_ms_gropdf.pdf");
+  const std::string truncated = sample.substr(0, sample.size() / 2);
+  tree.Write("locked.pdf", "");
+  hosttest::WriteOnePagePdf(tree.Linux("locked.pdf"), "0 0 m 9 9 l S", "someone else's");
+  struct File {
+    std::string name;
+    std::string bytes;
+    std::string reason;  // empty: protected
+  };
+  const std::string damaged = "Cannot open input document. The file is damaged.";
+  const std::vector<File> files = {
+      {"01-sound.pdf", sample, ""},
+      {"02-no-root.pdf", hosttest::kPdfWithoutRoot, damaged},
+      {"03-page-tree-loop.pdf", hosttest::PdfWithPageTreeLoop(), damaged + " The page tree of the document contains a cycle."},
+      {"04-sound.pdf", qvtest::ReadBytes(kSamples + "/rl_outlines_labels.pdf"), ""},
+      {"05-truncated.pdf", truncated, damaged},
+      {"06-encrypted.pdf", tree.Read("locked.pdf"), "Cannot open input document. Document can be already password protected."},
+      {"07-not-a-pdf.pdf", "plain text, not a PDF\n", "Cannot open input document. The file is not a PDF document."},
+      {"08-no-pages.pdf", hosttest::PdfWithoutPages(), ""},
+      {"09-two-generations.pdf", hosttest::PdfWithTwoGenerations(), ""},
+      {"10-trailer-string.pdf", hosttest::PdfWithTrailerString(), ""},
+      {"11-deep-page-tree.pdf", hosttest::PdfWithDeepPageTree(5000), damaged + " The page tree of the document is damaged."},
+      {"12-sound.pdf", qvtest::ReadBytes(kSamples + "/cairo_truetype_links.pdf"), ""},
+  };
+  for (const File& file : files) tree.Write("documents/" + file.name, file.bytes);
+  HostRun run = RunRoad(tree);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const size_t dialog = run.output.find("[dialog] Processing Results: ");
+  ASSERT_NE(dialog, std::string::npos) << run.output;
+  std::string rows;
+  int row = 0;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (files[i].reason.empty()) continue;
+    rows += "  row " + std::to_string(++row) + ": " + files[i].reason + " | " + tree.Windows("documents/" + files[i].name) +
+            " | " + std::to_string(i + 1) + "\n";
+  }
+  EXPECT_EQ(run.output.substr(run.output.find('\n', dialog) + 1, rows.size()), rows) << run.output;
+  EXPECT_EQ(run.output.find("  row " + std::to_string(row + 1) + ":"), std::string::npos) << run.output;
+
+  const std::string log = tree.Read("config/Zendrik/Quorvanta/QuorvantaLog.txt");
+  for (const File& file : files) {
+    SCOPED_TRACE(file.name);
+    const std::string path = tree.Linux("documents/" + file.name);
+    if (!file.reason.empty()) {
+      EXPECT_EQ(tree.Read("documents/" + file.name), file.bytes);
+      continue;
+    }
+    ExpectProtected(path);
+    std::string shown;
+    RunQpdf({"--show-linearization", "--password=open sesame", path}, &shown);
+    const bool plain = file.name.find("sound") == std::string::npos;
+    EXPECT_EQ(shown.find("is not linearized") != std::string::npos, plain) << shown;
+    EXPECT_EQ(log.find(tree.Windows("documents/" + file.name) + " : saved without linearization") != std::string::npos, plain)
+        << log;
+  }
 }
 
 // The stored-password key cannot be made: the typed passwords still protect every file, and the settings

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace qvtest {
 
@@ -34,5 +35,7 @@ std::string DataPath(const std::string& relative);
 
 // The bytes of any file by its Linux path; empty when it cannot be read.
 std::string ReadBytes(const std::string& linuxPath);
+// The names in a folder (hidden ones too), sorted; empty when it cannot be read.
+std::vector<std::string> Listing(const std::string& linuxFolder);
 
 }  // namespace qvtest

@@ -22,12 +22,28 @@ const char* CheckedKey(const char* key) {
   return key;
 }
 
+constexpr size_t kIndexedFrom = 32;  // entries
+
 Entry* Find(ASCab cab, const char* key) {
   CheckedCab(cab);
   CheckedKey(key);
-  for (Entry& entry : cab->entries)
-    if (entry.key == key) return &entry;
-  return nullptr;
+  if (cab->entries.size() < kIndexedFrom) {
+    for (Entry& entry : cab->entries)
+      if (entry.key == key) return &entry;
+    return nullptr;
+  }
+  if (cab->index.empty()) {
+    for (size_t i = 0; i < cab->entries.size(); ++i) cab->index.emplace(cab->entries[i].key, i);
+  }
+  auto it = cab->index.find(key);
+  return it == cab->index.end() ? nullptr : &cab->entries[it->second];
+}
+
+// A new last entry; the caller knows the key is not in the cabinet yet.
+Entry& Append(ASCab cab, Entry entry) {
+  if (!cab->index.empty()) cab->index.emplace(entry.key, cab->entries.size());
+  cab->entries.push_back(std::move(entry));
+  return cab->entries.back();
 }
 
 // The entry for `key`, emptied for a new value; a new key goes last.
@@ -37,9 +53,9 @@ Entry& Slot(ASCab cab, const char* key) {
     ClearCabEntry(*entry);
     return *entry;
   }
-  cab->entries.emplace_back();
-  cab->entries.back().key = key;
-  return cab->entries.back();
+  Entry fresh;
+  fresh.key = key;
+  return Append(cab, std::move(fresh));
 }
 
 char* HostBytes(const void* data, size_t size, size_t terminator) {
@@ -62,9 +78,7 @@ bool CabsEqual(ASCab a, ASCab b) {
   if (a == b) return true;
   if (!a || !b || a->entries.size() != b->entries.size()) return false;
   for (const Entry& ea : a->entries) {
-    const Entry* eb = nullptr;
-    for (const Entry& candidate : b->entries)
-      if (candidate.key == ea.key) eb = &candidate;
+    const Entry* eb = Find(b, ea.key.c_str());
     if (!eb || !EntriesEqual(ea, *eb)) return false;
   }
   return true;
@@ -201,6 +215,7 @@ void ASCabRemove(ASCab theCab, const char* theKey) {
   if (!entry) return;
   host::ClearCabEntry(*entry);
   theCab->entries.erase(theCab->entries.begin() + (entry - theCab->entries.data()));
+  theCab->index.clear();
 }
 
 ASBool ASCabGetBool(ASCab theCab, const char* theKey, ASBool defValue) {
@@ -361,6 +376,7 @@ void ASCabMakeEmpty(ASCab theCab) {
   host::CheckedCab(theCab);
   for (auto& entry : theCab->entries) host::ClearCabEntry(entry);
   theCab->entries.clear();
+  theCab->index.clear();
 }
 
 ASCab ASCabDup(ASCab srcCab) { return host::Dup(host::CheckedCab(srcCab)); }
@@ -385,7 +401,7 @@ void ASCabMunge(ASCab theCab, ASCab keyCab, ASCabMungeAction action) {
       host::ClearCabEntry(*existing);
       *existing = std::move(copy);
     } else {
-      theCab->entries.push_back(std::move(copy));
+      host::Append(theCab, std::move(copy));
     }
   }
 }

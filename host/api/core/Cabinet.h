@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/hostapi/ASTypes.h"
@@ -16,7 +17,12 @@ struct _t_ASCabinetRec {
     std::string type;
     ASCabPointerDestroyProc destroy = nullptr;
     ~Pointer() {
-      if (destroy && ptr) destroy(ptr);
+      if (!destroy || !ptr) return;
+      // The plug-in's procedure: whatever it raises cannot leave a destructor, and the entry goes anyway.
+      try {
+        destroy(ptr);
+      } catch (...) {
+      }
     }
   };
   struct Entry {
@@ -34,6 +40,10 @@ struct _t_ASCabinetRec {
     std::shared_ptr<Pointer> pointer;
   };
   std::vector<Entry> entries;
+  // Position of every key, built once a cabinet is large enough that searching it would cost (a file
+  // read into a cabinet may hold many thousands of entries); empty when not built. Whatever removes
+  // entries clears it.
+  std::unordered_map<std::string, size_t> index;
 };
 
 namespace host {

@@ -96,6 +96,7 @@ PDDoc OpenDocument(const std::u16string& windowsPath, PDAuthProc authProc, bool 
   }
   pdf::Load(doc->document, doc->cos->qpdf);
   if (doc->document.repaired) doc->flags |= PDDocWasRepaired;
+  if (doc->document.linearized) doc->flags |= PDDocIsLinearized;
   guard.doc = nullptr;
   return doc;
 }
@@ -152,12 +153,18 @@ void SaveDocument(PDDoc doc, const std::u16string& windowsTarget, ASUns16 saveFl
   options.major = major;
   options.minor = minor;
   std::string target = LinuxPathOf(windowsTarget, pdErrCannotSave);
-  bool moved = target != doc->document.path;
-  pdf::SaveDocument(doc->document, target, options);
+  const std::string previous = doc->document.path;
+  bool moved = target != previous;
+  const pdf::SaveResult saved = pdf::SaveDocument(doc->document, target, options);
   if (options.copy) return;
+  // A file the document was to delete at its close is a temporary one: it goes once the document moved on.
+  if (moved && (doc->flags & PDDocDeleteOnClose) && !previous.empty()) ::unlink(previous.c_str());
   if (moved) doc->windowsPath = windowsTarget;
   doc->fileCurrent = false;  // the bound path names new bytes now
-  Flags(doc) &= ~(PDDocNeedsSave | PDDocRequiresFullSave | PDDocIsModified);
+  ASInt32& flags = Flags(doc);
+  flags &= ~(PDDocNeedsSave | PDDocRequiresFullSave | PDDocIsModified | PDDocIsLinearized);
+  // A caller that asked for a linearized file learns here whether it got one.
+  if (saved.linearized) flags |= PDDocIsLinearized;
 }
 
 ASFile DocumentFile(PDDoc doc) {

@@ -56,7 +56,7 @@ std::string LinuxPathOf(const std::u16string& windowsPath, ASErrorCode failCode)
 // they were last read; change them through the reference.
 ASInt32& Flags(PDDoc doc);
 // Saves to a Windows-form path with PDSave* flags; unless a copy, the document is bound to the
-// target and no longer needs saving.
+// target and no longer needs saving, and PDDocIsLinearized says whether the file written is linearized.
 void SaveDocument(PDDoc doc, const std::u16string& windowsTarget, ASUns16 saveFlags, ASInt16 major = 0,
                   ASInt16 minor = 0);
 

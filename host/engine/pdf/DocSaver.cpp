@@ -7,10 +7,13 @@
 #include <cstdio>
 #include <vector>
 
+#include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include "host/engine/core/Error.h"
 #include "host/engine/pdf/Document.h"
+#include "host/engine/pdf/PageTree.h"
+#include "host/engine/pdf/Security.h"
 
 namespace host {
 namespace pdf {
@@ -72,28 +75,69 @@ class TempFile {
   std::string m_path;
 };
 
-}  // namespace
-
-void SaveDocument(Document& doc, const std::string& target, const SaveOptions& options) {
-  mode_t mode = CheckTarget(target);
-  TempFile temp(target, mode);
-  std::string version = FailAs(pdErrCannotSave, [&] {
-    QPDFWriter w(doc.Qpdf(), temp.Path().c_str());
-    if (options.linearize) w.setLinearization(true);
+// Writes the document to `path`; false when QPDF fails on it. Decided errors (a password the method
+// cannot take) pass.
+bool Write(Document& doc, const std::string& path, const SaveOptions& options, bool linearize, std::string& version) {
+  try {
+    QPDFWriter w(doc.Qpdf(), path.c_str());
+    if (linearize) w.setLinearization(true);
     if (!options.collectGarbage && !options.linearize) w.setPreserveUnreferencedObjects(true);
     if (options.major > 0) {
-      std::string version = std::to_string(options.major) + "." + std::to_string(options.minor < 0 ? 0 : options.minor);
-      w.setMinimumPDFVersion(version);
+      w.setMinimumPDFVersion(std::to_string(options.major) + "." + std::to_string(options.minor < 0 ? 0 : options.minor));
     }
     ApplySecurity(doc, w);
     w.write();
-    return options.copy ? std::string() : w.getFinalVersion();
-  });
+    version = w.getFinalVersion();
+    return true;
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+bool ReadsBackAs(const Document& doc, const std::string& path, size_t pages) {
+  try {
+    std::shared_ptr<QPDF> written = ReadFileWithPassword(path, ReadBackPassword(doc), false);
+    if (!written || !WrittenAsAsked(doc, *written)) return false;
+    const std::vector<QPDFObjectHandle>& all = written->getAllPages();
+    if (all.size() != pages) return false;
+    if (!all.empty()) {
+      // Raw data: decrypted but not decoded, so that a filter the file already had wrong does not count.
+      for (QPDFObjectHandle& stream : QPDFPageObjectHelper(all.front()).getPageContents()) stream.getRawStreamData();
+    }
+    return doc.repaired || !written->anyWarnings();
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+SaveResult SaveDocument(Document& doc, const std::string& target, const SaveOptions& options) {
+  mode_t mode = CheckTarget(target);
+  const size_t pages = Pages(doc).size();
+  TempFile temp(target, mode);
+  SaveResult result;
+  result.linearized = options.linearize;
+  std::string version;
+  bool written = Write(doc, temp.Path(), options, result.linearized, version) && ReadsBackAs(doc, temp.Path(), pages);
+  if (!written && result.linearized) {
+    // QPDF cannot linearize some sound files (no pages, one object number in two generations) and
+    // has written linearized files that do not read back: the plain form is as good a document.
+    result.linearized = false;
+    written = Write(doc, temp.Path(), options, false, version) && ReadsBackAs(doc, temp.Path(), pages);
+  }
+  if (!written) throw Error(pdErrCannotSave);
   temp.Replace(target);
   if (!options.copy) {
     doc.path = target;
     doc.savedVersion = version;
+    doc.linearized = result.linearized;
   }
+  return result;
 }
 
 void CopyFileBytes(const Document& doc, const std::string& target) {

@@ -1,6 +1,6 @@
-// Saving a document. Every save writes a temporary file beside the target and renames it over the
-// target only when the write succeeded, so a failed save never destroys the input, and QPDF never
-// writes the file it reads from.
+// Saving a document. Every save writes a temporary file beside the target, reads it back and renames
+// it over the target only when it reads back as the document it was written from, so a failed save
+// never destroys the input, and QPDF never writes the file it reads from.
 #pragma once
 
 #include <string>
@@ -18,9 +18,21 @@ struct SaveOptions {
   int minor = 0;
 };
 
-// Saves to `target`; throws pdErrCannotSave (target folder missing or read-only, target not
-// replaceable, write failure). Unless a copy, the document is bound to `target` from then on.
-void SaveDocument(Document& doc, const std::string& target, const SaveOptions& options);
+// What a save wrote.
+struct SaveResult {
+  bool linearized = false;  // false also when a linearized form was asked for but could not be written
+};
+
+// Saves to `target`. A linearized form that QPDF cannot write, or that does not read back, is written
+// again without linearization. Throws pdErrCannotSave (target folder missing or read-only, target not
+// replaceable, write failure, a written file that does not read back). Unless a copy, the document is
+// bound to `target` from then on.
+SaveResult SaveDocument(Document& doc, const std::string& target, const SaveOptions& options);
+// True when the file at `path`, written from `doc`, reads back as it: it opens without repair with the
+// password the save set, has `pages` pages, carries the encryption the document's security asked for,
+// and the first page's content streams decrypt. Warnings count as damage unless QPDF already repaired
+// the document when it read it.
+bool ReadsBackAs(const Document& doc, const std::string& path, size_t pages);
 // Writes the file's bytes as they are on disk (no changes) to `target`, atomically.
 void CopyFileBytes(const Document& doc, const std::string& target);
 

@@ -52,12 +52,12 @@ std::shared_ptr<QPDF> ReadFile(const std::string& path, const std::string& passw
   return opened ? qpdf : nullptr;
 }
 
-std::shared_ptr<QPDF> ReadFileWithPassword(const std::string& path, const std::string& password) {
+std::shared_ptr<QPDF> ReadFileWithPassword(const std::string& path, const std::string& password, bool repair) {
   try {
-    std::shared_ptr<QPDF> qpdf = ReadFile(path, password, true);
+    std::shared_ptr<QPDF> qpdf = ReadFile(path, password, repair);
     std::string pdfdoc;
     if (!qpdf && QUtil::utf8_to_pdf_doc(password, pdfdoc, '?') && pdfdoc != password) {
-      qpdf = ReadFile(path, pdfdoc, true);
+      qpdf = ReadFile(path, pdfdoc, repair);
     }
     return qpdf;
   } catch (const Error&) {
@@ -70,6 +70,11 @@ void Load(Document& doc, std::shared_ptr<QPDF> qpdf) {
   ReadSecurity(doc);
   RefreshPages(doc);  // validates the page tree: a cycle fails the open
   doc.repaired = doc.Qpdf().anyWarnings();
+  try {
+    doc.linearized = doc.Qpdf().isLinearized();
+  } catch (const std::exception&) {
+    doc.linearized = false;  // a first object that does not parse is no linearization dictionary
+  }
 }
 
 void LoadEmpty(Document& doc) {

@@ -21,6 +21,7 @@ struct Document {
   std::string path;         // the file it is bound to; empty for a new document
   unsigned long long revision = 0;  // counts changes (MarkChanged): caches of derived data key on it
   bool repaired = false;    // QPDF repaired the file while reading it
+  bool linearized = false;  // the file it is bound to is linearized
   bool neededPassword = false;  // the file did not open without a password
   std::string openPassword;
   std::string savedVersion;  // the version the last save wrote (the file's from then on)
@@ -41,7 +42,7 @@ struct Document {
 std::shared_ptr<QPDF> ReadFile(const std::string& path, const std::string& password, bool repair);
 // Reads the file with a password given as UTF-8, also in PDFDocEncoding (revisions 2 to 4 compare
 // those bytes); null when neither opens it or the file cannot be read.
-std::shared_ptr<QPDF> ReadFileWithPassword(const std::string& path, const std::string& password);
+std::shared_ptr<QPDF> ReadFileWithPassword(const std::string& path, const std::string& password, bool repair = true);
 
 // Takes over a QPDF instance read from the file: security state, page tree (a damaged or cyclic one
 // fails), repair flag.

@@ -77,7 +77,7 @@ QPDFObjectHandle OutlineTree::Action(int item) {
   if (action.isDictionary()) return action;
   QPDFObjectHandle dest = node.dict.getKey("/Dest");
   if (dest.isNull()) return QPDFObjectHandle::newNull();
-  if (node.madeAction.isNull()) {
+  if (!node.madeAction.isDictionary()) {
     node.madeAction = QPDFObjectHandle::newDictionary();
     node.madeAction.replaceKey("/S", QPDFObjectHandle::newName("/GoTo"));
     node.madeAction.replaceKey("/D", dest);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include "platform/hostapi/PDTypes.h"
@@ -56,6 +57,11 @@ std::string SecurityHandlerName(const Document& doc);
 
 // Sets the writer's encryption for the document's security state.
 void ApplySecurity(const Document& doc, QPDFWriter& writer);
+// A password that opens what ApplySecurity had written (empty when none is needed).
+std::string ReadBackPassword(const Document& doc);
+// True when a file written for the document, read back, carries the encryption its security state
+// asked for: none, the file's own, or the new method with the new permissions.
+bool WrittenAsAsked(const Document& doc, QPDF& written);
 
 }  // namespace pdf
 }  // namespace host

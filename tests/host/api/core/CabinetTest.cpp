@@ -1,6 +1,7 @@
 // Host cabinets: values of every kind, ownership, merging, order, and the serialized form on real files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,56 @@ TEST(Cabinet, DataThatIsNotAWholeCabinetReadsAsNone) {
   }
 }
 
+// A file of many entries reads in time that grows with its size, not with its square (a megabyte of
+// small entries once took minutes); lookups stay right while entries are replaced, removed and added.
+TEST(Cabinet, LargeCabinetsReadQuicklyAndKeepTheirKeysStraight) {
+  const int count = 100000;
+  std::string bytes("QVCB\x01\x00", 6);
+  auto u32 = [&bytes](ASUns32 v) {
+    for (int i = 0; i < 4; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  u32(count);
+  for (int i = 0; i < count; ++i) {
+    const std::string key = "k" + std::to_string(i);
+    bytes += static_cast<char>(kASValueInteger);
+    u32(static_cast<ASUns32>(key.size()));
+    bytes += key;
+    u32(static_cast<ASUns32>(i));
+  }
+  const auto start = std::chrono::steady_clock::now();
+  ASCab cab = ReadBytes(bytes);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_NE(cab, nullptr);
+  EXPECT_LT(seconds, 20.0);  // quadratic lookups take minutes here, even in an optimised build
+  EXPECT_EQ(ASCabNumEntries(cab), static_cast<ASTArraySize>(count));
+  EXPECT_EQ(ASCabGetInt(cab, "k77777", -1), 77777);
+
+  ASCabPutInt(cab, "k5", -5);  // replaced in place
+  ASCabRemove(cab, "k6");
+  ASCabPutInt(cab, "new", 1);  // after a removal
+  ASCabRemove(cab, "k0");
+  EXPECT_EQ(ASCabGetInt(cab, "k5", 0), -5);
+  EXPECT_FALSE(ASCabKnown(cab, "k6"));
+  EXPECT_FALSE(ASCabKnown(cab, "k0"));
+  EXPECT_EQ(ASCabGetInt(cab, "k99999", -1), 99999);
+  EXPECT_EQ(ASCabGetInt(cab, "new", 0), 1);
+  EXPECT_EQ(ASCabNumEntries(cab), static_cast<ASTArraySize>(count - 1));
+  const std::vector<std::string> keys = Keys(cab);
+  EXPECT_EQ(keys.front(), "k1");
+  EXPECT_EQ(keys.back(), "new");
+
+  ASCab copy = ASCabDup(cab);
+  EXPECT_TRUE(ASCabEqual(cab, copy));
+  ASCabPutInt(copy, "k99998", 0);
+  EXPECT_FALSE(ASCabEqual(cab, copy));
+  ASCabMakeEmpty(copy);
+  EXPECT_FALSE(ASCabKnown(copy, "k1"));
+  ASCabMunge(copy, cab, kASCabDontReplace);
+  EXPECT_TRUE(ASCabEqual(cab, copy));
+  ASCabDestroy(copy);
+  ASCabDestroy(cab);
+}
+
 TEST(Cabinet, TruncatedAndForeignFilesOnDiskGiveNoCabinet) {
   qvtest::TempTree temp;
   ASCab cab = EveryKind();
@@ -239,6 +290,13 @@ TEST(Cabinet, PutValuesBelongToTheCabinetAndPointersDieWithTheLastHolder) {
   EXPECT_EQ(gDestroyed, 0);
   ASCabDestroy(dup);
   EXPECT_EQ(gDestroyed, 1);
+  // A destroy procedure that raises: the cabinet goes all the same, and nothing leaves the host.
+  ASCab raising = ASCabNew();
+  ASCabPutPointer(raising, "p", "AVDoc", &object, [](void*) { throw HostException{genErrGeneral}; });
+  ASCabPutInt(raising, "after", 1);
+  EXPECT_NO_THROW(ASCabRemove(raising, "p"));
+  ASCabPutPointer(raising, "q", "AVDoc", &object, [](void*) { throw 7; });
+  EXPECT_NO_THROW(ASCabDestroy(raising));
 
   ASCab parent = ASCabNew();
   ASCab child = ASCabNew();

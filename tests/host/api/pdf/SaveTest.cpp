@@ -1,29 +1,12 @@
 // Saving never destroys the input: failures leave it byte-identical and no temporary file behind;
 // saving over the document's own file works; save-as rebinds, copies do not; save flags.
-#include <dirent.h>
 #include <sys/stat.h>
 
+#include "tests/host/PdfFiles.h"
 #include "tests/host/api/PdfSupport.h"
 
 using namespace pdftest;
 using namespace hostimpl;
-
-namespace {
-
-std::vector<std::string> Listing(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(folder.c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(n);
-    }
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-}  // namespace
 
 TEST(PdfSave, FailedSavesLeaveTheInputIntact) {
   qvtest::TempTree tree;
@@ -50,8 +33,8 @@ TEST(PdfSave, FailedSavesLeaveTheInputIntact) {
   EXPECT_EQ(HostErrorOf([&] { PDDocSave(d.doc, PDSaveFull, nullptr, nullptr, nullptr, nullptr); }), pdErrCannotSave);
   EXPECT_EQ(tree.Read("rl_outlines_labels.pdf"), original);
   EXPECT_EQ(tree.Read("rofile/target.pdf"), "old");
-  EXPECT_EQ(Listing(tree.Linux("ro")), std::vector<std::string>{"keep.txt"});
-  EXPECT_EQ(Listing(tree.Path()),
+  EXPECT_EQ(qvtest::Listing(tree.Linux("ro")), std::vector<std::string>{"keep.txt"});
+  EXPECT_EQ(qvtest::Listing(tree.Path()),
             (std::vector<std::string>{"dir.pdf", "rl_outlines_labels.pdf", "ro", "rofile"}));
   // The document is still usable.
   EXPECT_EQ(PDDocGetNumPages(d.doc), 7);
@@ -75,7 +58,7 @@ TEST(PdfSave, SavingOverTheOwnFileKeepsTheDocumentWorking) {
   }
   PDDocSave(d.doc, PDSaveFull, nullptr, nullptr, nullptr, nullptr);
   EXPECT_TRUE(QpdfCheck(tree.Linux("pdftex_hyperref_labels.pdf")));
-  EXPECT_EQ(Listing(tree.Path()), std::vector<std::string>{"pdftex_hyperref_labels.pdf"});
+  EXPECT_EQ(qvtest::Listing(tree.Path()), std::vector<std::string>{"pdftex_hyperref_labels.pdf"});
 }
 
 TEST(PdfSave, SaveAsRebindsAndCopiesDoNot) {
@@ -124,4 +107,29 @@ TEST(PdfSave, SaveAsRebindsAndCopiesDoNot) {
   cp.saveChanges = 0;
   PDDocCopyToFile(back.doc, &cp);
   EXPECT_EQ(tree.Read("raw.pdf"), tree.Read("renamed.pdf"));
+}
+
+// PDDocIsLinearized says what the bound file is: read from the file at open, from what was written at a
+// save (a save that asked for linearization and could not have it writes a plain file).
+TEST(PdfSave, TheLinearizedFlagFollowsTheBoundFile) {
+  qvtest::TempTree tree;
+  CopyFixture(tree, "rl_report_multiline.pdf");
+  tree.Write("empty.pdf", hosttest::PdfWithoutPages());
+  Doc d(tree, "rl_report_multiline.pdf");
+  EXPECT_FALSE(PDDocGetFlags(d.doc) & PDDocIsLinearized);
+  Path lin(tree.WindowsW("lin.pdf"));
+  PDDocSave(d.doc, PDSaveFull | PDSaveLinearized, lin.name, nullptr, nullptr, nullptr);
+  EXPECT_TRUE(PDDocGetFlags(d.doc) & PDDocIsLinearized);
+  Doc reopened(tree, "lin.pdf");
+  EXPECT_TRUE(PDDocGetFlags(reopened.doc) & PDDocIsLinearized);
+  Path copy(tree.WindowsW("copy.pdf"));
+  PDDocSave(d.doc, PDSaveFull | PDSaveCopy, copy.name, nullptr, nullptr, nullptr);
+  EXPECT_TRUE(PDDocGetFlags(d.doc) & PDDocIsLinearized);  // a copy leaves the binding as it is
+  PDDocSave(d.doc, PDSaveFull, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_FALSE(PDDocGetFlags(d.doc) & PDDocIsLinearized);
+
+  Doc empty(tree, "empty.pdf");
+  PDDocSave(empty.doc, PDSaveFull | PDSaveLinearized, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_FALSE(PDDocGetFlags(empty.doc) & PDDocIsLinearized);
+  EXPECT_TRUE(QpdfCheck(tree.Linux("empty.pdf")));
 }

@@ -1,0 +1,196 @@
+// Saves read their written file back before it replaces the target: a linearized form that QPDF cannot
+// write or that does not read back is written again plainly, a file that still does not read back
+// fails the save, and every encryption the host writes reads back as asked.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "TempTree.h"
+#include "host/engine/core/Error.h"
+#include "host/engine/pdf/DocSaver.h"
+#include "host/engine/pdf/Document.h"
+#include "host/engine/pdf/PageTree.h"
+#include "host/engine/pdf/Security.h"
+#include "tests/host/PdfFiles.h"
+
+namespace pdf = host::pdf;
+
+namespace {
+
+void Open(pdf::Document& doc, const std::string& path) {
+  doc.path = path;
+  pdf::Load(doc, pdf::ReadFile(path, std::string(), true));
+}
+
+pdf::Encryption Aes256(const std::string& user, ASUns32 permissions = pdPermAll) {
+  pdf::Encryption e;
+  e.method = pdf::CryptMethod::AES_256;
+  e.withUserPassword = true;
+  e.userPassword = user;
+  e.withOwnerPassword = true;
+  e.ownerPassword = "owner";
+  e.permissions = permissions;
+  return e;
+}
+
+pdf::SaveOptions Linearized() {
+  pdf::SaveOptions options;
+  options.linearize = true;
+  options.collectGarbage = true;
+  return options;
+}
+
+// The file as a strict reader sees it: no repair, no warning; null when it does not open so.
+std::shared_ptr<QPDF> ReadStrictly(const std::string& path, const std::string& password) {
+  auto q = std::make_shared<QPDF>();
+  q->setSuppressWarnings(true);
+  q->setAttemptRecovery(false);
+  try {
+    q->processFile(path.c_str(), password.c_str());
+    q->getAllPages();
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  return q->anyWarnings() ? nullptr : q;
+}
+
+
+TEST(EngineVerifiedSave, LinearizedFormsThatFailOrDoNotReadBackAreWrittenPlain) {
+  struct {
+    const char* what;
+    std::string bytes;
+    size_t pages;
+    bool linearized;  // the linearized form reads back
+  } cases[] = {
+      {"sound file", hosttest::RawOnePagePdf(), 1, true},
+      {"no pages", hosttest::PdfWithoutPages(), 0, false},
+      {"one object number in two generations", hosttest::PdfWithTwoGenerations(), 2, false},
+      {"a string in the trailer", hosttest::PdfWithTrailerString(), 1, false},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    qvtest::TempTree tree;
+    tree.Write("in.pdf", c.bytes);
+    pdf::Document doc;
+    Open(doc, tree.Linux("in.pdf"));
+    ASSERT_FALSE(doc.repaired);
+    pdf::SetEncryption(doc, Aes256("open"));
+    // Saved over its own file, as the password-protect command does.
+    const pdf::SaveResult saved = pdf::SaveDocument(doc, tree.Linux("in.pdf"), Linearized());
+    EXPECT_EQ(saved.linearized, c.linearized);
+    EXPECT_EQ(doc.linearized, c.linearized);
+    std::shared_ptr<QPDF> written = ReadStrictly(tree.Linux("in.pdf"), "open");
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(written->isLinearized(), c.linearized);
+    EXPECT_TRUE(written->isEncrypted());
+    EXPECT_EQ(written->getAllPages().size(), c.pages);
+    EXPECT_EQ(qvtest::Listing(tree.Path()), std::vector<std::string>{"in.pdf"});
+  }
+}
+
+// The file system takes no more bytes (a full disk, a quota): neither form of the document can be
+// written, the save fails and the target keeps its bytes.
+TEST(EngineVerifiedSave, AWriteThatFailsEitherWayLeavesTheTargetAsItWas) {
+  qvtest::TempTree tree;
+  tree.Write("in.pdf", hosttest::RawOnePagePdf());
+  tree.Write("out.pdf", "the old target");
+  pdf::Document doc;
+  Open(doc, tree.Linux("in.pdf"));
+
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const sighandler_t handler = ::signal(SIGXFSZ, SIG_IGN);
+  for (bool linearize : {true, false}) {
+    SCOPED_TRACE(linearize);
+    pdf::SaveOptions options;
+    options.linearize = linearize;
+    struct rlimit small = before;
+    small.rlim_cur = 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    ASErrorCode code = 0;
+    try {
+      pdf::SaveDocument(doc, tree.Linux("out.pdf"), options);
+    } catch (const host::Error& e) {
+      code = e.Code();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_EQ(code, pdErrCannotSave);
+    EXPECT_EQ(tree.Read("out.pdf"), "the old target");
+    EXPECT_EQ(qvtest::Listing(tree.Path()), (std::vector<std::string>{"in.pdf", "out.pdf"}));
+    EXPECT_EQ(doc.path, tree.Linux("in.pdf"));
+  }
+  ::signal(SIGXFSZ, handler);
+  // With room again the same document saves.
+  EXPECT_NO_THROW(pdf::SaveDocument(doc, tree.Linux("out.pdf"), Linearized()));
+  EXPECT_NE(ReadStrictly(tree.Linux("out.pdf"), ""), nullptr);
+}
+
+// The read-back check knows what the writer makes of each method and permission set: none of them is
+// taken for a failed save, and each is what a reader sees.
+TEST(EngineVerifiedSave, EveryMethodAndPermissionSetReadsBackAsAsked) {
+  qvtest::TempTree tree;
+  hosttest::WriteOnePagePdf(tree.Linux("in.pdf"), "0 0 m 10 10 l S");
+  const ASUns32 bits[] = {pdPermPrint, pdPermHighPrint, pdPermEdit,      pdPermCopy,
+                          pdPermEditNotes, pdPermFillForms, pdPermAssemble, pdPermAccessible};
+  std::vector<ASUns32> sets = {pdPermAll, 0};
+  for (ASUns32 bit : bits) {
+    sets.push_back(pdPermAll & ~bit);
+    sets.push_back(bit);
+  }
+  sets.push_back(pdPermPrint | pdPermFillForms);  // the command's "forms only, low resolution"
+  const pdf::CryptMethod methods[] = {pdf::CryptMethod::RC4_40, pdf::CryptMethod::RC4_128, pdf::CryptMethod::AES_128,
+                                      pdf::CryptMethod::AES_256};
+  for (pdf::CryptMethod method : methods) {
+    for (ASUns32 permissions : sets) {
+      SCOPED_TRACE(testing::Message() << "method " << static_cast<int>(method) << " permissions " << std::hex << permissions);
+      pdf::Document doc;
+      Open(doc, tree.Linux("in.pdf"));
+      pdf::Encryption e = Aes256("open", permissions);
+      e.method = method;
+      pdf::SetEncryption(doc, e);
+      pdf::SaveOptions options;
+      options.copy = true;
+      ASSERT_NO_THROW(pdf::SaveDocument(doc, tree.Linux("out.pdf"), options));
+      // The read-back check says no to the same file read as another encryption.
+      pdf::Document other;
+      Open(other, tree.Linux("in.pdf"));
+      pdf::Encryption different = e;
+      different.permissions = permissions ^ pdPermCopy;
+      pdf::SetEncryption(other, different);
+      EXPECT_FALSE(pdf::ReadsBackAs(other, tree.Linux("out.pdf"), 1));
+      EXPECT_TRUE(pdf::ReadsBackAs(doc, tree.Linux("out.pdf"), 1));
+    }
+  }
+}
+
+TEST(EngineVerifiedSave, ReadBackRefusesWrongPagesPasswordsAndDamage) {
+  qvtest::TempTree tree;
+  tree.Write("in.pdf", hosttest::RawOnePagePdf());
+  pdf::Document doc;
+  Open(doc, tree.Linux("in.pdf"));
+  pdf::SetEncryption(doc, Aes256("open"));
+  pdf::SaveOptions copy;
+  copy.copy = true;
+  pdf::SaveDocument(doc, tree.Linux("out.pdf"), copy);
+  EXPECT_TRUE(pdf::ReadsBackAs(doc, tree.Linux("out.pdf"), 1));
+  EXPECT_FALSE(pdf::ReadsBackAs(doc, tree.Linux("out.pdf"), 2));
+  pdf::Document plain;
+  Open(plain, tree.Linux("in.pdf"));
+  EXPECT_FALSE(pdf::ReadsBackAs(plain, tree.Linux("out.pdf"), 1));  // encrypted where none was asked
+  pdf::Encryption others = Aes256("another");
+  others.ownerPassword = "someone else's";
+  pdf::SetEncryption(plain, others);
+  EXPECT_FALSE(pdf::ReadsBackAs(plain, tree.Linux("out.pdf"), 1));
+  // Cut short: only a repair would read it.
+  const std::string written = tree.Read("out.pdf");
+  tree.Write("cut.pdf", written.substr(0, written.size() - 40));
+  EXPECT_FALSE(pdf::ReadsBackAs(doc, tree.Linux("cut.pdf"), 1));
+  EXPECT_FALSE(pdf::ReadsBackAs(doc, tree.Linux("missing.pdf"), 1));
+}
+
+}  // namespace
