@@ -35,6 +35,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "bench/BenchOptions.h"
+#include "bench/BenchRun.h"
 #include "host/engine/core/EventLoop.h"
 #include "host/api/core/Extension.h"
 #include "host/api/core/HostFacts.h"
@@ -55,43 +56,14 @@
 #include "resources/resource.h"
 #include "tests/plugin/PasswordProtectAnswers.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using Clock = BenchClock;
 
 const char kOpenPassword[] = "bench-open";
 const char kPermPassword[] = "bench-owner";
 bool g_aes256 = true;
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
-
-int Spawn(const std::vector<std::string>& args, bool quiet) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (quiet) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 0, 0);
-  pid_t pid;
-  int code = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  return code;
-}
 
 std::vector<std::string> DefaultInputs() {
   std::vector<std::string> files;
@@ -104,21 +76,6 @@ std::vector<std::string> DefaultInputs() {
   }
   std::sort(files.begin(), files.end());
   return files;
-}
-
-// N writable copies, cycling through the inputs.
-std::vector<std::string> MakeCopies(const std::vector<std::string>& inputs, int count, const fs::path& folder) {
-  fs::create_directories(folder);
-  std::vector<std::string> copies;
-  for (int i = 0; i < count; ++i) {
-    char name[32];
-    snprintf(name, sizeof name, "doc%04d.pdf", i);
-    const fs::path target = folder / name;
-    fs::copy_file(inputs[static_cast<size_t>(i) % inputs.size()], target, fs::copy_options::overwrite_existing);
-    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
-    copies.push_back(target.string());
-  }
-  return copies;
 }
 
 // Progress updates of the command's monitor: one position per file.

@@ -286,6 +286,12 @@ bool CSecuritySettings::HasSecurity() const {
                              UseDataSourceForPermissionsPassword);
 }
 
+void CSecuritySettings::SetFileMapping(const CString& fileName, const CString& password) {
+  CString key(fileName);
+  key.MakeLower();
+  FileMapping.SetAt(key, password);
+}
+
 bool CSecuritySettings::LookupFileMapping(const CString& fileName, CString& password) const {
   CString key(fileName);
   key.MakeLower();

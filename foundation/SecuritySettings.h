@@ -37,6 +37,8 @@ class CSecuritySettings {
   bool HasSecurity() const;
   // The table's password for the file name (compared in lower case); false, password unchanged, otherwise.
   bool LookupFileMapping(const CString& fileName, CString& password) const;
+  // Stores the password under the lower-cased file name, replacing an earlier entry for it.
+  void SetFileMapping(const CString& fileName, const CString& password);
   // A stored password could not be opened on loading and has not been replaced since.
   bool HasUnavailablePassword() const;
   // Why the first unavailable password could not be opened, naming the key file; empty when none was.

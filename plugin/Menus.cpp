@@ -7,6 +7,7 @@
 #include "plugin/PlugInHandshake.h"
 #include "plugin/QuorvantaApp.h"
 #include "tools/MetadataCommands.h"
+#include "tools/RenameFilesCommand.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ const MenuEntry kMenuTable[] = {
      &AlwaysEnabled},
     {Parent::Tools, "E&xport Metadata and Document Properties For Multiple Documents...",
      "ZNDK:QuorvantaExportMetadata", &DoExportMetadataCommand, &AlwaysEnabled},
+    {Parent::Tools, "&Rename PDF Files...", "ZNDK:QuorvantaAutoRename", &DoRenameFilesCommand, &AlwaysEnabled},
     {Parent::Tools, "-", "ZNDK:QuorvantaSepHelpDest", nullptr, nullptr},
     {Parent::Tools, "&Help...", "ZNDK:QuorvantaHelp2", &DoHelpCommand, &AlwaysEnabled},
 };

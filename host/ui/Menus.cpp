@@ -164,6 +164,16 @@ AVMenuItem FindMenuItem(const std::string& name) {
       break;
     }
   }
+  if (found != nullptr) return found;
+  // Users name an item as they see it, by its title ("&Rename PDF Files...").
+  for (_t_AVMenu* menu : Bar().menus) {
+    if (WalkMenu(menu, [&](_t_AVMenuItem* item) {
+          if (item->title == name) found = item;
+          return found != nullptr;
+        })) {
+      break;
+    }
+  }
   return found;
 }
 

@@ -48,7 +48,7 @@ void ResetMenus();
 // The menu tree as text, one line per menu and item: titles, names in brackets, the names of submenus,
 // their items indented, disabled items marked.
 std::string MenuTreeText();
-// Finds an item anywhere on the menu bar by name (not acquired); null when there is none.
+// Finds an item anywhere on the menu bar by name, else by title (not acquired); null when there is none.
 AVMenuItem FindMenuItem(const std::string& name);
 // Acquisitions made and not released, over all menus and items.
 int OutstandingAcquisitions();

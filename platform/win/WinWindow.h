@@ -103,6 +103,9 @@ struct WINDOWINFO {
 #define WM_RBUTTONUP 0x0205
 #define WM_MOUSEWHEEL 0x020A
 #define WM_MOUSELAST 0x020E
+// Key-state flags of mouse messages and the client-area hit-test code of WM_SETCURSOR.
+#define MK_LBUTTON 0x0001
+#define HTCLIENT 1
 #define WM_USER 0x0400
 #define WM_APP 0x8000
 
