@@ -124,7 +124,8 @@ TEST_F(PageAnchors, BookmarkReadsOfTheDocument) {
   Open(plain, "rl_invoice.pdf");
   EXPECT_FALSE(plain.HasBookmarks());
   count = 5;
-  EXPECT_FALSE(plain.GetBookmarkCount(count));
+  // The host makes an empty outline root on demand: a valid root with nothing below it.
+  EXPECT_TRUE(plain.GetBookmarkCount(count));
   EXPECT_EQ(count, 0);
   ASSERT_TRUE(plain.GetBookmarks(top));
   EXPECT_EQ(top.GetSize(), 0);

@@ -181,3 +181,37 @@ TEST_F(Bookmarks, NamedDestinationsOfTheTree) {
 }
 
 }  // namespace
+
+// Titles are outside input: a file or folder named from one stays a single name inside the folder it
+// is joined to.
+TEST_F(Bookmarks, FileNamesFromTitlesStayInsideTheirFolder) {
+  PDDoc doc = Open("anchors_ten_pages.pdf");
+  const PDBookmark root = PDDocGetBookmarkRoot(doc);
+  struct {
+    const char* title;
+    const char* name;
+    bool isFolder;
+  } cases[] = {
+      {"Chapter 1", "Chapter 1", false},
+      {"Part <Results 2024>", "Results 2024", false},
+      {"Annex\\", "Annex", true},
+      {"..\\", "_", true},
+      {"<..>", "_", false},
+      {"x <.>", "_", false},
+      {"<...\\>", "_", true},
+      {"   ", "_", false},
+      {"notes. . ", "notes", false},
+      {"a/b:c", "a_b_c", false},
+      {"..\\..\\etc", ".._.._etc", false},
+      {"CON", "_CON", false},
+      {"<lpt1.txt>", "_lpt1.txt", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    const PDBookmark bm = PDBookmarkAddNewChild(root, c.title);
+    CString name;
+    bool isFolder = !c.isFolder;
+    EXPECT_EQ(std::string(CAcrobatBookmark(bm).GetFileNameFromTitle(name, isFolder).GetString()), c.name);
+    EXPECT_EQ(isFolder, c.isFolder);
+  }
+}

@@ -117,9 +117,17 @@ void OutlineTree::SetOpen(Document& doc, int item, bool open) {
     // Mark the wanted state first: WriteCount keeps the sign it finds.
     dict.replaceKey("/Count", QPDFObjectHandle::newInteger(open ? 1 : -1));
   }
+  Recount(doc, item);
+}
+
+void OutlineTree::Recount(Document& doc, int item) {
   for (int at = item; at != kNone; at = Parent(at)) WriteCount(at);
+  KeysChanged(doc);
+}
+
+void OutlineTree::KeysChanged(Document& doc) {
   MarkChanged(doc);
-  // Only counts changed: the tree stays as read.
+  // No link changed: the tree stays as read.
   m_revision = doc.revision;
 }
 

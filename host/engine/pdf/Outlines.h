@@ -61,6 +61,10 @@ class OutlineTree {
   // Sets /Count of the item and of its ancestors so that it shows (or hides) its children; an item
   // without children keeps no /Count. The tree stays current.
   void SetOpen(Document& doc, int item, bool open);
+  // Writes /Count of the item and of its ancestors from the tree; the tree stays current.
+  void Recount(Document& doc, int item);
+  // Records a change of keys other than the links (title, action, style): the tree stays current.
+  void KeysChanged(Document& doc);
 
  private:
   struct Node {

@@ -9,3 +9,13 @@ struct PDBookmark {
   ASUns32 a;
   ASUns32 b;
 };
+
+// A bookmark's colour as the bookmark colour calls take it: the space (PDDeviceGray, PDDeviceRGB,
+// PDDeviceCMYK) and its components (1, 3 or 4 of them, 0 to fixed 1.0). The host stores RGB and
+// answers in RGB.
+enum { PDDeviceGray = 0, PDDeviceRGB = 1, PDDeviceCMYK = 2 };
+struct PDColorValueRec {
+  ASInt32 space;
+  ASFixed value[4];
+};
+typedef PDColorValueRec* PDColorValue;
