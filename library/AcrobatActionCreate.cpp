@@ -66,7 +66,7 @@ PDFileSpec SpecRelativeToBase(PDDoc doc, const CStringW& file, const CStringW& b
   return FreeSpec(doc, file, basePath, paths);
 }
 
-// A kind-2 action from the specification; false (action untouched) when the specification is invalid.
+// A kind-2 action from the file specification; false (action untouched) when the file specification is invalid.
 bool NewFromSpec(CAcrobatAction& action, PDDoc doc, int kind, PDFileSpec spec) {
   if (!PDFileSpecIsValid(spec)) return false;
   action.m_action = NewActionFromFileSpec(doc, kind, spec);
