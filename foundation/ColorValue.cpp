@@ -59,8 +59,8 @@ void CColorValue::GetComponents(double components[4]) const {
   for (int i = 0; i < 4; ++i) components[i] = ToDouble(m_components[i]);
 }
 
-void CColorValue::CopyComponentsTo(PDEColorSpec& spec) const {
-  for (int i = 0; i < 4; ++i) spec.value.color[i] = m_components[i];
+void CColorValue::CopyComponentsTo(PDEColorSpec& colorSpec) const {
+  for (int i = 0; i < 4; ++i) colorSpec.value.color[i] = m_components[i];
 }
 
 void CColorValue::ToHtmlColor(CString& text) const {
@@ -102,10 +102,10 @@ void CColorValue::SetCMYK(double cyan, double magenta, double yellow, double bla
   m_components[3] = FloatToASFixed(black);
 }
 
-void CColorValue::SetFromPDEColorSpec(const PDEColorSpec& spec) {
+void CColorValue::SetFromPDEColorSpec(const PDEColorSpec& colorSpec) {
   DURING
-    const ASFixed* v = spec.value.color;
-    switch (PDEColorSpaceGetNumComps(spec.space)) {
+    const ASFixed* v = colorSpec.value.color;
+    switch (PDEColorSpaceGetNumComps(colorSpec.space)) {
       case 1: SetGray(ToDouble(v[0])); break;
       case 3: SetRGB(ToDouble(v[0]), ToDouble(v[1]), ToDouble(v[2])); break;
       case 4: SetCMYK(ToDouble(v[0]), ToDouble(v[1]), ToDouble(v[2]), ToDouble(v[3])); break;

@@ -25,7 +25,7 @@ class CColorValue {
   void ToColorRefTruncated(COLORREF& color) const;
   void GetComponents(double components[4]) const;
   // Into the record's values; its colour space stays.
-  void CopyComponentsTo(PDEColorSpec& spec) const;
+  void CopyComponentsTo(PDEColorSpec& colorSpec) const;
   // "#" and six lower-case hexadecimal digits, red first.
   void ToHtmlColor(CString& text) const;
   // A text without a hexadecimal number leaves the colour as it is.
@@ -37,7 +37,7 @@ class CColorValue {
   void SetCMYK(double cyan, double magenta, double yellow, double black);
   // By the number of components of the record's space: 1 gray, 3 RGB, 4 CMYK, else unchanged;
   // the default colour when the host raises.
-  void SetFromPDEColorSpec(const PDEColorSpec& spec);
+  void SetFromPDEColorSpec(const PDEColorSpec& colorSpec);
 
   // Sub-cabinet under the key: "Space", "Item0" .. "Item3".
   bool LoadFromSubCab(const char* key, ASCab cab);

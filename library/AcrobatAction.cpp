@@ -67,17 +67,17 @@ CosObj CAcrobatAction::GetDictValue(const char* key) {
 
 bool CAcrobatAction::GetFileSpecTextW(CStringW& text) {
   text.Empty();
-  CosObj spec = GetDictValue("F");
-  if (CosObjGetType(spec) == CosDict) {
+  CosObj fileSpec = GetDictValue("F");
+  if (CosObjGetType(fileSpec) == CosDict) {
     CosObj chosen = CosNewNull();
     for (const char* key : {"F", "DOS", "Mac", "Unix", "UF"}) {
-      chosen = CosDictGet(spec, ASAtomFromString(key));
+      chosen = CosDictGet(fileSpec, ASAtomFromString(key));
       if (CosObjGetType(chosen) != CosNull) break;
     }
-    spec = chosen;
+    fileSpec = chosen;
   }
   CASText value;
-  if (!value.SetFromCosString(spec)) return false;
+  if (!value.SetFromCosString(fileSpec)) return false;
   text = value.GetUnicode();
   return true;
 }

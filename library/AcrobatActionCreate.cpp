@@ -67,9 +67,9 @@ PDFileSpec SpecRelativeToBase(PDDoc doc, const CStringW& file, const CStringW& b
 }
 
 // A kind-2 action from the file specification; false (action untouched) when the file specification is invalid.
-bool NewFromSpec(CAcrobatAction& action, PDDoc doc, int kind, PDFileSpec spec) {
-  if (!PDFileSpecIsValid(spec)) return false;
-  action.m_action = NewActionFromFileSpec(doc, kind, spec);
+bool NewFromSpec(CAcrobatAction& action, PDDoc doc, int kind, PDFileSpec fileSpec) {
+  if (!PDFileSpecIsValid(fileSpec)) return false;
+  action.m_action = NewActionFromFileSpec(doc, kind, fileSpec);
   return action.IsValid();
 }
 

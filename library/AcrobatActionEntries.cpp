@@ -74,20 +74,20 @@ bool CAcrobatAction::GetDestinationFile(CStringW& path, CStringW& message) {
     return false;
   }
   if (!IsActionSubtype(m_action, "GoToR") && !IsActionSubtype(m_action, "Launch")) return false;
-  const PDFileSpec spec = PDActionGetFileSpec(m_action);
-  if (!PDFileSpecIsValid(spec)) {
+  const PDFileSpec fileSpec = PDActionGetFileSpec(m_action);
+  if (!PDFileSpecIsValid(fileSpec)) {
     message = u"Destination file is not specified.";
     return false;
   }
   ASFileSys fileSys = ASGetDefaultFileSys();
   ASPathName base = AcquireDocumentPath(EnsureDocument());
-  ASPathName target = PDFileSpecAcquireASPath(spec, base);
+  ASPathName target = PDFileSpecAcquireASPath(fileSpec, base);
   if (target) {
     GetPathNameText(target, path);
   } else {
-    const ASInt32 length = PDFileSpecGetDIPath(spec, nullptr, 0);
+    const ASInt32 length = PDFileSpecGetDIPath(fileSpec, nullptr, 0);
     std::vector<char> buffer(static_cast<size_t>(length > 0 ? length : 0) + 2, 0);
-    PDFileSpecGetDIPath(spec, buffer.data(), static_cast<ASInt32>(buffer.size()));
+    PDFileSpecGetDIPath(fileSpec, buffer.data(), static_cast<ASInt32>(buffer.size()));
     path = CStringW(buffer.data());
   }
   if (target) ASFileSysReleasePath(fileSys, target);

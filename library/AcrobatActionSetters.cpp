@@ -93,20 +93,20 @@ bool CAcrobatAction::SetJavaScriptW(const CStringW& script) {
 }
 
 bool CAcrobatAction::WriteFileSpecPathW(const CStringW& path) {
-  const CosObj spec = GetDictValue("F");
+  const CosObj fileSpec = GetDictValue("F");
   const CStringA bytes(path);
-  if (CosObjGetType(spec) == CosString) return SetKey("F", NewStringLike(spec, bytes));
-  if (CosObjGetType(spec) != CosDict) return false;
+  if (CosObjGetType(fileSpec) == CosString) return SetKey("F", NewStringLike(fileSpec, bytes));
+  if (CosObjGetType(fileSpec) != CosDict) return false;
   for (const char* key : {"F", "DOS", "Mac", "Unix"}) {
     const ASAtom atom = ASAtomFromString(key);
-    if (CosObjGetType(CosDictGet(spec, atom)) == CosNull) continue;
-    CosDictPut(spec, atom, NewStringLike(spec, bytes));
+    if (CosObjGetType(CosDictGet(fileSpec, atom)) == CosNull) continue;
+    CosDictPut(fileSpec, atom, NewStringLike(fileSpec, bytes));
     // "UF" is a text string: the path in UTF-16 with its mark, not the bytes of "F".
-    if (CosDictKnown(spec, ASAtomFromString("UF"))) {
+    if (CosDictKnown(fileSpec, ASAtomFromString("UF"))) {
       int size = 0;
       char* bytesW = MakeUtf16BEWithBOM(path, path.GetLength(), size);
       CHostBytes unicode(bytesW, size);
-      CosDictPut(spec, ASAtomFromString("UF"), NewStringLike(spec, CStringA(unicode.Data(), unicode.Size())));
+      CosDictPut(fileSpec, ASAtomFromString("UF"), NewStringLike(fileSpec, CStringA(unicode.Data(), unicode.Size())));
     }
     return true;
   }

@@ -2,7 +2,7 @@
 
 #include "foundation/SearchPatterns.h"
 #include "library/NamedDestinations.h"
-#include "page/FileSpec.h"
+#include "page/FileReference.h"
 #include "platform/hostapi/HostCalls.h"
 #include "platform/hostapi/HostFrame.h"
 #include "platform/win/WinInet.h"
@@ -104,14 +104,14 @@ bool ValidateAction(CAcrobatAction* action, DWORD flags, CStringWArray& problems
   if ((flags & 0x8) && page < 0 && !IsSubtype(subtype, "Thread"))
     problems.Add(u"Action is not linked to a page in the current document.");
   if (IsSubtype(subtype, "GoToR") || IsSubtype(subtype, "Launch")) {
-    const CFileSpec spec(PDFileSpecGetCosObj(PDActionGetFileSpec(action->m_action)));
-    if (!spec.IsValid()) {
+    const CFileSpec fileSpec(PDFileSpecGetCosObj(PDActionGetFileSpec(action->m_action)));
+    if (!fileSpec.IsValid()) {
       problems.Add(u"Destination file is not specified.");
       return false;
     }
-    if ((flags & 0x4) && !spec.ResolveAgainstDocument(doc)) {
+    if ((flags & 0x4) && !fileSpec.ResolveAgainstDocument(doc)) {
       CStringW path;
-      spec.GetPathText(path, doc);
+      fileSpec.GetPathText(path, doc);
       problems.Add(Message(u"Destination file \"%s\" does not exist.", path));
     }
   }

@@ -169,8 +169,8 @@ void CAcrobatPage::AddJpegImage(const char* path) {
   PDEFilterArray filters;
   std::memset(&filters, 0, sizeof(filters));
   filters.numFilters = 1;
-  filters.spec[0].name = ASAtomFromString("DCTDecode");
-  filters.spec[0].decodeParms = CosNewNull();
+  filters.entries[0].name = ASAtomFromString("DCTDecode");
+  filters.entries[0].decodeParms = CosNewNull();
   const ASFixedMatrix placement{100 * fixedOne, 0, 0, 100 * fixedOne, 270 * fixedOne, 72 * fixedOne};
   PDEColorSpace space = nullptr;
   PDEImage image = nullptr;

@@ -220,7 +220,7 @@ struct PDEFilterSpec {
 #define kPDEMaxFilters 4
 struct PDEFilterArray {
   ASInt32 numFilters;
-  PDEFilterSpec spec[kPDEMaxFilters];
+  PDEFilterSpec entries[kPDEMaxFilters];
 };
 // PDEImageCreate: the data is given encoded by the filters (kept as it is), else raw samples.
 #define kPDEImageEncodedData 0x0001

@@ -60,18 +60,18 @@ TEST_F(ColorValue, CabinetsAndHostColourRecords) {
   EXPECT_TRUE(read == CColorValue());
   ASCabDestroy(cab);
 
-  PDEColorSpec spec{};
-  spec.space = PDEColorSpaceCreateFromName(ASAtomFromString("DeviceCMYK"));
-  c.CopyComponentsTo(spec);
+  PDEColorSpec colorSpec{};
+  colorSpec.space = PDEColorSpaceCreateFromName(ASAtomFromString("DeviceCMYK"));
+  c.CopyComponentsTo(colorSpec);
   CColorValue fromSpec;
-  fromSpec.SetFromPDEColorSpec(spec);
+  fromSpec.SetFromPDEColorSpec(colorSpec);
   EXPECT_TRUE(fromSpec == c);
-  PDEColorSpec other = spec;
-  EXPECT_TRUE(PDEColorSpecsEqual(spec, other));
+  PDEColorSpec other = colorSpec;
+  EXPECT_TRUE(PDEColorSpecsEqual(colorSpec, other));
   other.value.color[3] = 0;
-  EXPECT_TRUE(PDEColorSpacesEqual(spec, other));
-  EXPECT_FALSE(PDEColorSpecsEqual(spec, other));
-  PDERelease(spec.space);
+  EXPECT_TRUE(PDEColorSpacesEqual(colorSpec, other));
+  EXPECT_FALSE(PDEColorSpecsEqual(colorSpec, other));
+  PDERelease(colorSpec.space);
 }
 
 }  // namespace

@@ -351,8 +351,8 @@ TEST_F(ActionEdits, SettersXmlFormsAndCopies) {
   EXPECT_TRUE(a.WriteFileSpecPathW(u"caf\u00e9.pdf"));
   CStringW file;
   EXPECT_TRUE(a.GetFileSpecTextW(file));
-  const CosObj spec = CosDictGet(PDActionGetCosObj(a.m_action), ASAtomFromString("F"));
-  EXPECT_EQ(CosText(CosDictGet(spec, ASAtomFromString("UF"))), std::string("(\xfe\xff\0c\0a\0f\0\xe9\0.\0p\0d\0f)", 20));
+  const CosObj fileSpec = CosDictGet(PDActionGetCosObj(a.m_action), ASAtomFromString("F"));
+  EXPECT_EQ(CosText(CosDictGet(fileSpec, ASAtomFromString("UF"))), std::string("(\xfe\xff\0c\0a\0f\0\xe9\0.\0p\0d\0f)", 20));
   EXPECT_FALSE(a.SetURIW(u"http://a/"));
 
   CAcrobatAction goTo;

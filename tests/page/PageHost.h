@@ -96,12 +96,12 @@ inline void WritePdf(const std::string& path, const std::vector<Page>& pages) {
   fonts.replaceKey("/F3", obj("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /MacRomanEncoding >>"));
   fonts.replaceKey("/F4", obj("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /BaseEncoding "
                               "/StandardEncoding >> >>"));
-  for (const Page& spec : pages) {
+  for (const Page& layout : pages) {
     QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
     QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
     resources.replaceKey("/Font", fonts);
     resources.replaceKey("/XObject", xobjects);
-    for (const Form& f : spec.forms) {
+    for (const Form& f : layout.forms) {
       QPDFObjectHandle form = QPDFObjectHandle::newStream(&q, f.content);
       QPDFObjectHandle dict = form.getDict();
       QPDFObjectHandle entries = QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Form /BBox [0 0 612 792] /Matrix " +
@@ -110,7 +110,7 @@ inline void WritePdf(const std::string& path, const std::vector<Page>& pages) {
       dict.replaceKey("/Resources", resources);
       xobjects.replaceKey("/" + f.name, q.makeIndirectObject(form));
     }
-    for (const Image& img : spec.images) {
+    for (const Image& img : layout.images) {
       std::string samples;
       for (int i = 0; i < img.width * img.height; ++i) samples.append(reinterpret_cast<const char*>(img.rgb), 3);
       QPDFObjectHandle image = QPDFObjectHandle::newStream(&q, samples);
@@ -128,14 +128,14 @@ inline void WritePdf(const std::string& path, const std::vector<Page>& pages) {
       }
       xobjects.replaceKey("/" + img.name, q.makeIndirectObject(image));
     }
-    QPDFObjectHandle page = obj("<< /Type /Page /MediaBox " + spec.mediaBox +
-                                (spec.cropBox.empty() ? "" : " /CropBox " + spec.cropBox) + " " + spec.extra + " >>");
+    QPDFObjectHandle page = obj("<< /Type /Page /MediaBox " + layout.mediaBox +
+                                (layout.cropBox.empty() ? "" : " /CropBox " + layout.cropBox) + " " + layout.extra + " >>");
     page.replaceKey("/Resources", resources);
-    if (spec.rotate) page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(spec.rotate));
-    page.replaceKey("/Contents", q.makeIndirectObject(QPDFObjectHandle::newStream(&q, spec.content)));
-    if (!spec.annots.empty()) {
+    if (layout.rotate) page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(layout.rotate));
+    page.replaceKey("/Contents", q.makeIndirectObject(QPDFObjectHandle::newStream(&q, layout.content)));
+    if (!layout.annots.empty()) {
       QPDFObjectHandle annots = QPDFObjectHandle::newArray();
-      for (const Annot& a : spec.annots) {
+      for (const Annot& a : layout.annots) {
         QPDFObjectHandle annot = obj(a.dict);
         if (!a.appearance.empty()) {
           QPDFObjectHandle ap = QPDFObjectHandle::newStream(&q, a.appearance);

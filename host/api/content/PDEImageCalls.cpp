@@ -113,9 +113,9 @@ PDEImage PDEImageCreate(const PDEImageAttrs* attrsP, ASUns32 attrsSize, const AS
     QPDFObjectHandle parms = QPDFObjectHandle::newArray();
     bool anyParms = false;
     for (int i = 0; i < filtersP->numFilters; ++i) {
-      names.appendItem(QPDFObjectHandle::newName("/" + AtomText(filtersP->spec[i].name)));
-      QPDFObjectHandle p = IsNullHandle(filtersP->spec[i].decodeParms) ? QPDFObjectHandle::newNull()
-                                                                        : CosToQpdf(filtersP->spec[i].decodeParms);
+      names.appendItem(QPDFObjectHandle::newName("/" + AtomText(filtersP->entries[i].name)));
+      QPDFObjectHandle p = IsNullHandle(filtersP->entries[i].decodeParms) ? QPDFObjectHandle::newNull()
+                                                                        : CosToQpdf(filtersP->entries[i].decodeParms);
       anyParms = anyParms || !p.isNull();
       parms.appendItem(p);
     }

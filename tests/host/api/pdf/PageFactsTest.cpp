@@ -16,10 +16,10 @@ namespace {
 void WritePages(const std::string& path, const std::vector<std::pair<std::string, std::string>>& pages) {
   QPDF q;
   q.emptyPDF();
-  for (const auto& spec : pages) {
+  for (const auto& entry : pages) {
     QPDFObjectHandle page =
-        q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 200 200] " + spec.second + " >>"));
-    page.replaceKey("/Contents", q.makeIndirectObject(QPDFObjectHandle::newStream(&q, spec.first)));
+        q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 200 200] " + entry.second + " >>"));
+    page.replaceKey("/Contents", q.makeIndirectObject(QPDFObjectHandle::newStream(&q, entry.first)));
     q.addPage(page, false);
   }
   QPDFWriter w(q, path.c_str());

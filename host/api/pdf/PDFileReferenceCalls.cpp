@@ -19,13 +19,13 @@ namespace host {
 namespace api {
 namespace {
 
-CosObj ToCos(PDFileSpec spec) { return CosObj{spec.a, spec.b}; }
+CosObj ToCos(PDFileSpec fileSpec) { return CosObj{fileSpec.a, fileSpec.b}; }
 PDFileSpec FromCos(CosObj obj) { return PDFileSpec{obj.a, obj.b}; }
 
-QPDFObjectHandle SpecObject(PDFileSpec spec) {
-  if (IsNullHandle(ToCos(spec))) return QPDFObjectHandle::newNull();
+QPDFObjectHandle SpecObject(PDFileSpec fileSpec) {
+  if (IsNullHandle(ToCos(fileSpec))) return QPDFObjectHandle::newNull();
   try {
-    return CosToQpdf(ToCos(spec));
+    return CosToQpdf(ToCos(fileSpec));
   } catch (const Error&) {
     return QPDFObjectHandle::newNull();
   }
@@ -33,8 +33,8 @@ QPDFObjectHandle SpecObject(PDFileSpec spec) {
 
 // The path text of a specification: the string itself, or the first string of "UF", "F", "Unix", "DOS",
 // "Mac" of a dictionary; false when there is none.
-bool SpecPathText(PDFileSpec spec, std::u16string& text) {
-  QPDFObjectHandle obj = SpecObject(spec);
+bool SpecPathText(PDFileSpec fileSpec, std::u16string& text) {
+  QPDFObjectHandle obj = SpecObject(fileSpec);
   if (obj.isDictionary()) {
     for (const char* key : {"/UF", "/F", "/Unix", "/DOS", "/Mac"}) {
       QPDFObjectHandle value = obj.getKey(key);

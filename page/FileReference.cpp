@@ -1,4 +1,4 @@
-#include "page/FileSpec.h"
+#include "page/FileReference.h"
 
 #include <vector>
 
