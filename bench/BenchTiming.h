@@ -1,4 +1,5 @@
-// Timing helpers of the bench programs: medians and sums of per-file times, best of several runs.
+// Timing helpers of the bench programs: medians and sums of per-file times, milliseconds between two
+// points, best of several runs.
 #pragma once
 
 #include <algorithm>
@@ -18,6 +19,10 @@ inline double Sum(const std::vector<double>& v) {
   double total = 0;
   for (double x : v) total += x;
   return total;
+}
+
+inline double Ms(BenchClock::time_point a, BenchClock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
 inline double MicrosecondsSince(BenchClock::time_point start) {

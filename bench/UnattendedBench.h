@@ -18,61 +18,19 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/BenchRun.h"
 
 namespace unattended_bench {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using Clock = BenchClock;
 
 inline const char kOpenPassword[] = "bench-open";
 inline const char kPermPassword[] = "bench-owner";
 
-inline double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-inline double Ms(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-// Runs a program (searched on PATH) with extra environment entries; its exit code, -1 when it did not end
-// by itself.
-inline int Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {},
-                 bool quiet = true) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
-  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-  std::vector<char*> argv, envp;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  // Later entries win: drop earlier ones of the same name.
-  std::vector<std::string> merged;
-  for (auto it = env.rbegin(); it != env.rend(); ++it) {
-    const std::string name = it->substr(0, it->find('=') + 1);
-    if (std::none_of(merged.begin(), merged.end(), [&](const std::string& m) { return m.rfind(name, 0) == 0; }))
-      merged.push_back(*it);
-  }
-  for (auto& e : merged) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (quiet) {
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  }
-  pid_t pid;
-  int code = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  return code;
+// Runs a program quietly with extra environment entries; its exit code, -1 when it did not end by itself.
+inline int Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {}) {
+  return RunProgram(args, std::string(), extraEnv);
 }
 
 // The unencrypted, undamaged PDFs of tests/data/pdf.
@@ -86,23 +44,6 @@ inline std::vector<std::string> DefaultInputs() {
   }
   std::sort(files.begin(), files.end());
   return files;
-}
-
-// `count` writable copies in the folder, cycling through the inputs, starting at `first` in the cycle.
-inline std::vector<std::string> MakeCopies(const std::vector<std::string>& inputs, int count, const fs::path& folder,
-                                           int first = 0) {
-  fs::create_directories(folder);
-  std::vector<std::string> copies;
-  for (int i = 0; i < count; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "doc%04d.pdf", i);
-    const fs::path target = folder / name;
-    fs::copy_file(inputs[static_cast<size_t>(first + i) % inputs.size()], target,
-                  fs::copy_options::overwrite_existing);
-    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
-    copies.push_back(target.string());
-  }
-  return copies;
 }
 
 // The protect workflow (AES-256, open and permissions passwords, low-resolution printing, form filling,

@@ -21,6 +21,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "bench/BenchTiming.h"
 #include "bench/BenchOptions.h"
 #include "host/api/core/Atoms.h"
 #include "host/api/HostImpl.h"
@@ -32,21 +33,6 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double Total(const std::vector<double>& v) {
-  double sum = 0;
-  for (double x : v) sum += x;
-  return sum;
-}
-
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
 void ThroughLayer(const std::string& in, const std::string& out) {
   ASPathName inPath = host::NewPath(QvLinuxToWindowsPath(in));
@@ -177,7 +163,7 @@ int main(int argc, char** argv) {
   ::rmdir(folder);
 
   const double l = Median(layer), d = Median(direct), p = Median(program);
-  const double lt = Total(layer), dt = Total(direct), pt = Total(program);
+  const double lt = Sum(layer), dt = Sum(direct), pt = Sum(program);
   std::ostringstream report;
   report.imbue(std::locale::classic());
   report.setf(std::ios::fixed);

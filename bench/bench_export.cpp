@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchRun.h"
 #include "bench/BenchOptions.h"
 #include "bench/PdfFileList.h"
 #include "foundation/TableReportWriter.h"
@@ -36,48 +37,7 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-int Spawn(const std::vector<std::string>& args, const std::string& output) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  int code = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  return code;
-}
-
-// N copies under distinct names, cycling through the inputs (so that no cache holds a file twice).
-std::vector<std::string> MakeCopies(const std::vector<std::string>& inputs, int count, const fs::path& folder) {
-  fs::create_directories(folder);
-  std::vector<std::string> copies;
-  for (int i = 0; i < count; ++i) {
-    char name[32];
-    snprintf(name, sizeof name, "doc%04d.pdf", i);
-    fs::copy_file(inputs[static_cast<size_t>(i) % inputs.size()], folder / name, fs::copy_options::overwrite_existing);
-    copies.push_back((folder / name).string());
-  }
-  return copies;
-}
+using Clock = BenchClock;
 
 size_t CountLines(const std::string& path) {
   FILE* f = fopen(path.c_str(), "rb");
@@ -156,7 +116,7 @@ int main(int argc, char** argv) {
     args.insert(args.end(), files.begin(), files.end());
     const std::string peerOut = (work / ("exiftool" + std::to_string(round) + ".csv")).string();
     const Clock::time_point p0 = Clock::now();
-    const int code = Spawn(args, peerOut);
+    const int code = RunProgram(args, peerOut);
     peerRuns.push_back(Ms(p0, Clock::now()));
     if (code != 0 && code != 1) {
       std::cerr << "exiftool failed (" << code << ")\n";

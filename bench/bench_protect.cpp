@@ -71,7 +71,7 @@ std::vector<std::string> DefaultInputs() {
   for (const auto& entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
     if (entry.path().extension() != ".pdf" || name.rfind("damaged_", 0) == 0) continue;
-    if (Spawn({"qpdf", "--requires-password", entry.path().string()}, true) != 2) continue;  // encrypted
+    if (RunProgram({"qpdf", "--requires-password", entry.path().string()}) != 2) continue;  // encrypted
     files.push_back(entry.path().string());
   }
   std::sort(files.begin(), files.end());
@@ -257,7 +257,7 @@ int main(int argc, char** argv) {
       std::vector<std::string> args = {"qpdf", "--encrypt", kOpenPassword, kPermPassword, g_aes256 ? "256" : "128"};
       if (!g_aes256) args.push_back("--use-aes=y");
       args.insert(args.end(), {"--print=low", "--modify=form", "--extract=n", "--", in, out});
-      const int code = Spawn(args, false);
+      const int code = RunProgram(args);
       qpdfMs.push_back(Ms(t0, Clock::now()));
       if (code != 0 && code != 3) {
         std::cerr << "qpdf failed on " << in << "\n";
@@ -288,8 +288,8 @@ int main(int argc, char** argv) {
   // The outputs of the last round really are protected: each needs the open password and opens with it.
   int checked = 0;
   for (const std::string& file : forCommand) {
-    if (Spawn({"qpdf", "--requires-password", file}, true) != 0 ||
-        Spawn({"qpdf", "--check", std::string("--password=") + kOpenPassword, file}, true) != 0) {
+    if (RunProgram({"qpdf", "--requires-password", file}) != 0 ||
+        RunProgram({"qpdf", "--check", std::string("--password=") + kOpenPassword, file}) != 0) {
       std::cerr << "not protected: " << file << "\n";
       return 1;
     }

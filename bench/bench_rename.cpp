@@ -49,7 +49,7 @@ std::vector<std::string> DefaultInputs() {
                              [](const std::string& f) {
                                const std::string name = fs::path(f).filename().string();
                                return name.rfind("damaged_", 0) == 0 || name.find("enc") != std::string::npos ||
-                                      Spawn({"qpdf", "--requires-password", f}, true, true) != 2;
+                                      RunProgram({"qpdf", "--requires-password", f}) != 2;
                              }),
               files.end());
   return files;
@@ -139,8 +139,8 @@ int main(int argc, char** argv) {
     const Clock::time_point start = Clock::now();
     for (const std::string& f : theirs) {
       const Clock::time_point t0 = Clock::now();
-      Spawn({"pdftotext", "-f", "1", "-l", "1", "-x", "0", "-y", "0", "-W", std::to_string(kAreaWidth), "-H",
-             std::to_string(kAreaHeight), "-enc", "UTF-8", f, "-"}, true, true);
+      RunProgram({"pdftotext", "-f", "1", "-l", "1", "-x", "0", "-y", "0", "-W", std::to_string(kAreaWidth), "-H",
+                  std::to_string(kAreaHeight), "-enc", "UTF-8", f, "-"});
       peerMs.push_back(Ms(t0, Clock::now()));
     }
     peerTotal += Ms(start, Clock::now());

@@ -7,6 +7,7 @@
 // host's side before the clock starts (opening it is the document model's cost, not the renderer's).
 // Prints the median per page and the whole-run totals of each side and the ratios; the target is the
 // host's renderer within 1.2 times poppler's in-process cost. Build it in a Release folder.
+#include "bench/BenchTiming.h"
 #include "bench/PdfFileList.h"
 #include "host/api/HostImpl.h"
 #include "host/api/pdf/DocHandles.h"
@@ -33,18 +34,6 @@
 #include <vector>
 
 namespace {
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-double Sum(const std::vector<double>& v) {
-  double s = 0;
-  for (double x : v) s += x;
-  return s;
-}
 
 double Now() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();

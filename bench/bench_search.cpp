@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchTiming.h"
 #include "bench/BenchOptions.h"
 #include "bench/PdfFileList.h"
 #include "document/AcrobatDoc.h"
@@ -38,12 +39,6 @@ const char kPattern[] = "\\d+(?:[.,]\\d+)?";
 
 double Now() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 bool CountHit(CAcrobatPage&, CSearchHit&, LPCWSTR, LPCWSTR, const CStringW&, void* count) {

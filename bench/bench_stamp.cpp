@@ -21,6 +21,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "bench/BenchRun.h"
 #include "bench/BenchOptions.h"
 #include "document/AcrobatDoc.h"
 #include "host/api/core/Extension.h"
@@ -34,26 +35,7 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
-
-int Spawn(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using Clock = BenchClock;
 
 // The first page of the source repeated.
 void MakeBook(const std::string& source, int pages, const std::string& target) {
@@ -138,7 +120,7 @@ int main(int argc, char** argv) {
     }
     Clock::time_point b = Clock::now();
     const std::string peerOut = (folder / ("peer" + std::to_string(r) + ".pdf")).string();
-    if (Spawn({"qpdf", book, "--overlay", stampPdf, "--repeat=1", "--", peerOut}) != 0) {
+    if (RunProgram({"qpdf", book, "--overlay", stampPdf, "--repeat=1", "--", peerOut}) != 0) {
       std::cerr << "qpdf --overlay failed\n";
       return 1;
     }

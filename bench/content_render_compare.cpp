@@ -5,6 +5,7 @@
 //   content_render_compare [--dpi N] [--tolerance FRACTION] [--keep DIR] [--password PW] [--quiet] PATH...
 // Prints one line per page (its content sizes, and whether it differs) and a summary; exits 1 when
 // any page differs or fails. --quiet leaves out the lines of pages that render the same.
+#include "bench/BenchTiming.h"
 #include "tests/host/engine/content/RenderCompare.h"
 
 #include "bench/PdfFileList.h"
@@ -42,12 +43,6 @@ bool PlainRewrite(const std::string& in, const std::string& out, const std::stri
   waitpid(pid, &status, 0);
   // Exit code 3: written with warnings.
   return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3);
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 }  // namespace
