@@ -115,6 +115,7 @@ void CloseLog(const char* pluginPath) {
   if (!Open()) return;
   WriteStopBlock(pluginPath);
   try {
+    g_logFile.Flush();
     g_logFile.Close();
   } catch (CException* e) {
     e->Delete();
@@ -187,14 +188,9 @@ bool LogStartBanner() {
   return true;
 }
 
-void LogFlush() {
-  if (!Open()) return;
-  try {
-    g_logFile.Flush();
-  } catch (CException* e) {
-    e->Delete();
-  }
-}
+// Lines go straight to the file as they are written, so a host that dies loses none of them. Forcing them
+// to the disk here would cost a disk round trip for every file of a run; the log is synced when it closes.
+void LogFlush() {}
 
 bool ClearLog() {
   if (!Open()) return false;

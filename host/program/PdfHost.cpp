@@ -2,6 +2,7 @@
 // handshake and the initialisation callbacks, fires the did-initialise notification, runs the event
 // loop, then unloads the plug-in and the module.
 #include <dlfcn.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <climits>
@@ -226,6 +227,10 @@ int RunBatchFileRequest(const std::vector<std::string>& request) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A batch run opens one document after another: keep freed memory for the next one instead of handing it
+  // back to the system and faulting it in again (each round trip flushes the TLBs of every core).
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
   CommandLine line;
   std::string error;
   if (!ParseCommandLine(argc, argv, line, error)) {
