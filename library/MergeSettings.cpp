@@ -5,12 +5,7 @@
 #include "platform/hostapi/HostCalls.h"
 
 bool CMergeFilesSettings::SaveToCab(ASCab cab) const {
-  ASCab security = ASCabNew();
-  SecuritySettings.Save(security);
-  ASCabPutCab(cab, "SecuritySettings", security);
-  ASCab naming = ASCabNew();
-  SaveOutputNamingSettings(FilenameSettings, naming);
-  ASCabPutCab(cab, "FilenameSettings", naming);
+  SaveOutputSecurityAndNaming(SecuritySettings, FilenameSettings, cab);
   ASCabPutBool(cab, "UseRegexToCompareFilename", UseRegexToCompareFilename);
   PutCabStringW("RegexToCompareFilenames", cab, RegexToCompareFilenames);
   PutCabStringArrayW("InputFolders", cab, InputFolders);
@@ -30,12 +25,7 @@ bool CMergeFilesSettings::SaveToCab(ASCab cab) const {
 }
 
 bool CMergeFilesSettings::LoadFromCab(ASCab cab) {
-  ASCab security = ASCabGetCab(cab, "SecuritySettings");
-  if (!security) return false;
-  SecuritySettings.Load(security);
-  ASCab naming = ASCabGetCab(cab, "FilenameSettings");
-  if (!naming) return false;
-  LoadOutputNamingSettings(FilenameSettings, naming);
+  if (!LoadOutputSecurityAndNaming(SecuritySettings, FilenameSettings, cab)) return false;
   UseRegexToCompareFilename = ASCabGetBool(cab, "UseRegexToCompareFilename", false) != 0;
   RegexToCompareFilenames = GetCabStringW("RegexToCompareFilenames", cab, CStringW());
   GetCabStringArrayW("InputFolders", cab, InputFolders);

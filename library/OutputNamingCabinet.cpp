@@ -100,3 +100,22 @@ void LoadOutputNamingSettings(COutputNamingSettings& settings, ASCab cab) {
     settings.m_rules.Add(rule);
   }
 }
+
+void SaveOutputSecurityAndNaming(const CSecuritySettings& security, const COutputNamingSettings& naming, ASCab cab) {
+  ASCab securityCab = ASCabNew();
+  security.Save(securityCab);
+  ASCabPutCab(cab, "SecuritySettings", securityCab);
+  ASCab namingCab = ASCabNew();
+  SaveOutputNamingSettings(naming, namingCab);
+  ASCabPutCab(cab, "FilenameSettings", namingCab);
+}
+
+bool LoadOutputSecurityAndNaming(CSecuritySettings& security, COutputNamingSettings& naming, ASCab cab) {
+  const ASCab securityCab = ASCabGetCab(cab, "SecuritySettings");
+  if (!securityCab) return false;
+  security.Load(securityCab);
+  const ASCab namingCab = ASCabGetCab(cab, "FilenameSettings");
+  if (!namingCab) return false;
+  LoadOutputNamingSettings(naming, namingCab);
+  return true;
+}

@@ -3,6 +3,7 @@
 // sub-cabinets ("FileSuffix%d", "Rule%d") counted by "NumFileSuffixes" and "NumRenameRules".
 #pragma once
 
+#include "foundation/SecuritySettings.h"
 #include "platform/hostapi/HostTypes.h"
 #include "tools/OutputNamingSettings.h"
 
@@ -12,3 +13,8 @@ bool SaveOutputNamingSettings(const COutputNamingSettings& settings, ASCab cab);
 // Every field is set, from its key or its default. Older cabinets hold narrow "BaseFilename" and
 // "OutPutFolder", or one suffix component in the cabinet itself (marked by "SearchQuery").
 void LoadOutputNamingSettings(COutputNamingSettings& settings, ASCab cab);
+
+// The outputs' password security and naming as the sub-cabinets "SecuritySettings" and "FilenameSettings"
+// of a merge or split record. The reader answers false at the first one missing, after reading those before.
+void SaveOutputSecurityAndNaming(const CSecuritySettings& security, const COutputNamingSettings& naming, ASCab cab);
+bool LoadOutputSecurityAndNaming(CSecuritySettings& security, COutputNamingSettings& naming, ASCab cab);

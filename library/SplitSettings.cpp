@@ -145,12 +145,7 @@ bool CSplitSettings::LoadFromCab(ASCab cab) {
 
 bool CSplitJobSettings::SaveToCab(ASCab cab) const {
   ASCabMakeEmpty(cab);
-  ASCab security = ASCabNew();
-  SecuritySettings.Save(security);
-  ASCabPutCab(cab, "SecuritySettings", security);
-  ASCab naming = ASCabNew();
-  SaveOutputNamingSettings(FilenameSettings, naming);
-  ASCabPutCab(cab, "FilenameSettings", naming);
+  SaveOutputSecurityAndNaming(SecuritySettings, FilenameSettings, cab);
   ASCab output = ASCabNew();
   OutputSettings.SaveToCab(output);
   ASCabPutCab(cab, "OutputSettings", output);
@@ -158,12 +153,7 @@ bool CSplitJobSettings::SaveToCab(ASCab cab) const {
 }
 
 bool CSplitJobSettings::LoadFromCab(ASCab cab) {
-  ASCab security = ASCabGetCab(cab, "SecuritySettings");
-  if (!security) return false;
-  SecuritySettings.Load(security);
-  ASCab naming = ASCabGetCab(cab, "FilenameSettings");
-  if (!naming) return false;
-  LoadOutputNamingSettings(FilenameSettings, naming);
+  if (!LoadOutputSecurityAndNaming(SecuritySettings, FilenameSettings, cab)) return false;
   ASCab output = ASCabGetCab(cab, "OutputSettings");
   if (!output) return false;
   return OutputSettings.LoadFromCab(output);
