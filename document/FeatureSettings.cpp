@@ -1,5 +1,6 @@
 #include "document/FeatureSettings.h"
 
+#include "document/AcrobatDoc.h"
 #include "foundation/CabFile.h"
 #include "foundation/CabinetAccess.h"
 #include "platform/hostapi/HostCalls.h"
@@ -27,6 +28,14 @@ bool LoadDocInfoFromCab(CDocInfoFields& record, ASCab cab) {
   record.Subject = GetCabString("Subject", cab, "");
   record.Keywords = GetCabString("Keywords", cab, "");
   return true;
+}
+
+void ApplyDocInfo(CAcrobatDoc& doc, const CDocInfoFields& record) {
+  if (doc.m_pdDoc == nullptr) return;
+  doc.SetInfo("Title", record.Title);
+  doc.SetInfo("Author", record.Author);
+  doc.SetInfo("Subject", record.Subject);
+  doc.SetInfo("Keywords", record.Keywords);
 }
 
 void SaveHighlightItemsToCab(ASCab cab, const char* key, const CHighlightTextArray& items) {

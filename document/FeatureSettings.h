@@ -13,6 +13,8 @@
 #include "platform/hostapi/HostTypes.h"
 #include "platform/mfc/Mfc.h"
 
+class CAcrobatDoc;
+
 struct CDocInfoFields {
   CString Title;
   CString Author;
@@ -92,6 +94,8 @@ typedef CArray<CPageRangeText, const CPageRangeText&> CPageRangeTextArray;
 
 bool SaveDocInfoToCab(const CDocInfoFields& record, ASCab cab);
 bool LoadDocInfoFromCab(CDocInfoFields& record, ASCab cab);
+// The four entries written into an open document's information, empty ones too.
+void ApplyDocInfo(CAcrobatDoc& doc, const CDocInfoFields& record);
 void SaveHighlightSettingsToCab(const CHighlightSettings& record, ASCab cab);
 void LoadHighlightSettingsFromCab(CHighlightSettings& record, ASCab cab);
 bool SaveHighlightSettingsToFile(const CHighlightSettings& record, const CStringW& path);

@@ -62,23 +62,32 @@ bool PutList(const char* key, ASCab cab, FILL fill) {
 
 CabItemKey::CabItemKey(INT_PTR i) { std::snprintf(text, sizeof text, "%lld", static_cast<long long>(i)); }
 
-INT_PTR GetCabItemCount(ASCab list) {
-  const ASInt32 n = ASCabGetInt(list, kNumItems, 0);
+INT_PTR GetCabItemCount(ASCab list) { return GetCabNumberedCount(list, kNumItems, ""); }
+
+INT_PTR GetCabNumberedCount(ASCab cab, const char* countKey, const char* prefix) {
+  const ASInt32 n = ASCabGetInt(cab, countKey, 0);
   if (n < 1) return 0;
-  INT_PTR end = 0;  // one past the highest item number among the keys
+  struct Scan {
+    const char* prefix;
+    size_t prefixLength;
+    INT_PTR end;  // one past the highest item number among the keys
+  } scan{prefix, std::strlen(prefix), 0};
   ASCabEnum(
-      list,
+      cab,
       [](ASCab, const char* key, ASCabValueType, void* data) -> ASBool {
+        Scan& s = *static_cast<Scan*>(data);
+        if (std::strncmp(key, s.prefix, s.prefixLength) != 0) return true;
+        const char* digits = key + s.prefixLength;
         INT_PTR number = 0;
-        for (const char* c = key; *c != 0; ++c) {
-          if (*c < '0' || *c > '9' || (c == key && *c == '0' && c[1] != 0) || number > 0x7FFFFFFF) return true;
+        for (const char* c = digits; *c != 0; ++c) {
+          if (*c < '0' || *c > '9' || (c == digits && *c == '0' && c[1] != 0) || number > 0x7FFFFFFF) return true;
           number = number * 10 + (*c - '0');
         }
-        if (*key != 0) *static_cast<INT_PTR*>(data) = std::max(*static_cast<INT_PTR*>(data), number + 1);
+        if (*digits != 0) s.end = std::max(s.end, number + 1);
         return true;
       },
-      &end);
-  return std::min(static_cast<INT_PTR>(n), end);
+      &scan);
+  return std::min(static_cast<INT_PTR>(n), scan.end);
 }
 
 // ---- strings

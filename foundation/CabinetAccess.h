@@ -30,6 +30,8 @@ bool PutCabPoint(const char* key, ASCab cab, const ASFixedPoint& point);
 // The number of items of a list sub-cabinet: its "NumItems", but never past the highest item the cabinet
 // holds (the count comes from a file and is not trusted); a missing or negative count is an empty list.
 INT_PTR GetCabItemCount(ASCab list);
+// The same for items under "<prefix>0", "<prefix>1", ... counted by the integer under `countKey`.
+INT_PTR GetCabNumberedCount(ASCab cab, const char* countKey, const char* prefix);
 // The key of list item i: "0", "1", ...
 struct CabItemKey {
   explicit CabItemKey(INT_PTR i);

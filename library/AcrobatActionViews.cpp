@@ -88,8 +88,9 @@ bool ChangeDestinationView(PDDoc doc, PDAction action, ASAtom newFitType, const 
                            const ASFixed* zoom, PDViewDestination* newDestination) {
   const bool local = IsActionSubtype(action, "GoTo");
   if (!local && !IsActionSubtype(action, "GoToR") && !IsActionSubtype(action, "GoToE")) return false;
-  ASFixedRect n = *rect;
-  ASFixed z = *zoom;
+  // Callers without a rectangle or zoom (the fit views need neither) leave them to the old destination.
+  ASFixedRect n = rect != nullptr ? *rect : ASFixedRect{kNotGiven, kNotGiven, kNotGiven, kNotGiven};
+  ASFixed z = zoom != nullptr ? *zoom : kNotGiven;
   PDViewDestination dest = PDActionGetDest(action);
   if (local) dest = PDViewDestResolve(dest, doc);
   if (!PDViewDestIsValid(dest)) return false;

@@ -11,6 +11,8 @@
 #include "foundation/ShellRun.h"
 #include "platform/hostapi/HostCalls.h"
 #include "resources/SearchDialogIds.h"
+#include "tools/DlgNamingComponents.h"
+#include "tools/DlgTextFromPage.h"
 
 namespace {
 
@@ -302,6 +304,8 @@ BEGIN_MESSAGE_MAP(CDlgTextSearchWithRule, CDialog)
   ON_BN_CLICKED(IDC_RULE_EXECUTE_CODE, OnBnClickedCheck)
   ON_BN_CLICKED(IDC_RULE_COPY_FILE, OnBnClickedCheck)
   ON_BN_CLICKED(IDC_RULE_BROWSE, OnBnClickedBrowse)
+  ON_BN_CLICKED(IDC_RULE_ADD_ITEM, OnBnClickedAddSearchItem)
+  ON_BN_CLICKED(IDC_RULE_EDIT_AREA, OnBnClickedEditArea)
   ON_BN_CLICKED(IDC_RULE_PATTERN_HELP, OnBnClickedPatternHelp)
   ON_BN_CLICKED(IDC_RULE_HELP, OnBnClickedHelp)
   ON_BN_CLICKED(IDOK, OnBnClickedOk)
@@ -386,6 +390,19 @@ void CDlgTextSearchWithRule::OnBnClickedBrowse() {
   if (folder.IsEmpty() || folder[folder.GetLength() - 1] != u'\\') folder += u'\\';
   m_copyFolder = folder;
   UpdateData(FALSE);
+}
+
+void CDlgTextSearchWithRule::OnBnClickedAddSearchItem() {
+  CDlgAddRegExpElement dialog(this);
+  if (dialog.DoModal() != IDOK) return;
+  UpdateData(TRUE);
+  m_findWhat += CStringW(dialog.m_pattern);
+  UpdateData(FALSE);
+}
+
+void CDlgTextSearchWithRule::OnBnClickedEditArea() {
+  const AVDoc view = AVAppGetActiveDoc();
+  if (PickTextSearchArea(this, view != nullptr ? AVDocGetPDDoc(view) : nullptr, m_rule.Area)) UpdateAreaTexts();
 }
 
 void CDlgTextSearchWithRule::OnBnClickedPatternHelp() { ShowHelpTopic(kPatternHelpTopic); }

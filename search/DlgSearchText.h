@@ -72,6 +72,8 @@ class CDlgTextSearchWithRule : public CDialog {
   BOOL OnInitDialog() override;
   afx_msg void OnBnClickedCheck();
   afx_msg void OnBnClickedBrowse();
+  afx_msg void OnBnClickedAddSearchItem();
+  afx_msg void OnBnClickedEditArea();
   afx_msg void OnBnClickedPatternHelp();
   afx_msg void OnBnClickedHelp();
   afx_msg void OnBnClickedOk();

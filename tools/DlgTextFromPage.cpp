@@ -241,3 +241,15 @@ void CDlgTextFromPage::OnOK() {
   if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(kSection, kUnitsValue, SelectedUnit());
   CDialog::OnOK();
 }
+
+bool PickTextSearchArea(CWnd* parent, PDDoc sample, ASFixedRect& area) {
+  CDlgTextFromPage picker(parent);
+  picker.m_area = area;
+  picker.m_message = "This dialog provides a way to define location of the text that will be searched for matching "
+                     "text patterns.";
+  picker.m_title = "Text Search Area";
+  picker.m_sampleDoc = sample;
+  if (picker.DoModal() != IDOK) return false;
+  area = picker.m_area;
+  return true;
+}

@@ -57,3 +57,7 @@ class CDlgTextFromPage : public CDialog {
  private:
   bool m_refreshing = false;
 };
+
+// The picker as the text search dialogs open it ("Text Search Area"), the sample document when given; on
+// OK the picked rectangle replaces `area` and the result is true.
+bool PickTextSearchArea(CWnd* parent, PDDoc sample, ASFixedRect& area);

@@ -99,14 +99,7 @@ void CDlgTextSearch::OnBnClickedAddSearchItem() {
 }
 
 void CDlgTextSearch::OnBnClickedEditArea() {
-  CDlgTextFromPage picker(nullptr);
-  picker.m_area = m_condition.Area;
-  picker.m_message = "This dialog provides a way to define location of the text that will be searched for matching "
-                     "text patterns.";
-  picker.m_title = "Text Search Area";
-  if (picker.DoModal() != IDOK) return;
-  m_condition.Area = picker.m_area;
-  ShowArea();
+  if (PickTextSearchArea(nullptr, nullptr, m_condition.Area)) ShowArea();
 }
 
 void CDlgTextSearch::OnBnClickedUseRegex() {}

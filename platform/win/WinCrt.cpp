@@ -101,7 +101,8 @@ WCHAR* _wcsupr(WCHAR* s) {
 
 namespace qvcrt {
 
-int wcscoll(const WCHAR* a, const WCHAR* b) { return CompareStringW(LOCALE_USER_DEFAULT, 0, a, -1, b, -1) - 2; }
+// Programs start in the "C" locale and the plug-in never changes it: there collation is code-unit order.
+int wcscoll(const WCHAR* a, const WCHAR* b) { return wcscmp(a, b); }
 
 WCHAR towlower(WCHAR c) { return QvToLower(c); }
 WCHAR towupper(WCHAR c) { return QvToUpper(c); }

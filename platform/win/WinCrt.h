@@ -31,7 +31,7 @@ QV_WINAPI const WCHAR* wcsrchr(const WCHAR* s, WCHAR c);
 QV_WINAPI WCHAR* wcsrchr(WCHAR* s, WCHAR c);
 QV_WINAPI const WCHAR* wcsstr(const WCHAR* s, const WCHAR* find);
 QV_WINAPI WCHAR* wcsstr(WCHAR* s, const WCHAR* find);
-// Collation of the en-US table (CompareStringW).
+// Collation of the "C" locale: UTF-16 code-unit order.
 QV_WINAPI int wcscoll(const WCHAR* a, const WCHAR* b);
 
 QV_WINAPI WCHAR towlower(WCHAR c);

@@ -2,6 +2,7 @@
 // defaults of missing keys (the stored format, its spellings included), presets and page-range lists.
 #include "document/FeatureSettings.h"
 #include "DocumentHost.h"
+#include "document/AcrobatDoc.h"
 
 #include "foundation/CabFile.h"
 #include "foundation/CabinetAccess.h"
@@ -226,6 +227,29 @@ TEST_F(FeatureSettings, PageRangeLists) {
       pairs.push_back(std::string(list[i].First.GetString()) + "|" + list[i].Last.GetString());
     EXPECT_EQ(pairs, c.pairs) << c.text;
   }
+}
+
+TEST_F(FeatureSettings, DocInfoIsAppliedToAnOpenDocumentEmptyValuesIncluded) {
+  CDocInfoFields record;
+  record.Title = "Quarterly (final)";
+  record.Subject = "Invoices";
+  record.Keywords = "a, b";
+  CAcrobatDoc closed;
+  ApplyDocInfo(closed, record);  // no document: nothing to do
+
+  CAcrobatDoc doc;
+  ASSERT_TRUE(doc.OpenW(W(Copy("rl_invoice.pdf"))));
+  CString before;
+  ASSERT_TRUE(doc.GetInfo("Author", before));
+  ASSERT_FALSE(before.IsEmpty());
+  ApplyDocInfo(doc, record);
+  ASSERT_TRUE(doc.SaveAsW(W("applied.pdf")));
+  const qvtest::ProgramRun info = qvtest::RunProgram({"pdfinfo", L("applied.pdf")});
+  ASSERT_EQ(info.exitCode, 0) << info.output;
+  EXPECT_NE(info.output.find("Title:           Quarterly (final)\n"), std::string::npos) << info.output;
+  EXPECT_NE(info.output.find("Subject:         Invoices\n"), std::string::npos) << info.output;
+  EXPECT_NE(info.output.find("Keywords:        a, b\n"), std::string::npos) << info.output;
+  EXPECT_EQ(info.output.find("Author:          " + std::string(before.GetString())), std::string::npos) << info.output;
 }
 
 }  // namespace

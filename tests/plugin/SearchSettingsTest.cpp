@@ -7,6 +7,9 @@
 #include "foundation/CabinetAccess.h"
 #include "host/ui/AnswersFile.h"
 #include "platform/win/WinUiAnswers.h"
+#include "resources/RenameDialogIds.h"
+// The two tables share one name for different help buttons; this test uses neither.
+#undef IDC_SEARCH_HELP
 #include "resources/SearchDialogIds.h"
 #include "search/DlgSearchText.h"
 
@@ -179,6 +182,46 @@ TEST_F(SearchSettings, TheRuleDialogChecksPatternsAndKeepsWhatItShows) {
     EXPECT_FALSE(RunRuleDialog(dialog, "  type 1089 \"changed\"\n  click 2\n"));
     EXPECT_EQ(U8(dialog.m_rule.RegExp), "unchanged");
   }
+}
+
+TEST_F(SearchSettings, TheRuleDialogAddsPatternItemsAndPicksTheArea) {
+  CDlgTextSearchWithRule dialog;
+  dialog.m_rule.RegExp = u"INV";
+  std::string find, left, top;
+  QvUiSetDialogDriver(IDD_ADD_REGEXP_ELEMENT, [](HWND h) {
+    QvUiSelect(h, IDC_REGEXP_CATALOGUE, 0);  // "Numbers"
+    QvUiClick(h, IDOK);
+  });
+  QvUiSetDialogDriver(IDD_TEXT_FROM_PAGE, [](HWND h) {
+    EXPECT_EQ(QvUiText(h, IDC_AREA_MESSAGE),
+              "This dialog provides a way to define location of the text that will be searched for matching text "
+              "patterns.");
+    QvUiSelectText(h, IDC_AREA_UNITS, "Points");
+    QvUiType(h, IDC_AREA_LEFT, "72");
+    QvUiType(h, IDC_AREA_RIGHT, "144");
+    QvUiType(h, IDC_AREA_TOP, "36");
+    QvUiType(h, IDC_AREA_BOTTOM, "108");
+    QvUiClick(h, IDOK);
+  });
+  QvUiQueueDialogAnswer(std::to_string(IDD_TEXT_SEARCH_RULE), [&](HWND h) {
+    QvUiClick(h, IDC_RULE_USE_AREA);  // checked: "Edit Area ..." becomes available
+    QvUiClick(h, IDC_RULE_ADD_ITEM);
+    find = QvUiText(h, IDC_RULE_FIND_WHAT);
+    QvUiClick(h, IDC_RULE_EDIT_AREA);
+    left = QvUiText(h, IDC_RULE_AREA_LEFT);
+    top = QvUiText(h, IDC_RULE_AREA_TOP);
+    QvUiClick(h, IDCANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  QvUiSetDialogDriver(IDD_ADD_REGEXP_ELEMENT, nullptr);
+  QvUiSetDialogDriver(IDD_TEXT_FROM_PAGE, nullptr);
+  EXPECT_EQ(find, "INV\\d+");  // appended with no separator
+  EXPECT_EQ(left, "72 pt / 25 mm / 1.00 in");
+  EXPECT_EQ(top, "36 pt / 12 mm / 0.50 in");
+  // The dialog's copy keeps the picked area after a cancel; the caller copies it out only after OK.
+  EXPECT_EQ(U8(dialog.m_rule.RegExp), "INV");
+  EXPECT_EQ(dialog.m_rule.Area.left, FloatToASFixed(72));
+  EXPECT_EQ(dialog.m_rule.Area.bottom, FloatToASFixed(108));
 }
 
 TEST(SearchUnits, PointsInOtherUnits) {

@@ -17,7 +17,9 @@ TEST(Crt, WideTextOnUtf16) {
   const WCHAR* s = u"x\u00E9y";
   EXPECT_EQ(wcschr(s, u'\u00E9'), s + 1);
   EXPECT_EQ(wcsstr(s, u"y"), s + 2);
-  EXPECT_LT(wcscoll(u"apple", u"Banana"), 0);  // collation, not code-unit order
+  EXPECT_GT(wcscoll(u"apple", u"Banana"), 0);  // the "C" locale: code-unit order
+  EXPECT_LT(wcscoll(u"Item 10", u"Item 9"), 0);
+  EXPECT_LT(wcscoll(u"Z", u"\u00C4"), 0);
 }
 
 TEST(Crt, NumbersIgnoreTheProcessLocale) {
