@@ -17,6 +17,7 @@
 // message list alone; closing twice closes once.
 #pragma once
 
+#include "document/PageRanges.h"
 #include "platform/hostapi/HostTypes.h"
 #include "platform/mfc/Mfc.h"
 
@@ -256,6 +257,44 @@ class CAcrobatDoc {
   // document or rules, or when a host exception ended the search (what was found stays).
   // (search/DocumentTextSearch.cpp)
   bool SearchText(CArray<CTextSearchRule, const CTextSearchRule&>& rules, bool newlineAtLineEnd);
+
+  // Splitting at pages a condition finds (search/AcrobatDocSplitting.cpp); only range lists are filled,
+  // writing the output documents is the caller's. Modes: 0 blank, 1 blank within the tolerance, 2 pattern,
+  // 3 area text changes, 4 match changes, 5 page size changes, 6 stamp text, 7 keyword list (one line each).
+  bool FindSplitPages(CDWordArray& pages, CStringArray& texts, signed char mode, double tolerance,
+                      const CTextMatchCondition& condition);
+  bool SplitByCondition(CGroupOfPageRangesArray& groups, unsigned mode, double tolerance,
+                        const CTextMatchCondition& condition, bool allowDuplicates);
+  bool SplitEveryNPages(CGroupOfPageRangesArray& groups, int pagesPerGroup, unsigned options);
+
+  // Page queries of output documents (search/AcrobatDocPageQueries.cpp). ResolvePageQueries evaluates all
+  // queries in one pass through the Unicode word finder; ExpandPageQueries one query at a time on layout
+  // text. Spans: a negative first page is 0, a last page outside the document the last page.
+  bool ResolvePageQueries(CGroupOfPageRangesArray& groups, int firstPage, int lastPage);
+  bool EvaluatePageQuery(const CPageQuery& query, CGroupOfPageRanges& group, int firstPage, int lastPage);
+  bool FindPagesWithAttributes(const CDWordArray& kinds, CGroupOfPageRanges& group, int firstPage, int lastPage);
+  bool ExpandGroupPageQueries(CGroupOfPageRanges& group);
+  bool ExpandPageQueries(CGroupOfPageRangesArray& groups);
+
+  // Narrow page text readers (search/AcrobatDocTextReaders.cpp). Every non-empty match of each expression
+  // (always a regular expression) on the pages first..last, in page, expression and match order.
+  bool FindRegexListInPages(int firstPage, int lastPage, const ASFixedRect* area, bool matchCase, bool wholeWords,
+                            bool appendAnnotText, const CStringArray& expressions,
+                            CArray<CFindTextEntry, const CFindTextEntry&>& results) const;
+  bool FindRegexInPages(int firstPage, int lastPage, const ASFixedRect* area, bool matchCase, bool wholeWords,
+                        bool appendAnnotText, const char* expression,
+                        CArray<CFindTextEntry, const CFindTextEntry&>& results) const;
+  // Every page's text, each opened page after the first behind the separator.
+  bool GetDocumentText(CString& text, const ASFixedRect* area, bool useArea, bool appendAnnotText,
+                       const CString& separator);
+  bool GetTextInAreas(int pageIndex, const CArray<ASFixedRect, const ASFixedRect&>& areas, CString& text,
+                      bool appendAnnotText) const;
+
+  // A new page after the index ruled like writing paper: rules `spacing` points apart (none when the
+  // spacing is not positive), squared when asked, and a margin rule 100 points from the left edge.
+  void AddRuledPage(ASUns32 after, const ASFixedRect& mediaBox, double lineWidth, COLORREF backgroundColor,
+                    COLORREF ruleColor, COLORREF marginColor, bool fillBackground, bool drawRules,
+                    bool drawVerticalRules, double spacing);
 
   // The script run on the document through the host's "JavaScript" command; the command's status (2 done),
   // 4 when the command is missing or the host raised.
