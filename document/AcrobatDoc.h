@@ -33,6 +33,9 @@ class CEmbeddedFileInfo;
 struct CDocumentProperty;
 struct CDocumentPropertyW;
 struct CPageBoxInfo;
+struct CHighlightSettings;
+struct CAnnotDeletionSettings;
+class CPageSelection;
 
 // Called for every message the object logs or notifies; the result is not used.
 typedef int (*AcrobatDocMessageProc)(const CStringW& message, void* userData);
@@ -289,6 +292,31 @@ class CAcrobatDoc {
                        const CString& separator);
   bool GetTextInAreas(int pageIndex, const CArray<ASFixedRect, const ASFixedRect&>& areas, CString& text,
                       bool appendAnnotText) const;
+
+  // Search and mark (search/AcrobatDocMarking.cpp): every place found gets a text-markup annotation of the
+  // kind (0 highlight, 1 underline, 2 strike-out, 3 squiggly); an item's text may carry inline options
+  // ",{color:RRGGBB}", ",{note:...}", ",{author:...}", ",{subject:...}". `count` is the number added. The
+  // annotation author is the user name when asked, else empty.
+  bool SearchAndComment(const CHighlightTextArray& items, const CPageSelection& pages, bool matchCase, bool wholeWords,
+                        bool addComments, UINT& count, bool userNameAsAuthor, UINT markupKind);
+  bool HighlightItems(const CHighlightSettings& settings, UINT& count, bool userNameAsAuthor);
+  bool SearchAndCommentRange(const CHighlightTextArray& items, int firstPage, int lastPage, bool matchCase,
+                             bool wholeWords, bool addComments, UINT& count, bool userNameAsAuthor);
+  // One expression per line of the settings' Regex.
+  bool HighlightRegexList(const CHighlightSettings& settings, UINT& count, bool userNameAsAuthor);
+  // Highlights the view's text selection and clears it; false unless the selection is text.
+  bool HighlightViewSelection(AVDoc view, COLORREF color);
+  bool HighlightTextSelect(AVDoc view, PDTextSelect selection, COLORREF color);
+
+  // Removing markup and comments (search/AcrobatDocMarkupRemoval.cpp); the caller saves. False when the
+  // expression does not compile or the host raised; `count` says what was removed in any case.
+  bool DeleteMarkupAnnotations(const CAnnotDeletionSettings& settings, UINT& count);
+  bool DeleteHighlights(const CPageSelection& pages, UINT& count);
+  bool DeleteAllHighlights();
+  // Notes, their pop-ups and free-text boxes of every page; false when the host raised.
+  bool DeleteComments();
+  // -1 when no page carries an annotation.
+  int GetLastAnnotatedPage();
 
   // A new page after the index ruled like writing paper: rules `spacing` points apart (none when the
   // spacing is not positive), squared when asked, and a margin rule 100 points from the left edge.
