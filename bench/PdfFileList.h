@@ -35,3 +35,14 @@ inline void CollectPdfFiles(const std::string& path, std::vector<std::string>& f
   std::sort(names.begin(), names.end());
   for (const auto& n : names) CollectPdfFiles(n, files);
 }
+
+// Up to `count` files from the PDFs of the inputs (the default folder without any), repeating them when
+// there are fewer.
+inline std::vector<std::string> CycleBenchFiles(const std::vector<std::string>& inputs,
+                                                const std::string& defaultFolder, int count) {
+  std::vector<std::string> found, files;
+  for (const std::string& input : inputs) CollectPdfFiles(input, found);
+  if (found.empty()) CollectPdfFiles(defaultFolder, found);
+  for (size_t i = 0; !found.empty() && files.size() < static_cast<size_t>(count); ++i) files.push_back(found[i % found.size()]);
+  return files;
+}

@@ -108,12 +108,10 @@ int main(int argc, char** argv) {
   int count = 200;
   BenchOptions options("bench_search [--files N] [PATH...]\n");
   options.Count("--files", &count);
-  std::vector<std::string> inputs, found, files;
+  std::vector<std::string> inputs;
   const int parsed = options.Parse(argc, argv, inputs);
   if (parsed >= 0) return parsed;
-  for (const std::string& input : inputs) CollectPdfFiles(input, found);
-  if (found.empty()) CollectPdfFiles(std::string(QV_SOURCE_DIR) + "/tests/data/search", found);
-  for (size_t i = 0; !found.empty() && files.size() < static_cast<size_t>(count); ++i) files.push_back(found[i % found.size()]);
+  const std::vector<std::string> files = CycleBenchFiles(inputs, std::string(QV_SOURCE_DIR) + "/tests/data/search", count);
   if (files.empty()) {
     std::cerr << "no PDF files\n";
     return 2;

@@ -17,6 +17,7 @@
 // message list alone; closing twice closes once.
 #pragma once
 
+#include "document/PageRanges.h"
 #include "platform/hostapi/HostTypes.h"
 #include "platform/mfc/Mfc.h"
 
@@ -32,6 +33,9 @@ class CEmbeddedFileInfo;
 struct CDocumentProperty;
 struct CDocumentPropertyW;
 struct CPageBoxInfo;
+struct CHighlightSettings;
+struct CAnnotDeletionSettings;
+class CPageSelection;
 
 // Called for every message the object logs or notifies; the result is not used.
 typedef int (*AcrobatDocMessageProc)(const CStringW& message, void* userData);
@@ -256,6 +260,69 @@ class CAcrobatDoc {
   // document or rules, or when a host exception ended the search (what was found stays).
   // (search/DocumentTextSearch.cpp)
   bool SearchText(CArray<CTextSearchRule, const CTextSearchRule&>& rules, bool newlineAtLineEnd);
+
+  // Splitting at pages a condition finds (search/AcrobatDocSplitting.cpp); only range lists are filled,
+  // writing the output documents is the caller's. Modes: 0 blank, 1 blank within the tolerance, 2 pattern,
+  // 3 area text changes, 4 match changes, 5 page size changes, 6 stamp text, 7 keyword list (one line each).
+  bool FindSplitPages(CDWordArray& pages, CStringArray& texts, signed char mode, double tolerance,
+                      const CTextMatchCondition& condition);
+  bool SplitByCondition(CGroupOfPageRangesArray& groups, unsigned mode, double tolerance,
+                        const CTextMatchCondition& condition, bool allowDuplicates);
+  bool SplitEveryNPages(CGroupOfPageRangesArray& groups, int pagesPerGroup, unsigned options);
+
+  // Page queries of output documents (search/AcrobatDocPageQueries.cpp). ResolvePageQueries evaluates all
+  // queries in one pass through the Unicode word finder; ExpandPageQueries one query at a time on layout
+  // text. Spans: a negative first page is 0, a last page outside the document the last page.
+  bool ResolvePageQueries(CGroupOfPageRangesArray& groups, int firstPage, int lastPage);
+  bool EvaluatePageQuery(const CPageQuery& query, CGroupOfPageRanges& group, int firstPage, int lastPage);
+  bool FindPagesWithAttributes(const CDWordArray& kinds, CGroupOfPageRanges& group, int firstPage, int lastPage);
+  bool ExpandGroupPageQueries(CGroupOfPageRanges& group);
+  bool ExpandPageQueries(CGroupOfPageRangesArray& groups);
+
+  // Narrow page text readers (search/AcrobatDocTextReaders.cpp). Every non-empty match of each expression
+  // (always a regular expression) on the pages first..last, in page, expression and match order.
+  bool FindRegexListInPages(int firstPage, int lastPage, const ASFixedRect* area, bool matchCase, bool wholeWords,
+                            bool appendAnnotText, const CStringArray& expressions,
+                            CArray<CFindTextEntry, const CFindTextEntry&>& results) const;
+  bool FindRegexInPages(int firstPage, int lastPage, const ASFixedRect* area, bool matchCase, bool wholeWords,
+                        bool appendAnnotText, const char* expression,
+                        CArray<CFindTextEntry, const CFindTextEntry&>& results) const;
+  // Every page's text, each opened page after the first behind the separator.
+  bool GetDocumentText(CString& text, const ASFixedRect* area, bool useArea, bool appendAnnotText,
+                       const CString& separator);
+  bool GetTextInAreas(int pageIndex, const CArray<ASFixedRect, const ASFixedRect&>& areas, CString& text,
+                      bool appendAnnotText) const;
+
+  // Search and mark (search/AcrobatDocMarking.cpp): every place found gets a text-markup annotation of the
+  // kind (0 highlight, 1 underline, 2 strike-out, 3 squiggly); an item's text may carry inline options
+  // ",{color:RRGGBB}", ",{note:...}", ",{author:...}", ",{subject:...}". `count` is the number added. The
+  // annotation author is the user name when asked, else empty.
+  bool SearchAndComment(const CHighlightTextArray& items, const CPageSelection& pages, bool matchCase, bool wholeWords,
+                        bool addComments, UINT& count, bool userNameAsAuthor, UINT markupKind);
+  bool HighlightItems(const CHighlightSettings& settings, UINT& count, bool userNameAsAuthor);
+  bool SearchAndCommentRange(const CHighlightTextArray& items, int firstPage, int lastPage, bool matchCase,
+                             bool wholeWords, bool addComments, UINT& count, bool userNameAsAuthor);
+  // One expression per line of the settings' Regex.
+  bool HighlightRegexList(const CHighlightSettings& settings, UINT& count, bool userNameAsAuthor);
+  // Highlights the view's text selection and clears it; false unless the selection is text.
+  bool HighlightViewSelection(AVDoc view, COLORREF color);
+  bool HighlightTextSelect(AVDoc view, PDTextSelect selection, COLORREF color);
+
+  // Removing markup and comments (search/AcrobatDocMarkupRemoval.cpp); the caller saves. False when the
+  // expression does not compile or the host raised; `count` says what was removed in any case.
+  bool DeleteMarkupAnnotations(const CAnnotDeletionSettings& settings, UINT& count);
+  bool DeleteHighlights(const CPageSelection& pages, UINT& count);
+  bool DeleteAllHighlights();
+  // Notes, their pop-ups and free-text boxes of every page; false when the host raised.
+  bool DeleteComments();
+  // -1 when no page carries an annotation.
+  int GetLastAnnotatedPage();
+
+  // A new page after the index ruled like writing paper: rules `spacing` points apart (none when the
+  // spacing is not positive), squared when asked, and a margin rule 100 points from the left edge.
+  void AddRuledPage(ASUns32 after, const ASFixedRect& mediaBox, double lineWidth, COLORREF backgroundColor,
+                    COLORREF ruleColor, COLORREF marginColor, bool fillBackground, bool drawRules,
+                    bool drawVerticalRules, double spacing);
 
   // The script run on the document through the host's "JavaScript" command; the command's status (2 done),
   // 4 when the command is missing or the host raised.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "document/AcrobatDoc.h"
+#include "document/OperationScopes.h"
 #include "document/PageText.h"
 #include "foundation/ProgressPump.h"
 #include "foundation/RegularExpression.h"
@@ -16,52 +17,6 @@ namespace {
 
 // Words count as inside an area at this overlap.
 const double kAreaOverlap = 0.5;
-// Word finder flags: words in position order.
-const ASUns16 kWordFinderFlags = 4;
-
-// A word finder for the length of one operation.
-class ScopedWordFinder {
- public:
-  explicit ScopedWordFinder(PDWordFinder finder) : m_finder(finder) {}
-  ~ScopedWordFinder() {
-    if (m_finder) PDWordFinderDestroy(m_finder);
-  }
-  ScopedWordFinder(const ScopedWordFinder&) = delete;
-  ScopedWordFinder& operator=(const ScopedWordFinder&) = delete;
-  PDWordFinder Get() const { return m_finder; }
-
- private:
-  PDWordFinder m_finder;
-};
-
-PDWordFinder NewUnicodeWordFinder(PDDoc doc) {
-  return PDDocCreateWordFinderUCS(doc, WF_LATEST_VERSION, kWordFinderFlags, nullptr);
-}
-
-// The document's progress operation for one call: begun here, ended with the object.
-class ProgressOperation {
- public:
-  ProgressOperation(ASProgressMonitor monitor, void* data, ASInt32 duration, const char* text)
-      : m_monitor(monitor), m_data(data) {
-    if (!m_monitor) return;
-    if (m_monitor->beginOperation) m_monitor->beginOperation(m_data);
-    if (m_monitor->setDuration) m_monitor->setDuration(duration, m_data);
-    if (m_monitor->setText) {
-      ASText host = StringToASText(text);
-      m_monitor->setText(host, m_data);
-      ASTextDestroy(host);
-    }
-  }
-  ~ProgressOperation() {
-    if (m_monitor && m_monitor->endOperation) m_monitor->endOperation(m_data);
-  }
-  ProgressOperation(const ProgressOperation&) = delete;
-  ProgressOperation& operator=(const ProgressOperation&) = delete;
-
- private:
-  ASProgressMonitor m_monitor;
-  void* m_data;
-};
 
 }  // namespace
 
@@ -120,8 +75,7 @@ bool CAcrobatDoc::GetTextInArea(int pageIndex, const ASFixedRect* area, CString&
   text.Empty();
   CAcrobatPage page;
   if (!m_pdDoc || pageIndex < 0 || pageIndex >= GetNumPages() || !GetPage(page, pageIndex)) return false;
-  const ScopedWordFinder finder(
-      PDDocCreateWordFinder(m_pdDoc, nullptr, nullptr, nullptr, WF_LATEST_VERSION, kWordFinderFlags, nullptr));
+  const ScopedWordFinder finder(NewNarrowWordFinder(m_pdDoc));
   const ASFixedRect noArea{};
   return page.GetText(finder.Get(), area ? *area : noArea, area != nullptr, text, includeAnnotText);
 }

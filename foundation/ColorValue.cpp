@@ -162,3 +162,15 @@ bool PDEColorSpecsEqual(const PDEColorSpec& a, const PDEColorSpec& b) {
     if (a.value.color[i] != b.value.color[i]) return false;
   return true;
 }
+
+PDColorValueRec CColorValue::ToPDColorValue() const {
+  PDColorValueRec color;
+  color.space = m_space;
+  for (int i = 0; i < 4; ++i) color.value[i] = m_components[i];
+  return color;
+}
+
+void CColorValue::SetFromPDColorValue(const PDColorValueRec& color) {
+  m_space = color.space;
+  for (int i = 0; i < 4; ++i) m_components[i] = color.value[i];
+}

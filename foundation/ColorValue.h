@@ -38,6 +38,9 @@ class CColorValue {
   // By the number of components of the record's space: 1 gray, 3 RGB, 4 CMYK, else unchanged;
   // the default colour when the host raises.
   void SetFromPDEColorSpec(const PDEColorSpec& colorSpec);
+  // The annotation colour record has this record's layout.
+  PDColorValueRec ToPDColorValue() const;
+  void SetFromPDColorValue(const PDColorValueRec& color);
 
   // Sub-cabinet under the key: "Space", "Item0" .. "Item3".
   bool LoadFromSubCab(const char* key, ASCab cab);

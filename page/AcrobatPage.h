@@ -22,11 +22,17 @@
 class CAcrobatElement;
 class CPathObject;
 class CColorValue;
+class CLinkAppearance;
+class CRegularExpression;
 struct CImpositionPage;
 struct PageImageMoments;
 
 typedef CArray<ASFixed, ASFixed> CFixedArray;
 typedef CArray<ASFixedPoint, const ASFixedPoint&> CFixedPointArray;
+// Selection sets of the annotation removal: only the presence of a key counts.
+typedef CMap<CStringW, LPCWSTR, int, int> CAnnotNameSet;
+typedef CMap<ASInt32, ASInt32, int, int> CAnnotIdSet;
+typedef CArray<PDColorValueRec, const PDColorValueRec&> CAnnotColorArray;
 
 class CAcrobatPage {
  public:
@@ -211,6 +217,65 @@ class CAcrobatPage {
   // A copy of an annotation of any page on this one, moved by (dx, dy).
   bool CopyAnnot(PDAnnot source, ASFixed dx, ASFixed dy);
   bool AddAnnot(PDAnnot annot);
+  void GetAnnot(PDAnnot& annot, int index) const;
+  // False without a page; the host raises for an index off the page.
+  bool RemoveAnnot(int index);
+
+  // --- annotation creation (AnnotCreation.cpp); m_lastAnnot holds the latest one made ---
+  // Texts are written when not empty; the rectangle is set as given after the annotation is on the page
+  // (it is made over the normalised one). Host errors pass to the caller's frame.
+  bool CreateAnnot(ASAtom subtype, const CStringW& title, const CStringW& subject, const CStringW& contents,
+                   const CColorValue& color, double lineWidth, const ASFixedRect& rect, const CFixedArray& quads);
+  // One quadrilateral from the rectangle by the page rotation; with skipIfCovered nothing is made over a
+  // rectangle that an annotation of the same subtype already contains.
+  bool AddMarkupAnnot(ASAtom subtype, const CStringW& title, const CStringW& subject, const CStringW& contents,
+                      const CColorValue& color, double lineWidth, const ASFixedRect& rect, bool skipIfCovered);
+  bool AddHighlightAnnot(const CColorValue& color, const ASFixedRect& rect, const CStringW& title,
+                         const CStringW& subject, const CStringW& contents);
+  // Exactly eight numbers: x1 y1 .. x4 y4.
+  bool AddQuadMarkupAnnot(const char* subtype, const CColorValue& color, const CFixedArray& quad);
+  // A band of half thickness h around the segment, longer by h/2 at both ends; false under 1 point.
+  bool AddBandMarkupAnnot(const char* subtype, const CColorValue& color, double x1, double y1, double x2, double y2,
+                          double h);
+  // One highlight band per nearly straight stretch of the polyline.
+  bool HighlightPolyline(const CColorValue& color, double thickness, const CFixedPointArray& points);
+  bool AddFreeTextAnnot(const CStringW& title, const CStringW& subject, const CStringW& contents,
+                        const CColorValue& color, const ASFixedRect& rect);
+  bool AddTypewriterAnnot(const CStringW& title, const CStringW& subject, const CStringW& contents,
+                          const CColorValue& color, const ASFixedRect& rect);
+  bool AddTextNoteAnnot(const CStringW& title, const CStringW& subject, const CStringW& contents,
+                        const CColorValue& color, const ASFixedRect& rect);
+  // A filled "Circle" of the radius (at least one point); the undo tag is not used.
+  bool AddDotAnnot(const CColorValue& color, double radius, const ASFixedPoint& center, ASUns32 undoTag,
+                   ASFixed opacity);
+  bool AddInkAnnot(const CColorValue& color, double lineWidth, const CFixedPointArray& points, ASUns32 undoTag,
+                   ASFixed opacity);
+  // A push-button field named "Tooltip<n>" whose caption is the text.
+  bool AddTooltipButton(const ASFixedRect& rect, const CStringW& caption);
+  // False when skipped, when the host gives no widget or raises.
+  bool AddTooltipButtonEx(const ASFixedRect& rect, const CStringW& caption, const CLinkAppearance& appearance,
+                          bool skipIfCovered);
+
+  // --- annotation selection and removal (AnnotRemoval.cpp) ---
+  // The page index of the annotation's pop-up; -1 and false without one.
+  bool GetPopupIndex(int index, int& popupIndex);
+  // From the last annotation down: removed when its object number, its "IT" or its subtype is in a set,
+  // among those of a listed colour (any colour for an empty list) whose text matches the pattern when
+  // asked; with removePopups 1 their pop-ups go too.
+  bool RemoveMatchingAnnots(const CAnnotNameSet& subtypes, const CAnnotNameSet& intents, const CAnnotIdSet& ids,
+                            int removePopups, const CAnnotColorArray& colors, bool usePattern,
+                            CRegularExpression* pattern);
+  bool RemoveAnnotsByKeys(const CAnnotNameSet& subtypes, const CAnnotNameSet& intents, const CAnnotIdSet& ids,
+                          int removePopups);
+  void RemoveAnnotsInRect(const ASFixedRect& rect, double threshold, const char* subtype, bool anySubtype,
+                          int& count);
+  bool HasNoLinkOverRect(const ASFixedRect& rect);
+  bool HasAnnotOverRect(const ASFixedRect& rect);
+  bool GetAnnotQuadPoints(PDAnnot annot, CFixedArray& numbers);
+  // Colour mode 0 ignores the colour; 1 changes only annotations of the colour; any other inverts both
+  // flags for the others.
+  bool SetAnnotVisibilityAndLock(ASAtom subtype, const CColorValue& color, int colorMode, bool visible, bool locked,
+                                 bool changeVisibility, bool changeLock);
 
   // Fields, in the order the page model keeps them.
   CPageElementItemArray m_elements;
@@ -234,3 +299,7 @@ class CAcrobatPage {
   template <typename Wanted>
   bool CollectAnnotText(CString& text, const ASFixedRect& viewArea, bool useArea, Wanted wanted);
 };
+
+// Empties the array, then appends x and y of the four points in fixed point.
+void MakeQuadPoints(CFixedArray& quad, double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                    double y4);

@@ -87,3 +87,7 @@ CosObj MakeCosString(CosDoc doc, const char* hostText, bool unicode) {
   CHostBytes pdfText(bytes, size);
   return CosNewString(doc, false, pdfText.Data(), static_cast<ASTArraySize>(pdfText.Size()));
 }
+
+CosObj NewCosStringFromText(CosDoc doc, const CString& text) {
+  return CosNewString(doc, false, text.GetString(), static_cast<ASTArraySize>(text.GetLength()));
+}

@@ -22,3 +22,5 @@ bool GetCosObjectTextW(CosObj obj, CStringW& text, bool replaceControlChars);
 // A direct string of the host text translated to PDF text: PDFDocEncoding, or UTF-16 big endian with
 // mark when unicode is set.
 CosObj MakeCosString(CosDoc doc, const char* hostText, bool unicode);
+// A direct string of the text's bytes as they are.
+CosObj NewCosStringFromText(CosDoc doc, const CString& text);

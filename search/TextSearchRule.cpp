@@ -3,6 +3,7 @@
 #include "document/AcrobatDoc.h"
 #include "foundation/CabinetAccess.h"
 #include "foundation/FixedGeometry.h"
+#include "foundation/MeasureUnits.h"
 #include "foundation/StringEscaping.h"
 #include "platform/hostapi/HostCalls.h"
 
@@ -159,4 +160,15 @@ bool CTextSearchRule::LoadFromSubCab(const char* key, ASCab parent) {
 void CTextSearchRule::ResolvePageRange(const CAcrobatDoc& doc) {
   if (PageRange.PageSelection == 0) PageRange.Reset();
   PageRange.ResolveExpressions(doc.m_pdDoc);
+}
+
+void CTextSearchRule::GetAreaDescription(CString& text) const {
+  if (!UseArea || IsFixedRectEmpty(Area)) {
+    text = "Search Whole Page For Text";
+    return;
+  }
+  const int unit = GetCurrentMeasureUnit();
+  auto edge = [unit](ASFixed value) { return PointsToUnit(ASFixedToFloat(value), unit); };
+  text.Format("Left: %4.1f, Right: %4.1f, Top: %4.1f, Bottom: %4.1f %s", edge(Area.left), edge(Area.right),
+              edge(Area.top), edge(Area.bottom), GetUnitAbbreviation(unit).GetString());
 }

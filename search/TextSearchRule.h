@@ -46,6 +46,8 @@ class CTextSearchRule {
   // document.
   void ResolvePageRange(const CAcrobatDoc& doc);
   bool IsPageIncluded(int pageIndex) const { return PageRange.IsPageIncluded(pageIndex); }
+  // One line for rule lists: the area's edges in the host's unit, or the whole page.
+  void GetAreaDescription(CString& text) const;
 
   bool MatchCase;
   bool WholeWords;

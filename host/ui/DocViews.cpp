@@ -61,6 +61,13 @@ _t_AVDoc* CheckView(AVDoc view) {
   return view;
 }
 
+bool FindViewWithSelection(const SelectionData* data) {
+  for (const _t_AVDoc* view : State().open) {
+    if (view->selection.data.get() == data && data->type == hostimpl::ASAtomFromString("Text")) return true;
+  }
+  return false;
+}
+
 size_t OpenViewCount() { return State().open.size(); }
 
 void CloseAllViews() {

@@ -37,6 +37,8 @@ namespace ui {
 
 // The view, when it is open; throws genErrBadParm otherwise.
 _t_AVDoc* CheckView(AVDoc view);
+// An open view whose current selection is this text selection.
+bool FindViewWithSelection(const SelectionData* data);
 // Views open now, oldest first in enumeration.
 size_t OpenViewCount();
 // Closes every open view, releasing their documents (between tests and at the host's exit).

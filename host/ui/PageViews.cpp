@@ -22,7 +22,38 @@ _t_AVPageView* CheckPageView(AVPageView pageView) {
 
 ASInt32 Round(double x) { return static_cast<ASInt32>(std::lround(x)); }
 
+// The text selection of an open view that the handle names.
+SelectionData* CheckTextSelect(PDTextSelect textSelect) {
+  auto* data = reinterpret_cast<SelectionData*>(textSelect);
+  if (data == nullptr || !FindViewWithSelection(data)) throw host::Error(genErrBadParm);
+  return data;
+}
+
 }  // namespace
+
+PDTextSelect SetTextSelection(AVDoc view, ASInt32 page, const std::vector<ASFixedQuad>& quads, bool highlight) {
+  _t_AVDoc* doc = CheckView(view);
+  if (quads.empty()) throw host::Error(genErrBadParm);
+  auto data = std::make_unique<SelectionData>();
+  data->type = hostimpl::ASAtomFromString("Text");
+  data->page = page;
+  data->quads = quads;
+  ASFixed xs[4], ys[4];
+  data->rect = ASFixedRect{INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX};
+  for (const ASFixedQuad& q : quads) {
+    xs[0] = q.tl.h, xs[1] = q.tr.h, xs[2] = q.bl.h, xs[3] = q.br.h;
+    ys[0] = q.tl.v, ys[1] = q.tr.v, ys[2] = q.bl.v, ys[3] = q.br.v;
+    for (int i = 0; i < 4; ++i) {
+      data->rect.left = std::min(data->rect.left, xs[i]);
+      data->rect.right = std::max(data->rect.right, xs[i]);
+      data->rect.bottom = std::min(data->rect.bottom, ys[i]);
+      data->rect.top = std::max(data->rect.top, ys[i]);
+    }
+  }
+  doc->selection.data = std::move(data);
+  doc->selection.highlighted = highlight;
+  return reinterpret_cast<PDTextSelect>(doc->selection.data.get());
+}
 
 AVDevRect PageRectToDevice(AVPageView pageView, const ASFixedRect& rect) {
   _t_AVDoc* view = CheckPageView(pageView)->view;
@@ -98,6 +129,36 @@ ASBool AVDocSetSelection(AVDoc doc, ASAtom selType, void* selData, ASBool highli
   made.erase(it);
   return true;
 }
+
+ASAtom AVDocGetSelectionType(AVDoc doc) {
+  const _t_AVDoc* view = host::ui::CheckView(doc);
+  return view->selection.data ? view->selection.data->type : ASAtomNull;
+}
+
+void* AVDocGetSelection(AVDoc doc) { return host::ui::CheckView(doc)->selection.data.get(); }
+
+ASBool AVDocClearSelection(AVDoc doc, ASBool) {
+  _t_AVDoc* view = host::ui::CheckView(doc);
+  if (!view->selection.data) return false;
+  view->selection.data.reset();
+  view->selection.highlighted = false;
+  return true;
+}
+
+void PDTextSelectEnumQuads(PDTextSelect textSelect, PDTextSelectEnumQuadProc enumProc, void* procObj) {
+  if (enumProc == nullptr) throw host::Error(genErrBadParm);
+  const host::ui::SelectionData* data = host::ui::CheckTextSelect(textSelect);
+  for (const ASFixedQuad& quad : data->quads) {
+    if (!enumProc(procObj, data->page, quad)) break;
+  }
+}
+
+void PDTextSelectGetBoundingRect(PDTextSelect textSelect, ASFixedRect* boundRectP) {
+  if (boundRectP == nullptr) throw host::Error(genErrBadParm);
+  *boundRectP = host::ui::CheckTextSelect(textSelect)->rect;
+}
+
+ASInt32 PDTextSelectGetPage(PDTextSelect textSelect) { return host::ui::CheckTextSelect(textSelect)->page; }
 
 void AVPageViewRectToDevice(AVPageView pageView, const ASFixedRect* pageRect, AVDevRect* devRect) {
   if (pageRect == nullptr || devRect == nullptr) throw host::Error(genErrBadParm);

@@ -10,11 +10,13 @@
 namespace host {
 namespace ui {
 
-// Selection data made by AVPageViewCreateSelectionData: a rectangle on one page.
+// Selection data made by AVPageViewCreateSelectionData: a rectangle on one page; a text selection
+// (SetTextSelection) also holds its words' quadrilaterals, and the rectangle bounds them.
 struct SelectionData {
   ASAtom type = ASAtomNull;
   ASInt32 page = -1;
   ASFixedRect rect{};
+  std::vector<ASFixedQuad> quads;
 };
 
 struct PageViewState {
@@ -34,6 +36,10 @@ struct ViewSelection {
   std::unique_ptr<SelectionData> data;
   bool highlighted = false;
 };
+
+// Makes the quadrilaterals (page space, of the page index) the view's selection of type "Text", as a
+// user's selection of words would; there is no interactive selection. The selection's handle.
+PDTextSelect SetTextSelection(AVDoc view, ASInt32 page, const std::vector<ASFixedQuad>& quads, bool highlight);
 
 // The page view's device space (100 %, rotation applied, origin top left of the displayed crop box).
 AVDevRect PageRectToDevice(AVPageView pageView, const ASFixedRect& rect);

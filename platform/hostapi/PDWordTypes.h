@@ -17,6 +17,10 @@
 typedef struct _t_PDWordFinder* PDWordFinder;
 typedef struct _t_PDWord* PDWord;
 typedef struct _t_PDStyle* PDStyle;
+// A text selection of a document view: quadrilaterals of the selected words of one page.
+typedef struct _t_PDTextSelect* PDTextSelect;
+// Called once per quadrilateral of a text selection, in selection order; false stops the enumeration.
+typedef ASBool (*PDTextSelectEnumQuadProc)(void* procObj, ASInt32 page, ASFixedQuad quad);
 
 // Called once per word by PDWordFinderEnumWords; false stops the enumeration.
 typedef ASBool (*PDWordProc)(PDWordFinder wordFinder, PDWord word, ASInt32 pageNum, void* clientData);

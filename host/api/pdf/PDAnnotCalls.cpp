@@ -1,5 +1,5 @@
 // The PDModel table's annotation properties: rectangle, colour, date, a text note's contents, a link's
-// action and border, and an annotation's index on its page; actions from and to their objects.
+// action and border, title, and an annotation's index on its page; actions from and to their objects.
 #include "host/api/HostImpl.h"
 
 #include <cstdio>
@@ -147,6 +147,17 @@ void PDLinkAnnotSetAction(PDAnnot annot, PDAction action) {
   QPDFObjectHandle a = CosToQpdf(obj);
   if (!a.isDictionary()) throw Error(pdErrBadAnnot);
   dict.replaceKey("/A", a);
+}
+
+void PDAnnotSetTitle(PDAnnot annot, const char* str, ASInt32 nBytes) {
+  if ((!str && nBytes > 0) || nBytes < 0) throw Error(genErrBadParm);
+  ChangeAnnot(annot).replaceKey("/T", QPDFObjectHandle::newString(std::string(str ? str : "", nBytes)));
+}
+
+void PDLinkAnnotRemoveAction(PDAnnot annot) {
+  QPDFObjectHandle dict = ChangeAnnot(annot);
+  dict.removeKey("/A");
+  dict.removeKey("/Dest");
 }
 
 ASBool PDLinkAnnotGetBorder(PDAnnot annot, PDLinkAnnotBorder* border) {

@@ -6,6 +6,7 @@
 #include "host/api/HostImpl.h"
 #include "host/api/pdf/DocHandles.h"
 #include "host/ui/DocViews.h"
+#include "host/ui/PageViews.h"
 
 namespace {
 
@@ -81,6 +82,45 @@ TEST_F(HostDocViewsTest, PageViewsKeepAPageOfTheirDocument) {
   hostimpl::AVDocClose(view, true);
   EXPECT_THROW(hostimpl::AVPageViewGetPageNum(pageView), HostException);
   EXPECT_THROW(hostimpl::AVDocClose(view, true), HostException);
+}
+
+ASBool CollectQuad(void* data, ASInt32 page, ASFixedQuad quad) {
+  static_cast<std::vector<std::pair<ASInt32, ASFixedQuad>>*>(data)->emplace_back(page, quad);
+  return true;
+}
+
+// A text selection made from word quadrilaterals: its type, quadrilaterals, page and bounds; once
+// cleared (or replaced) its handle is refused instead of read.
+TEST_F(HostDocViewsTest, TextSelectionsHoldTheirQuadrilaterals) {
+  PDDoc doc = NewDocument(2);
+  AVDoc view = hostimpl::AVDocOpenFromPDDoc(doc, nullptr);
+  hostimpl::PDDocClose(doc);
+  EXPECT_EQ(hostimpl::AVDocGetSelectionType(view), ASAtomNull);
+  EXPECT_FALSE(hostimpl::AVDocClearSelection(view, true));
+  auto quad = [](int left, int right, int bottom) {
+    return ASFixedQuad{{left << 16, (bottom + 12) << 16}, {right << 16, (bottom + 12) << 16}, {left << 16, bottom << 16},
+                       {right << 16, bottom << 16}};
+  };
+  const PDTextSelect select = host::ui::SetTextSelection(view, 1, {quad(72, 100, 700), quad(72, 90, 680)}, true);
+  EXPECT_EQ(hostimpl::AVDocGetSelectionType(view), hostimpl::ASAtomFromString("Text"));
+  EXPECT_EQ(hostimpl::AVDocGetSelection(view), static_cast<void*>(select));
+  std::vector<std::pair<ASInt32, ASFixedQuad>> quads;
+  hostimpl::PDTextSelectEnumQuads(select, CollectQuad, &quads);
+  ASSERT_EQ(quads.size(), 2u);
+  EXPECT_EQ(quads[1].first, 1);
+  EXPECT_EQ(quads[1].second.tr.h, 90 << 16);
+  EXPECT_EQ(hostimpl::PDTextSelectGetPage(select), 1);
+  ASFixedRect bounds{};
+  hostimpl::PDTextSelectGetBoundingRect(select, &bounds);
+  EXPECT_EQ(bounds.left, 72 << 16);
+  EXPECT_EQ(bounds.right, 100 << 16);
+  EXPECT_EQ(bounds.bottom, 680 << 16);
+  EXPECT_EQ(bounds.top, 712 << 16);
+  EXPECT_TRUE(hostimpl::AVDocClearSelection(view, true));
+  EXPECT_EQ(hostimpl::AVDocGetSelection(view), nullptr);
+  EXPECT_THROW(hostimpl::PDTextSelectGetPage(select), HostException);
+  EXPECT_THROW(hostimpl::PDTextSelectEnumQuads(nullptr, CollectQuad, &quads), HostException);
+  hostimpl::AVDocClose(view, true);
 }
 
 }  // namespace
