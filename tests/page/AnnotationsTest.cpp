@@ -8,6 +8,8 @@
 #include "PdfObjects.h"
 #include "foundation/ColorValue.h"
 #include "foundation/RegularExpression.h"
+#include "foundation/HostText.h"
+#include "page/AnnotHelpers.h"
 #include "library/LinkAppearance.h"
 #include "platform/win/WinTime.h"
 
@@ -444,6 +446,83 @@ TEST_F(Annotations, AreaTestsRemovalAndFlags) {
   page.Close();
   EXPECT_FALSE(page.RemoveAnnot(0)) << "no page";
   EXPECT_TRUE(Saved(doc, "emptied.pdf").empty());
+}
+
+TEST_F(Annotations, HelpersReadTheFileAttachmentOfAnotherProducer) {
+  CAcrobatDoc& doc = OpenFixture("rl_attachment.pdf");
+  CAcrobatPage page;
+  ASSERT_TRUE(doc.GetPage(page, 0));
+  ASSERT_EQ(page.GetNumAnnots(), 1);
+  PDAnnot clip;
+  page.GetAnnot(clip, 0);
+  CStringW path;
+  ASSERT_TRUE(GetAnnotFilePath(clip, path));
+  EXPECT_EQ(pagetest::Utf8(path), "notes.txt");
+  EXPECT_EQ(std::string(GetAnnotContentsText(clip, true).GetString()), "notes.txt attached to page 1");
+  ASText contents = GetAnnotContentsASText(clip);
+  ASSERT_NE(contents, nullptr);
+  EXPECT_EQ(pagetest::Utf8(CStringW(CASText(contents).GetUnicode())), "notes.txt attached to page 1");
+  ASTextDestroy(contents);
+  EXPECT_EQ(std::string(ASAtomGetString(CosNameValue(GetAnnotDictEntry(clip, "Name")))), "Paperclip");
+  EXPECT_EQ(CosObjGetType(GetAnnotDictEntry(clip, nullptr)), CosNull);
+  CFixedRectArray rects;
+  ASSERT_TRUE(GetAnnotRects(clip, rects));
+  ASSERT_EQ(rects.GetSize(), 1);
+  EXPECT_EQ(rects[0].left, Fx(72));
+  EXPECT_EQ(rects[0].top, Fx(664));
+}
+
+TEST_F(Annotations, HelpersOnEntriesOfEveryShape) {
+  Page layout;
+  const char* annots[] = {
+      "<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 9 9] /FS << /Type /Filespec /UF (only-uf.txt) >> >>",
+      "<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 9 9] /FS << /F (f.txt) /UF (uf.txt) >> >>",
+      "<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 9 9] /FS << /Unix (/tmp/u.txt) /UF (uf.txt) >> >>",
+      "<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 9 9] /FS (plain.txt) >>",
+      "<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 9 9] /FS 12 >>",
+      "<< /Type /Annot /Subtype /Text /Rect [0 0 9 9] /Contents (a\tb\r\n) >>",
+      "<< /Type /Annot /Subtype /Highlight /Rect [0 0 9 9] /QuadPoints [0 20 10 20 0 10 10 10 30 60 50 60 30 40 50 40] >>",
+      "<< /Type /Annot /Subtype /Underline /Rect [0 0 9 9] /QuadPoints [0 20 10 20 0 10 10 10 1 2 3 4] >>",
+      "<< /Type /Annot /Subtype /StrikeOut /Rect [0 0 9 9] >>",
+  };
+  for (const char* a : annots) layout.annots.push_back(Annot(a));
+  CAcrobatDoc& doc = OpenPages({layout});
+  CAcrobatPage page;
+  ASSERT_TRUE(doc.GetPage(page, 0));
+  auto at = [&](int i) {
+    PDAnnot annot;
+    page.GetAnnot(annot, i);
+    return annot;
+  };
+  const struct {
+    int index;
+    bool found;
+    const char* path;
+  } paths[] = {{0, true, "only-uf.txt"}, {1, true, "f.txt"}, {2, true, "/tmp/u.txt"}, {3, true, "plain.txt"},
+               {4, false, ""}, {5, false, ""}};
+  for (const auto& c : paths) {
+    CStringW path(u"stale");
+    EXPECT_EQ(GetAnnotFilePath(at(c.index), path), c.found) << c.index;
+    EXPECT_EQ(pagetest::Utf8(path), c.path) << c.index;
+  }
+  EXPECT_EQ(std::string(GetAnnotContentsText(at(5), true).GetString()), "a b");
+  EXPECT_EQ(std::string(GetAnnotContentsText(at(5), false).GetString()), "a\tb");
+  EXPECT_EQ(GetAnnotContentsASText(at(0)), nullptr) << "no contents";
+  CFixedRectArray rects;
+  GetAnnotRects(at(6), rects);
+  ASSERT_EQ(rects.GetSize(), 2);
+  EXPECT_EQ(rects[1].left, Fx(30));
+  EXPECT_EQ(rects[1].top, Fx(60));
+  GetAnnotRects(at(7), rects);
+  EXPECT_EQ(rects.GetSize(), 1) << "the last four numbers make no quadrilateral";
+  GetAnnotRects(at(8), rects);
+  EXPECT_EQ(rects.GetSize(), 0) << "markup without quadrilaterals";
+
+  PDAnnot note;
+  ASSERT_TRUE(CreateTextAnnot(page.GetPage(), "unused", note));
+  ASSERT_TRUE(PDAnnotIsValid(note));
+  EXPECT_EQ(PDAnnotGetSubtype(note), ASAtomFromString("Text"));
+  EXPECT_EQ(page.GetNumAnnots(), 9) << "made, not added";
 }
 
 }  // namespace
