@@ -1,11 +1,11 @@
 // Annotations made, copied, moved and removed on real pages, saved and read back with QPDF: the keys
 // of every kind, quadrilaterals by page rotation, ink lists, highlight bands, tooltip buttons as form
 // fields, and removal by subtype, intent, object number, colour, covered text and area with pop-ups.
-#include <cstdlib>
 #include <set>
 
 #include "DrawingChecks.h"
 #include "PdfObjects.h"
+#include "ScopedTimeZone.h"
 #include "foundation/ColorValue.h"
 #include "foundation/RegularExpression.h"
 #include "foundation/HostText.h"
@@ -48,20 +48,8 @@ CFixedPointArray Points(const std::vector<std::pair<double, double>>& xy) {
 class Annotations : public PageHost {
  protected:
   // Local time is UTC and the clock is fixed, so "M" is known.
-  void SetUp() override {
-    const char* tz = getenv("TZ");
-    m_hadTz = tz != nullptr;
-    if (tz) m_tz = tz;
-    setenv("TZ", "UTC", 1);
-    tzset();
-    QvSetClock([] { return QvTicksFromUtc(2026, 1, 2, 3, 4, 5); });
-  }
-  void TearDown() override {
-    QvSetClock(nullptr);
-    if (m_hadTz) setenv("TZ", m_tz.c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
+  void SetUp() override { QvSetClock([] { return QvTicksFromUtc(2026, 1, 2, 3, 4, 5); }); }
+  void TearDown() override { QvSetClock(nullptr); }
   // Saves, checks with qpdf and opens the saved file with QPDF; the page's annotations in order.
   std::vector<QPDFObjectHandle> Saved(CAcrobatDoc& doc, const std::string& name, int page = 0) {
     EXPECT_TRUE(doc.SaveAsW(CStringW(m_tree.WindowsW(name).c_str())));
@@ -76,9 +64,8 @@ class Annotations : public PageHost {
   }
   QPDFObjectHandle Catalog() { return m_saved.back()->getRoot(); }
 
+  qvtest::ScopedTimeZone m_utc{"UTC"};
   std::vector<std::unique_ptr<QPDF>> m_saved;
-  bool m_hadTz = false;
-  std::string m_tz;
 };
 
 TEST_F(Annotations, EveryKindIsSavedWithItsKeys) {
