@@ -5,6 +5,8 @@
 #include "platform/mfc/Mfc.h"
 
 const int kCustomPageSizeId = 9;
+// US Letter, also the page assumed in files that are not open.
+const int kLetterPageSizeId = 6;
 
 int GetPageSizeCount();
 // The row of the id, or -1.

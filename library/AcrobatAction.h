@@ -237,7 +237,5 @@ bool ChangeDestinationView(PDDoc doc, PDAction action, ASAtom newFitType, const 
 void TrimCosArray(CosObj array, int n);
 // The view items of a page and view as readable lines.
 bool DescribeViewDestination(int pageIndex, const ASFixedRect& rect, ASAtom fitType, ASFixed zoom, CStringArray& lines);
-// The page box assumed for pages of other files: US Letter (0, 792, 612, 0).
-ASFixedRect GetRemotePageBox();
 // Whether the action's subtype is the named one.
 bool IsActionSubtype(PDAction action, const char* name);

@@ -1,5 +1,6 @@
 // CAcrobatAction: a host action built from one action written in the action text form.
 #include "library/AcrobatAction.h"
+#include "foundation/PaperSizes.h"
 #include "platform/hostapi/HostCalls.h"
 #include "platform/hostapi/HostFrame.h"
 
@@ -61,7 +62,9 @@ bool CAcrobatAction::CreateFromParsedText(PDDoc doc, const CStringW& text, CStri
           else
             made = CreateFileAction(doc, record.FilePath, record.DestName);
         } else {
-          const ASAtom fitType = ChooseView(record, GetRemotePageBox(), rect, zoom);
+          ASFixedRect letter;
+          GetPageSizeRect(kLetterPageSizeId, letter);  // pages of other files are taken as Letter
+          const ASAtom fitType = ChooseView(record, letter, rect, zoom);
           made = CreateGoToRemoteFileView(doc, record.FilePath, record.PageIndex, fitType, &rect, zoom);
         }
         if (made) SetNewWindow(record.NewWindow);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "document/AcrobatDoc.h"
+#include "foundation/PaperSizes.h"
 #include "library/AcrobatAction.h"
 #include "platform/hostapi/HostCalls.h"
 #include "library/DestinationViewOptions.h"
@@ -78,8 +79,6 @@ CosObj FixedOrNull(CosDoc doc, ASFixed value) {
 
 }  // namespace
 
-ASFixedRect GetRemotePageBox() { return ASFixedRect{0, Int32ToFixed(792), Int32ToFixed(612), 0}; }
-
 void TrimCosArray(CosObj array, int n) {
   while (static_cast<int>(CosArrayLength(array)) > n) CosArrayRemoveNth(array, CosArrayLength(array) - 1);
 }
@@ -110,7 +109,7 @@ bool ChangeDestinationView(PDDoc doc, PDAction action, ASAtom newFitType, const 
       rotation = pageObject.GetRotate();
     }
   } else if (!local) {
-    box = GetRemotePageBox();
+    GetPageSizeRect(kLetterPageSizeId, box);  // pages of other files are taken as Letter
   }
 
   const FitGroup newGroup = GroupOf(newFitType);

@@ -162,6 +162,7 @@ bool CAcrobatAnnot::ApplyLinkAppearanceEx(const CLinkAppearance& appearance) {
 
 bool CAcrobatAnnot::ApplyLinkAppearance(CAcrobatPage& page, const CLinkAppearance& appearance) {
   if (!ApplyLinkAppearanceEx(appearance)) return false;
+  // ChangeTextColor is not acted on: the page model cannot recolour text runs yet.
   (void)page;
   return true;
 }

@@ -39,7 +39,7 @@ class CAcrobatAnnot {
 
   // The text colour keeps its value; the other fields not read from the link keep their reset values.
   bool GetLinkAppearance(CLinkAppearance& appearance) const;
-  // Flags, colour, highlight and border; with ChangeTextColor the page text under the link is recoloured.
+  // Flags, colour, highlight and border; the page text under the link keeps its colour.
   bool ApplyLinkAppearance(CAcrobatPage& page, const CLinkAppearance& appearance);
   bool ApplyLinkAppearanceEx(const CLinkAppearance& appearance);
   bool ApplyLinkAppearanceToPage(PDPage page, const CLinkAppearance& appearance);

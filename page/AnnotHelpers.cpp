@@ -1,6 +1,11 @@
 #include "page/AnnotHelpers.h"
 
+#include <algorithm>
+#include <string>
+
 #include "foundation/FixedGeometry.h"
+#include "foundation/HostText.h"
+#include "page/CosValueText.h"
 #include "platform/hostapi/HostCalls.h"
 
 bool GetAnnotRects(PDAnnot annot, CFixedRectArray& rects) {
@@ -28,4 +33,70 @@ bool GetAnnotRects(PDAnnot annot, CFixedRectArray& rects) {
     rects.Add(r);
   }
   return true;
+}
+
+bool CreateTextAnnot(PDPage page, const char*, PDAnnot& annot) {
+  ASFixedRect undefined;
+  SetFixedRectUndefined(undefined);
+  annot = PDPageCreateAnnot(page, ASAtomFromString("Text"), &undefined);
+  return true;
+}
+
+CosObj GetAnnotDictEntry(PDAnnot annot, const char* key) {
+  if (!key) return CosNewNull();
+  const CosObj dict = PDAnnotGetCosObj(annot);
+  if (CosObjGetType(dict) != CosDict) return CosNewNull();
+  return CosDictGet(dict, ASAtomFromString(key));
+}
+
+bool GetAnnotFilePath(PDAnnot annot, CStringW& path) {
+  path.Empty();
+  const CosObj fs = GetAnnotDictEntry(annot, "FS");
+  CosObj value = fs;
+  if (CosObjGetType(fs) == CosDict) {
+    for (const char* key : {"F", "DOS", "Mac", "Unix", "UF"}) {
+      value = CosDictGet(fs, ASAtomFromString(key));
+      if (CosObjGetType(value) != CosNull) break;
+    }
+  }
+  if (CosObjGetType(value) != CosString) return false;
+  CASText text(value);
+  if (!text.Get()) return false;
+  path = text.GetUnicode();
+  return true;
+}
+
+namespace {
+
+// The raw "Contents" bytes of a valid annotation; empty when there are none.
+std::string ReadContents(PDAnnot annot) {
+  if (!PDAnnotIsValid(annot)) return std::string();
+  const ASInt32 n = PDTextAnnotGetContents(annot, nullptr, 0);
+  if (n <= 0) return std::string();
+  std::string bytes(static_cast<size_t>(n) + 4, '\0');
+  const ASInt32 read = PDTextAnnotGetContents(annot, &bytes[0], n + 3);
+  if (read < 1) return std::string();
+  bytes.resize(static_cast<size_t>(std::min(read, n)));
+  return bytes;
+}
+
+}  // namespace
+
+CString GetAnnotContentsText(PDAnnot annot, bool replaceControlChars) {
+  const std::string raw = ReadContents(annot);
+  if (raw.empty()) return CString();
+  std::string host(4 * (raw.size() + 4), '\0');
+  PDXlateToHostEx(raw.data(), static_cast<ASUns32>(raw.size()), &host[0], static_cast<ASUns32>(host.size() - 1));
+  CString result(host.c_str());
+  if (replaceControlChars)
+    for (int i = 0; i < result.GetLength(); ++i)
+      if (IsControlCharA(static_cast<unsigned char>(result[i]))) result.SetAt(i, ' ');
+  result.Trim();
+  return result;
+}
+
+ASText GetAnnotContentsASText(PDAnnot annot) {
+  const std::string raw = ReadContents(annot);
+  if (raw.empty()) return nullptr;
+  return ASTextFromSizedPDText(raw.data(), static_cast<ASInt32>(raw.size()));
 }

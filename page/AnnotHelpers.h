@@ -7,3 +7,16 @@
 // The page-space rectangles an annotation covers: one per quadrilateral of "QuadPoints" for the text
 // markup subtypes (none without the entry), the annotation's rectangle for every other subtype.
 bool GetAnnotRects(PDAnnot annot, CFixedRectArray& rects);
+
+// A new "Text" annotation on the page with the undefined rectangle, not yet added to it; the text is
+// not used.
+bool CreateTextAnnot(PDPage page, const char* text, PDAnnot& annot);
+// The entry of the annotation's dictionary; the null object for a null key or an annotation without one.
+CosObj GetAnnotDictEntry(PDAnnot annot, const char* key);
+// The path an annotation's "FS" names: a string, or of a file specification "F", else "DOS", "Mac",
+// "Unix", "UF".
+bool GetAnnotFilePath(PDAnnot annot, CStringW& path);
+// "Contents" in the host encoding, trimmed; control characters become blanks when asked.
+CString GetAnnotContentsText(PDAnnot annot, bool replaceControlChars);
+// "Contents" as a host text the caller destroys; null for an invalid annotation or no contents.
+ASText GetAnnotContentsASText(PDAnnot annot);

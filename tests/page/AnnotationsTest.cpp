@@ -1,13 +1,15 @@
 // Annotations made, copied, moved and removed on real pages, saved and read back with QPDF: the keys
 // of every kind, quadrilaterals by page rotation, ink lists, highlight bands, tooltip buttons as form
 // fields, and removal by subtype, intent, object number, colour, covered text and area with pop-ups.
-#include <cstdlib>
 #include <set>
 
 #include "DrawingChecks.h"
 #include "PdfObjects.h"
+#include "ScopedTimeZone.h"
 #include "foundation/ColorValue.h"
 #include "foundation/RegularExpression.h"
+#include "foundation/HostText.h"
+#include "page/AnnotHelpers.h"
 #include "library/LinkAppearance.h"
 #include "platform/win/WinTime.h"
 
@@ -46,20 +48,8 @@ CFixedPointArray Points(const std::vector<std::pair<double, double>>& xy) {
 class Annotations : public PageHost {
  protected:
   // Local time is UTC and the clock is fixed, so "M" is known.
-  void SetUp() override {
-    const char* tz = getenv("TZ");
-    m_hadTz = tz != nullptr;
-    if (tz) m_tz = tz;
-    setenv("TZ", "UTC", 1);
-    tzset();
-    QvSetClock([] { return QvTicksFromUtc(2026, 1, 2, 3, 4, 5); });
-  }
-  void TearDown() override {
-    QvSetClock(nullptr);
-    if (m_hadTz) setenv("TZ", m_tz.c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
+  void SetUp() override { QvSetClock([] { return QvTicksFromUtc(2026, 1, 2, 3, 4, 5); }); }
+  void TearDown() override { QvSetClock(nullptr); }
   // Saves, checks with qpdf and opens the saved file with QPDF; the page's annotations in order.
   std::vector<QPDFObjectHandle> Saved(CAcrobatDoc& doc, const std::string& name, int page = 0) {
     EXPECT_TRUE(doc.SaveAsW(CStringW(m_tree.WindowsW(name).c_str())));
@@ -74,9 +64,8 @@ class Annotations : public PageHost {
   }
   QPDFObjectHandle Catalog() { return m_saved.back()->getRoot(); }
 
+  qvtest::ScopedTimeZone m_utc{"UTC"};
   std::vector<std::unique_ptr<QPDF>> m_saved;
-  bool m_hadTz = false;
-  std::string m_tz;
 };
 
 TEST_F(Annotations, EveryKindIsSavedWithItsKeys) {
@@ -293,6 +282,234 @@ TEST_F(Annotations, CopiedAndMovedAnnotationsKeepTheirKeys) {
   EXPECT_EQ(copied[0].getKey("/M").getUTF8Value(), "D:20240315093000");
   ExpectNumbers(copied[0].getKey("/Border"), {0, 0, 2}, "border");
   ExpectNumbers(copied[0].getKey("/C"), {0, 1, 0}, "colour");
+}
+
+// One page with the words "Confidential notes" at (100, 700) and "Public" at (100, 600), and annotations
+// 0 red highlight over the first words, pop-up 1       2 red highlight over "Public", pop-up 3
+// 4 blue highlight over blank paper                    5 red text note with its own pop-up 6
+// 7 typewriter text (intent FreeTextTypeWriter)        8 square      9 link
+std::vector<std::string> RemovalObjects() {
+  const std::string content =
+      "BT /F1 12 Tf 100 700 Td (Confidential notes) Tj ET\nBT /F1 12 Tf 100 600 Td (Public) Tj ET\n";
+  std::vector<std::string> o = qvtest::OnePageObjects(
+      std::string(), "/Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R /Annots [6 0 R 7 0 R 8 0 R 9 0 R 10 0 R "
+                     "11 0 R 12 0 R 13 0 R 14 0 R 15 0 R]");
+  auto highlight = [](const std::string& rect, const std::string& quad, const std::string& color,
+                      const std::string& popup) {
+    return "<< /Type /Annot /Subtype /Highlight /Rect [" + rect + "] /QuadPoints [" + quad + "] /C [" + color + "] " +
+           popup + " >>";
+  };
+  o.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  o.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+  o.push_back(highlight("98 696 210 712", "98 712 210 712 98 696 210 696", "1 0 0", "/Popup 7 0 R"));
+  o.push_back("<< /Type /Annot /Subtype /Popup /Rect [300 700 400 760] /Parent 6 0 R >>");
+  o.push_back(highlight("98 596 136 612", "98 612 136 612 98 596 136 596", "1 0 0", "/Popup 9 0 R"));
+  o.push_back("<< /Type /Annot /Subtype /Popup /Rect [300 600 400 660] /Parent 8 0 R >>");
+  o.push_back(highlight("98 500 200 520", "98 520 200 520 98 500 200 500", "0 0 1", ""));
+  o.push_back("<< /Type /Annot /Subtype /Text /Rect [20 20 40 40] /C [1 0 0] /Popup 12 0 R >>");
+  o.push_back("<< /Type /Annot /Subtype /Popup /Rect [50 20 150 80] /Parent 11 0 R >>");
+  o.push_back("<< /Type /Annot /Subtype /FreeText /IT /FreeTextTypeWriter /Rect [300 300 400 320] /DA (/Helv 12 Tf) >>");
+  o.push_back("<< /Type /Annot /Subtype /Square /Rect [400 100 500 200] >>");
+  o.push_back("<< /Type /Annot /Subtype /Link /Rect [100 100 200 150] >>");
+  return o;
+}
+
+// The indexes the remaining annotations had on the page as written (object numbers may change on writing).
+std::set<int> OriginalIndexes(CAcrobatPage& page, const std::vector<int>& idAt) {
+  std::set<int> indexes;
+  for (int i = 0; i < page.GetNumAnnots(); ++i) {
+    PDAnnot annot;
+    page.GetAnnot(annot, i);
+    const int id = static_cast<int>(CosObjGetID(PDAnnotGetCosObj(annot)));
+    for (size_t k = 0; k < idAt.size(); ++k)
+      if (idAt[k] == id) indexes.insert(static_cast<int>(k));
+  }
+  return indexes;
+}
+
+CAnnotNameSet Names(std::initializer_list<const char16_t*> names) {
+  CAnnotNameSet set;
+  for (const char16_t* n : names) set[CStringW(n)] = 1;
+  return set;
+}
+
+TEST_F(Annotations, RemovalBySelectionTakesThePopUpsAlong) {
+  qvtest::WritePdfObjects(m_tree.Linux("marked.pdf"), RemovalObjects());
+  PDColorValueRec red = Rgb(1, 0, 0).ToPDColorValue();
+  CAnnotColorArray redOnly;
+  redOnly.Add(red);
+  struct Case {
+    const char* what;
+    CAnnotNameSet subtypes, intents;
+    std::set<int> removeIndexes;
+    int popups;
+    CAnnotColorArray colors;
+    const char16_t* pattern;
+    std::set<int> left;
+  };
+  const Case cases[] = {
+      {"highlights with their pop-ups", Names({u"Highlight"}), CAnnotNameSet(), {}, 1, {}, nullptr, {5, 6, 7, 8, 9}},
+      {"pop-ups kept without the flag", Names({u"Highlight"}), CAnnotNameSet(), {}, 0, {}, nullptr, {1, 3, 5, 6, 7, 8, 9}},
+      {"flag other than 1 keeps them", Names({u"Highlight"}), CAnnotNameSet(), {}, 2, {}, nullptr, {1, 3, 5, 6, 7, 8, 9}},
+      {"red ones only", Names({u"Highlight"}), CAnnotNameSet(), {}, 1, redOnly, nullptr, {4, 5, 6, 7, 8, 9}},
+      {"red text notes and highlights", Names({u"Highlight", u"Text"}), CAnnotNameSet(), {}, 1, redOnly, nullptr, {4, 7, 8, 9}},
+      {"over text that matches", Names({u"Highlight"}), CAnnotNameSet(), {}, 1, {}, u"^Confidential", {2, 3, 4, 5, 6, 7, 8, 9}},
+      {"object number, any subtype", CAnnotNameSet(), CAnnotNameSet(), {8}, 1, {}, nullptr, {0, 1, 2, 3, 4, 5, 6, 7, 9}},
+      {"intent", CAnnotNameSet(), Names({u"FreeTextTypeWriter"}), {}, 1, {}, nullptr, {0, 1, 2, 3, 4, 5, 6, 8, 9}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = "case" + std::to_string(n++) + ".pdf";
+    m_tree.Write(name, qvtest::ReadBytes(m_tree.Linux("marked.pdf")));
+    CAcrobatDoc& doc = OpenFile(name);
+    CAcrobatPage page;
+    ASSERT_TRUE(doc.GetPage(page, 0));
+    std::vector<int> idAt;
+    CAnnotIdSet ids;
+    for (int i = 0; i < page.GetNumAnnots(); ++i) {
+      PDAnnot annot;
+      page.GetAnnot(annot, i);
+      idAt.push_back(static_cast<int>(CosObjGetID(PDAnnotGetCosObj(annot))));
+      if (c.removeIndexes.count(i)) ids[idAt.back()] = 1;
+    }
+    ASSERT_EQ(idAt.size(), 10u);
+    CRegularExpression expression;
+    if (c.pattern) {
+      ASSERT_TRUE(expression.CompileW(c.pattern));
+    }
+    EXPECT_TRUE(page.RemoveMatchingAnnots(c.subtypes, c.intents, ids, c.popups, c.colors, c.pattern != nullptr,
+                                          c.pattern ? &expression : nullptr));
+    EXPECT_EQ(OriginalIndexes(page, idAt), c.left) << c.what;
+  }
+  // One of them saved: the file stays sound.
+  CAcrobatDoc& last = *m_docs.front();
+  EXPECT_EQ(Saved(last, "removed.pdf").size(), 5u);
+}
+
+TEST_F(Annotations, AreaTestsRemovalAndFlags) {
+  qvtest::WritePdfObjects(m_tree.Linux("marked.pdf"), RemovalObjects());
+  CAcrobatDoc& doc = OpenFile("marked.pdf");
+  CAcrobatPage page;
+  ASSERT_TRUE(doc.GetPage(page, 0));
+  int popup = 0;
+  EXPECT_TRUE(page.GetPopupIndex(5, popup));
+  EXPECT_EQ(popup, 6);
+  EXPECT_FALSE(page.GetPopupIndex(4, popup));
+  EXPECT_EQ(popup, -1);
+  CFixedArray numbers;
+  PDAnnot annot;
+  page.GetAnnot(annot, 0);
+  ASSERT_TRUE(page.GetAnnotQuadPoints(annot, numbers));
+  EXPECT_EQ(numbers.GetSize(), 8);
+  EXPECT_EQ(numbers[2], Fx(210));
+  page.GetAnnot(annot, 8);
+  EXPECT_FALSE(page.GetAnnotQuadPoints(annot, numbers));
+
+  EXPECT_FALSE(page.HasNoLinkOverRect(Rect(100, 150, 200, 100)));
+  EXPECT_TRUE(page.HasNoLinkOverRect(Rect(150, 150, 250, 100))) << "half covered";
+  EXPECT_TRUE(page.HasAnnotOverRect(Rect(400, 200, 500, 100))) << "the square";
+  EXPECT_FALSE(page.HasAnnotOverRect(Rect(500, 500, 560, 460)));
+
+  // Red highlights shown and unlocked, the others (mode 2) turned the other way.
+  ASSERT_TRUE(page.SetAnnotVisibilityAndLock(ASAtomFromString("Highlight"), Rgb(1, 0, 0), 2, true, false, true, true));
+  PDAnnot blue;
+  page.GetAnnot(blue, 4);
+  page.GetAnnot(annot, 0);
+  EXPECT_EQ(PDAnnotGetFlags(annot) & (pdAnnotHidden | pdAnnotLock), 0u);
+  EXPECT_EQ(PDAnnotGetFlags(blue) & (pdAnnotHidden | pdAnnotLock), static_cast<ASUns32>(pdAnnotHidden | pdAnnotLock));
+  // Mode 1 leaves the other colour alone.
+  ASSERT_TRUE(page.SetAnnotVisibilityAndLock(ASAtomFromString("Highlight"), Rgb(1, 0, 0), 1, false, false, true, false));
+  EXPECT_EQ(PDAnnotGetFlags(annot) & pdAnnotHidden, static_cast<ASUns32>(pdAnnotHidden));
+  EXPECT_EQ(PDAnnotGetFlags(blue) & (pdAnnotHidden | pdAnnotLock), static_cast<ASUns32>(pdAnnotHidden | pdAnnotLock));
+
+  int count = -1;
+  page.RemoveAnnotsInRect(Rect(450, 200, 550, 100), 0.5, "Circle", false, count);
+  EXPECT_EQ(count, 0) << "no circle there";
+  page.RemoveAnnotsInRect(Rect(450, 200, 550, 100), 0.5, "Square", false, count);
+  EXPECT_EQ(count, 1) << "the square lies half inside";
+  page.RemoveAnnotsInRect(Rect(0, 792, 612, 0), 0.01, nullptr, true, count);
+  EXPECT_EQ(count, 9);
+  EXPECT_EQ(page.GetNumAnnots(), 0);
+  page.Close();
+  EXPECT_FALSE(page.RemoveAnnot(0)) << "no page";
+  EXPECT_TRUE(Saved(doc, "emptied.pdf").empty());
+}
+
+TEST_F(Annotations, HelpersReadTheFileAttachmentOfAnotherProducer) {
+  CAcrobatDoc& doc = OpenFixture("rl_attachment.pdf");
+  CAcrobatPage page;
+  ASSERT_TRUE(doc.GetPage(page, 0));
+  ASSERT_EQ(page.GetNumAnnots(), 1);
+  PDAnnot clip;
+  page.GetAnnot(clip, 0);
+  CStringW path;
+  ASSERT_TRUE(GetAnnotFilePath(clip, path));
+  EXPECT_EQ(pagetest::Utf8(path), "notes.txt");
+  EXPECT_EQ(std::string(GetAnnotContentsText(clip, true).GetString()), "notes.txt attached to page 1");
+  ASText contents = GetAnnotContentsASText(clip);
+  ASSERT_NE(contents, nullptr);
+  EXPECT_EQ(pagetest::Utf8(CStringW(CASText(contents).GetUnicode())), "notes.txt attached to page 1");
+  ASTextDestroy(contents);
+  EXPECT_EQ(std::string(ASAtomGetString(CosNameValue(GetAnnotDictEntry(clip, "Name")))), "Paperclip");
+  EXPECT_EQ(CosObjGetType(GetAnnotDictEntry(clip, nullptr)), CosNull);
+  CFixedRectArray rects;
+  ASSERT_TRUE(GetAnnotRects(clip, rects));
+  ASSERT_EQ(rects.GetSize(), 1);
+  EXPECT_EQ(rects[0].left, Fx(72));
+  EXPECT_EQ(rects[0].top, Fx(664));
+}
+
+TEST_F(Annotations, HelpersOnEntriesOfEveryShape) {
+  Page layout;
+  const char* annots[] = {
+      "<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 9 9] /FS << /Type /Filespec /UF (only-uf.txt) >> >>",
+      "<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 9 9] /FS << /F (f.txt) /UF (uf.txt) >> >>",
+      "<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 9 9] /FS << /Unix (/tmp/u.txt) /UF (uf.txt) >> >>",
+      "<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 9 9] /FS (plain.txt) >>",
+      "<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 9 9] /FS 12 >>",
+      "<< /Type /Annot /Subtype /Text /Rect [0 0 9 9] /Contents (a\tb\r\n) >>",
+      "<< /Type /Annot /Subtype /Highlight /Rect [0 0 9 9] /QuadPoints [0 20 10 20 0 10 10 10 30 60 50 60 30 40 50 40] >>",
+      "<< /Type /Annot /Subtype /Underline /Rect [0 0 9 9] /QuadPoints [0 20 10 20 0 10 10 10 1 2 3 4] >>",
+      "<< /Type /Annot /Subtype /StrikeOut /Rect [0 0 9 9] >>",
+  };
+  for (const char* a : annots) layout.annots.push_back(Annot(a));
+  CAcrobatDoc& doc = OpenPages({layout});
+  CAcrobatPage page;
+  ASSERT_TRUE(doc.GetPage(page, 0));
+  auto at = [&](int i) {
+    PDAnnot annot;
+    page.GetAnnot(annot, i);
+    return annot;
+  };
+  const struct {
+    int index;
+    bool found;
+    const char* path;
+  } paths[] = {{0, true, "only-uf.txt"}, {1, true, "f.txt"}, {2, true, "/tmp/u.txt"}, {3, true, "plain.txt"},
+               {4, false, ""}, {5, false, ""}};
+  for (const auto& c : paths) {
+    CStringW path(u"stale");
+    EXPECT_EQ(GetAnnotFilePath(at(c.index), path), c.found) << c.index;
+    EXPECT_EQ(pagetest::Utf8(path), c.path) << c.index;
+  }
+  EXPECT_EQ(std::string(GetAnnotContentsText(at(5), true).GetString()), "a b");
+  EXPECT_EQ(std::string(GetAnnotContentsText(at(5), false).GetString()), "a\tb");
+  EXPECT_EQ(GetAnnotContentsASText(at(0)), nullptr) << "no contents";
+  CFixedRectArray rects;
+  GetAnnotRects(at(6), rects);
+  ASSERT_EQ(rects.GetSize(), 2);
+  EXPECT_EQ(rects[1].left, Fx(30));
+  EXPECT_EQ(rects[1].top, Fx(60));
+  GetAnnotRects(at(7), rects);
+  EXPECT_EQ(rects.GetSize(), 1) << "the last four numbers make no quadrilateral";
+  GetAnnotRects(at(8), rects);
+  EXPECT_EQ(rects.GetSize(), 0) << "markup without quadrilaterals";
+
+  PDAnnot note;
+  ASSERT_TRUE(CreateTextAnnot(page.GetPage(), "unused", note));
+  ASSERT_TRUE(PDAnnotIsValid(note));
+  EXPECT_EQ(PDAnnotGetSubtype(note), ASAtomFromString("Text"));
+  EXPECT_EQ(page.GetNumAnnots(), 9) << "made, not added";
 }
 
 }  // namespace

@@ -32,7 +32,14 @@ PDAction PDLinkAnnotGetAction(PDAnnot annot) {
   QPDFObjectHandle dict = CosToQpdf(obj);
   if (!dict.isDictionary()) throw Error(pdErrBadAnnot);
   QPDFObjectHandle action = dict.getKey("/A");
-  if (!action.isDictionary()) return PDAction{0, 0};
+  if (!action.isDictionary()) {
+    // A link that jumps by "Dest" reads as a GoTo action; the file keeps its "Dest".
+    QPDFObjectHandle dest = dict.getKey("/Dest");
+    if (dest.isNull()) return PDAction{0, 0};
+    action = QPDFObjectHandle::newDictionary();
+    action.replaceKey("/S", QPDFObjectHandle::newName("/GoTo"));
+    action.replaceKey("/D", dest);
+  }
   CosObj a = CosFromQpdf(CosDocOf(obj), action);
   return PDAction{a.a, a.b};
 }

@@ -147,6 +147,7 @@ void PDLinkAnnotSetAction(PDAnnot annot, PDAction action) {
   QPDFObjectHandle a = CosToQpdf(obj);
   if (!a.isDictionary()) throw Error(pdErrBadAnnot);
   dict.replaceKey("/A", a);
+  dict.removeKey("/Dest");  // a link may not have both
 }
 
 void PDAnnotSetTitle(PDAnnot annot, const char* str, ASInt32 nBytes) {

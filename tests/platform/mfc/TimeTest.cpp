@@ -7,31 +7,17 @@
 #include <string>
 
 #include "MfcExpect.h"
+#include "ScopedTimeZone.h"
 #include "platform/win/WinTime.h"
 
 namespace {
 
 class TimeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tz = getenv("TZ");
-    m_hadTz = tz != nullptr;
-    if (tz) m_tz = tz;
-    setenv("TZ", "America/New_York", 1);
-    tzset();
-  }
-  void TearDown() override {
-    QvSetClock(nullptr);
-    if (m_hadTz)
-      setenv("TZ", m_tz.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
+  void TearDown() override { QvSetClock(nullptr); }
 
  private:
-  bool m_hadTz = false;
-  std::string m_tz;
+  qvtest::ScopedTimeZone m_zone{"America/New_York"};
 };
 
 TEST_F(TimeTest, CalendarPartsAreLocal) {
