@@ -108,7 +108,11 @@ bool CAcrobatPage::GetLayoutText(bool sort, const ASFixedRect& viewArea, bool us
                                  bool includeAnnotText) {
   text.Empty();
   const bool held = m_bContentAcquired;
-  if (!CollectElements(sort, useArea ? &viewArea : nullptr)) return false;
+  if (!CollectElements(sort, useArea ? &viewArea : nullptr)) {
+    m_elements.RemoveAll();
+    if (!held && m_bContentAcquired) ReleaseContent();
+    return false;
+  }
   PlainSink sink(text);
   JoinRuns(m_elements, GetRotate(), sink);
   // Only read: the records' elements must not outlive the content they point into.
