@@ -10,7 +10,7 @@
 // rotation, origin at the top-left corner of the displayed crop box, y downwards, in PDF points.
 //
 // The members are defined by topic: AcrobatPage.cpp (binding and content), PageGeometry.cpp,
-// PageText.cpp, BatesText.cpp, ContentWalks.cpp, PageRendering.cpp, PageTests.cpp, FeatureCensus.cpp.
+// PageText.cpp, LayoutText.cpp, BatesText.cpp, ContentWalks.cpp, PageRendering.cpp, PageTests.cpp, FeatureCensus.cpp.
 #pragma once
 
 #include "foundation/CabinetAccess.h"
@@ -111,6 +111,17 @@ class CAcrobatPage {
   bool GetAnnotText(CString& text, const ASFixedRect& viewArea, bool useArea, bool skipFreeText);
   bool GetAnnotTextBySubtype(CString& text, const ASFixedRect& viewArea, bool useArea, const CWordArray& subtypes);
 
+  // --- layout text (LayoutText.cpp): the text runs of the content, independent of the word finder ---
+  // Fills m_elements with one record per run meeting the view-space area (every run without one), in
+  // reading order for the page rotation when asked. The records borrow the content, which stays held.
+  bool CollectElements(bool sort, const ASFixedRect* viewArea);
+  // Runs joined with spaces and CR LF from their geometry; with annotation text (FreeText included)
+  // after a CR LF. Gives back content it acquired itself.
+  bool GetLayoutText(bool sort, const ASFixedRect& viewArea, bool useArea, CString& text, bool includeAnnotText);
+  // The same text (no annotations) and, in order, the parts it is made of; the content stays held for
+  // edits of the parts' runs.
+  void GetLayoutTextParts(bool sort, const ASFixedRect& viewArea, bool useArea, PageTextParts& parts, CString& text);
+
   // --- Bates text: the text of a Bates form in the content, else of a "BatesN" annotation ---
   bool GetBatesText(CString& text);
 
@@ -152,6 +163,12 @@ class CAcrobatPage {
   bool DrawAreaToDC(CDC& dc, const ASFixedRect& source, const ASFixedRect& destination);
   bool DrawAreaRotatedToDC(CDC& dc, const ASFixedRect& source, const ASFixedRect& destination, ASInt16 rotation);
   void RenderAreaToBitmap(const ASFixedRect& area, double resolution, CBitmap& bitmap);
+  // The page-space area drawn at the resolution into a new image element the caller owns (null when it
+  // cannot be made): one bit per pixel gray, placed over the area (its row padding widening it, white)...
+  PDEImage RenderAreaToGrayImage(const ASFixedRect& area, double resolution);
+  // ...or RGB as the page is displayed (width padded white to a multiple of 32 pixels), Flate-compressed,
+  // fitted into the destination rectangle, centred when asked.
+  PDEImage RenderAreaToImage(const ASFixedRect& area, const ASFixedRect& destination, double resolution, bool centre);
 
   // --- page tests ---
   // White share within the tolerance of 1.0 or of 0.0.
@@ -184,6 +201,9 @@ class CAcrobatPage {
   // A JPEG file as a 100-point square at (270, 72), described by its frame header; a file that cannot
   // be read or is no JPEG leaves the page as it was.
   void AddJpegImage(const char* path);
+  // A copy of the image with new raw sample data (same attributes, matrix, colour space, soft mask,
+  // graphic state and clip) appended to the content, which stays held for the caller's commit.
+  void AppendImageWithNewData(PDEImage image, const ASUns8* data, ASInt32 length);
   // 14-point Arial lines, all starting at (x, y); under the existing content.
   void AddUnicodeTextLines(ASFixed x, ASFixed y, const CStringWArray& lines);
   bool AppendContentFrom(CAcrobatPage& source, ASFixed dx, ASFixed dy);

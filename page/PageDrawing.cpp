@@ -190,6 +190,44 @@ void CAcrobatPage::AddJpegImage(const char* path) {
   if (space) PDERelease(space);
 }
 
+void CAcrobatPage::AppendImageWithNewData(PDEImage image, const ASUns8* data, ASInt32 length) {
+  if (!image || !AcquireContent()) return;
+  PDEImageAttrs attrs;
+  std::memset(&attrs, 0, sizeof attrs);
+  ASFixedMatrix matrix;
+  DURING
+    PDEImageGetAttrs(image, &attrs, sizeof attrs);
+    PDEElementGetMatrix(image, &matrix);
+  HANDLER
+    attrs.bitsPerComponent = 0;
+  END_HANDLER
+  if (attrs.bitsPerComponent <= 0) return;
+  PDEColorSpace space = nullptr;
+  PDEImage created = nullptr;
+  PDEImage mask = nullptr;
+  DURING
+    space = PDEImageGetColorSpace(image);
+    PDEGraphicState state;
+    std::memset(&state, 0, sizeof state);
+    const bool hasState = PDEElementGetGState(image, &state, sizeof state) != 0;
+    PDEColorValueRec value;
+    std::memset(&value, 0, sizeof value);
+    if (hasState) value = state.fillColorSpec.value;
+    created = PDEImageCreate(&attrs, sizeof attrs, &matrix, 0, space, &value, nullptr, nullptr, data, length);
+    mask = PDEImageGetSMask(image);
+    if (mask) PDEImageSetSMask(created, mask);
+    if (hasState) PDEElementSetGState(created, &state, sizeof state);
+    if (PDEClip clip = PDEElementGetClip(image))
+      PDEElementSetClip(created, clip);
+    PDEContentAddElem(m_pdeContent, kPDEAfterLast, created);
+  HANDLER
+    // the page keeps what it had; the caller commits whatever was appended
+  END_HANDLER
+  if (mask) PDERelease(mask);
+  if (created) PDERelease(created);
+  if (space) PDERelease(space);
+}
+
 void CAcrobatPage::AddUnicodeTextLines(ASFixed x, ASFixed y, const CStringWArray& lines) {
   if (!AcquireContent()) return;
   PDEFontAttrs wanted;

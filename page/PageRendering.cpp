@@ -11,6 +11,7 @@
 #include "page/AcrobatPage.h"
 #include "page/FixedMatrix.h"
 #include "platform/hostapi/HostCalls.h"
+#include "platform/hostapi/HostFrame.h"
 
 namespace {
 
@@ -20,16 +21,36 @@ double Points(ASFixed value) { return static_cast<double>(ASFixedToFloat(value))
 
 int RoundToPixel(ASFixed value) { return (value + fixedHalf) >> 16; }
 
-// A memory device context with a new 32-bit bitmap of W x H selected and filled white; the bitmap goes
-// to `owner` when one is given, else it is deleted with the context.
+// A memory device context with a new bitmap of W x H selected and filled white; the bitmap goes to
+// `owner` when one is given, else it is deleted with the context. Kinds: a bitmap of the given depth, one
+// compatible with the fresh context (one bit per pixel), or a top-down 24-bit DIB section.
 class BitmapCanvas {
  public:
-  BitmapCanvas(int width, int height, int bitsPerPixel, CBitmap* owner) {
+  enum Kind { kPlain, kCompatible, kTopDownDib24 };
+
+  BitmapCanvas(int width, int height, int bitsPerPixel, CBitmap* owner, Kind kind = kPlain) {
     CBitmap& bitmap = owner ? *owner : m_own;
     bitmap.DeleteObject();
-    bitmap.CreateBitmap(width, height, 1, static_cast<UINT>(bitsPerPixel), nullptr);
     m_dc.CreateCompatibleDC(nullptr);
-    m_previous = m_dc.SelectObject(&bitmap);
+    if (kind == kCompatible) {
+      bitmap.CreateCompatibleBitmap(&m_dc, width, height);
+    } else if (kind == kTopDownDib24) {
+      BITMAPINFO info;
+      std::memset(&info, 0, sizeof info);
+      info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+      info.bmiHeader.biWidth = width;
+      info.bmiHeader.biHeight = -height;
+      info.bmiHeader.biPlanes = 1;
+      info.bmiHeader.biBitCount = 24;
+      info.bmiHeader.biCompression = BI_RGB;
+      void* bits = nullptr;
+      bitmap.Attach(::CreateDIBSection(m_dc.GetSafeHdc(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+      m_bits = static_cast<BYTE*>(bits);
+    } else {
+      bitmap.CreateBitmap(width, height, 1, static_cast<UINT>(bitsPerPixel), nullptr);
+    }
+    m_bitmap = &bitmap;
+    if (bitmap.m_hObject) m_previous = m_dc.SelectObject(&bitmap);
     m_dc.FillSolidRect(0, 0, width, height, kWhite);
     m_width = width;
     m_height = height;
@@ -40,15 +61,20 @@ class BitmapCanvas {
   }
   BitmapCanvas(const BitmapCanvas&) = delete;
   BitmapCanvas& operator=(const BitmapCanvas&) = delete;
-
+  bool Ok() const { return m_previous != nullptr; }
   CDC& Dc() { return m_dc; }
+  CBitmap& Bitmap() { return *m_bitmap; }
+  // The pixels of a DIB section.
+  BYTE* Bits() { return m_bits; }
   int Width() const { return m_width; }
   int Height() const { return m_height; }
 
  private:
   CBitmap m_own;
+  CBitmap* m_bitmap = nullptr;
   CDC m_dc;
   CBitmap* m_previous = nullptr;
+  BYTE* m_bits = nullptr;
   int m_width = 0;
   int m_height = 0;
 };
@@ -82,7 +108,7 @@ void DrawClipped(PDPage page, CDC& dc, const ASFixedRect& crop, ASFixedMatrix ma
   PDPageDrawContentsToWindow(page, nullptr, dc.GetSafeHdc(), false, &matrix, nullptr, nullptr, nullptr);
 }
 
-// The pixels of a 32-bit bitmap, rows top-down (B, G, R, X each).
+// The pixels of a bitmap, rows top-down (32 bits: B, G, R, X each).
 std::vector<BYTE> BitmapBytes(CBitmap& bitmap, BITMAP& info) {
   std::memset(&info, 0, sizeof info);
   bitmap.GetBitmap(&info);
@@ -272,4 +298,99 @@ void CAcrobatPage::RenderAreaToBitmap(const ASFixedRect& area, double resolution
   const ASFixedRect destination{0, std::min(Int32ToFixed(std::min(height, 32767)), ASFixed(0x7FFFFFFF)),
                                 std::min(Int32ToFixed(std::min(width, 32767)), ASFixed(0x7FFFFFFF)), 0};
   DrawAreaToDC(canvas.Dc(), area, destination);
+}
+
+namespace {
+
+// A new image element of the data inside a host exception frame; null when the host raised.
+PDEImage NewImage(const char* spaceName, int width, int height, int bitsPerComponent, const ASFixedMatrix& matrix,
+                  const PDEFilterArray* filters, const std::vector<BYTE>& data) {
+  PDEImageAttrs attrs;
+  std::memset(&attrs, 0, sizeof attrs);
+  attrs.width = width;
+  attrs.height = height;
+  attrs.bitsPerComponent = bitsPerComponent;
+  PDEImage image = nullptr;
+  PDEColorSpace space = nullptr;
+  DURING
+    space = PDEColorSpaceCreateFromName(ASAtomFromString(spaceName));
+    image = PDEImageCreate(&attrs, sizeof attrs, &matrix, 0, space, nullptr, filters, nullptr, data.data(),
+                           static_cast<ASInt32>(data.size()));
+  HANDLER
+    image = nullptr;
+  END_HANDLER
+  if (space) PDERelease(space);
+  return image;
+}
+
+ASFixed SaturatedFixed(double value) {
+  return FloatToASFixed(std::max(-32767.0, std::min(32767.0, value)));
+}
+
+}  // namespace
+
+PDEImage CAcrobatPage::RenderAreaToGrayImage(const ASFixedRect& area, double resolution) {
+  if (!m_pdPage) return nullptr;
+  const double w = Points(GetFixedRectWidth(area)), h = Points(GetFixedRectHeight(area));
+  if (std::ceil(w) <= 0 || std::ceil(h) <= 0 || resolution <= 0) return nullptr;
+  const int width = static_cast<int>(std::ceil(resolution * w / 72.0));
+  const int height = static_cast<int>(std::ceil(resolution * h / 72.0));
+  if (width <= 0 || height <= 0) return nullptr;
+  BitmapCanvas canvas(width, height, 1, nullptr, BitmapCanvas::kCompatible);
+  if (!canvas.Ok()) return nullptr;
+  const ASFixedRect destination{0, std::min(Int32ToFixed(std::min(height, 32767)), ASFixed(0x7FFFFFFF)),
+                                std::min(Int32ToFixed(std::min(width, 32767)), ASFixed(0x7FFFFFFF)), 0};
+  DrawAreaToDC(canvas.Dc(), area, destination);
+  BITMAP info;
+  std::vector<BYTE> bytes = BitmapBytes(canvas.Bitmap(), info);
+  if (bytes.empty() || info.bmBitsPixel <= 0) return nullptr;
+  const int imageWidth = info.bmWidthBytes * 8 / info.bmBitsPixel;
+  // The row padding becomes part of the image: make it white, not black.
+  if (info.bmBitsPixel == 1) {
+    for (int y = 0; y < info.bmHeight; ++y) {
+      BYTE* row = &bytes[static_cast<size_t>(y) * static_cast<size_t>(info.bmWidthBytes)];
+      for (int x = info.bmWidth; x < imageWidth; ++x) row[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+    }
+  }
+  const double left = Points(std::min(area.left, area.right)), bottom = Points(std::min(area.top, area.bottom));
+  const ASFixedMatrix matrix{SaturatedFixed(imageWidth * 72.0 / resolution), 0, 0, SaturatedFixed(h),
+                             SaturatedFixed(left), SaturatedFixed(bottom)};
+  return NewImage("DeviceGray", imageWidth, info.bmHeight, info.bmBitsPixel, matrix, nullptr, bytes);
+}
+
+PDEImage CAcrobatPage::RenderAreaToImage(const ASFixedRect& area, const ASFixedRect& destination, double resolution,
+                                         bool centre) {
+  if (!m_pdPage || resolution <= 0) return nullptr;
+  const ASInt16 rotation = GetRotate();
+  double w = Points(GetFixedRectWidth(area)), h = Points(GetFixedRectHeight(area));
+  if (rotation == 90 || rotation == 270) std::swap(w, h);
+  if (w < 1.0 || h < 1.0) return nullptr;
+  const int drawnWidth = static_cast<int>(std::ceil(resolution * w / 72.0));
+  const int width = (drawnWidth + 31) / 32 * 32;
+  const int height = static_cast<int>(std::ceil(resolution * h / 72.0));
+  if (width <= 0 || height <= 0) return nullptr;
+  BitmapCanvas canvas(width, height, 24, nullptr, BitmapCanvas::kTopDownDib24);
+  if (!canvas.Ok() || !canvas.Bits()) return nullptr;
+  // Device space: the area's displayed top-left corner at pixel (0, 0).
+  const ASFixedRect target{0, 0, Int32ToFixed(std::min(drawnWidth, 32767)), Int32ToFixed(std::min(height, 32767))};
+  DrawAreaRotatedToDC(canvas.Dc(), area, target, rotation);
+  // B, G, R rows (no padding: the width is a multiple of 32) become R, G, B samples.
+  std::vector<BYTE> samples(canvas.Bits(), canvas.Bits() + static_cast<size_t>(width) * height * 3);
+  for (size_t i = 0; i + 2 < samples.size(); i += 3) std::swap(samples[i], samples[i + 2]);
+
+  const double dw = Points(GetFixedRectWidth(destination)), dh = Points(GetFixedRectHeight(destination));
+  const double s = std::min(dw / w, dh / h);
+  double x = Points(std::min(destination.left, destination.right));
+  double y = Points(std::min(destination.top, destination.bottom));
+  if (centre) {
+    x += (dw - s * w) / 2;
+    y += (dh - s * h) / 2;
+  }
+  const ASFixedMatrix matrix{SaturatedFixed(s * width * 72.0 / resolution), 0, 0, SaturatedFixed(s * h),
+                             SaturatedFixed(x), SaturatedFixed(y)};
+  PDEFilterArray filters;
+  std::memset(&filters, 0, sizeof filters);
+  filters.numFilters = 1;
+  filters.entries[0].name = ASAtomFromString("FlateDecode");
+  return NewImage("DeviceRGB", width, height, 8, matrix, &filters, samples);
 }

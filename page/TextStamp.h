@@ -8,6 +8,8 @@
 #include "platform/hostapi/PDETypes.h"
 #include "platform/mfc/Mfc.h"
 
+class CDC;
+
 class CTextStamp {
  public:
   CTextStamp();
@@ -48,6 +50,17 @@ class CTextStamp {
                   const CStringWArray& lines);
   // The unturned box of the text at (x, y); false when the host objects cannot be made.
   bool MeasureAt(PDDoc doc, ASFixed x, ASFixed y, ASFixedRect& box);
+
+  // Preview (TextStampPreview.cpp): FontNameString, else the face of the font index ("" outside 0..13).
+  void GetFaceName(CString& face) const;
+  // "<face>, <size> pt".
+  void GetFontDescription(CString& description) const;
+  // The text in FillColor with its top-left corner at (x, y) (or as the GDI alignment flags say), the
+  // font FontSize x scale pixels high; textRect gets the measured extent. Nothing for an empty text.
+  void DrawPreview(CDC* dc, int x, int y, double scale, RECT* textRect);
+  void DrawPreviewAligned(CDC* dc, int x, int y, double scale, UINT textAlign, RECT* textRect);
+  // Clipped to the rectangle, from its top-left corner.
+  void DrawPreviewInRect(CDC* dc, double scale, UINT textAlign, const RECT* rect);
 
   bool BeginStamping(PDDoc doc, bool unicodeFont);
   void SetTextMatrix(ASFixed x, ASFixed y);

@@ -4,6 +4,7 @@
 #include "DrawingChecks.h"
 #include "foundation/StampFonts.h"
 #include "page/TextStamp.h"
+#include "platform/mfc/ui/CDC.h"
 
 namespace {
 
@@ -214,6 +215,126 @@ TEST_F(TextStamps, SettingsRoundTripThroughCabinets) {
   EXPECT_STREQ(GetWindowsFontName(11), "Courier New Bold Italic");
   EXPECT_EQ(GetBase14FontName(14), nullptr);
   EXPECT_EQ(GetWindowsFontName(-1), nullptr);
+}
+
+TEST_F(TextStamps, FaceNamesAndDescriptions) {
+  struct Case {
+    int font;
+    const char* fontNameString;
+    int size;
+    const char* description;
+  } cases[] = {
+      {4, "", 12, "Arial, 12 pt"},
+      {6, "", 12, "Arial Italic, 12 pt"},
+      {6, "Courier New Bold Italic", 9, "Courier New Bold Italic, 9 pt"},
+      {14, "", 12, ", 12 pt"},
+  };
+  for (const Case& c : cases) {
+    CTextStamp stamp;
+    stamp.FontName = c.font;
+    stamp.FontNameString = c.fontNameString;
+    stamp.FontSize = c.size;
+    CString description;
+    stamp.GetFontDescription(description);
+    EXPECT_STREQ(description.GetString(), c.description);
+  }
+}
+
+// The preview on a memory bitmap: fill-colour pixels, and no drawn pixel outside the measured (or the
+// clipping) rectangle.
+class StampPreview : public TextStamps {
+ protected:
+  static const int kWidth = 400, kHeight = 160;
+  void SetUp() override {
+    TextStamps::SetUp();
+    m_dc.CreateCompatibleDC(nullptr);
+    m_bitmap.CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
+    m_previous = m_dc.SelectObject(&m_bitmap);
+    m_dc.FillSolidRect(0, 0, kWidth, kHeight, 0xFFFFFF);
+  }
+  void TearDown() override {
+    m_dc.SelectObject(m_previous);
+    m_dc.DeleteDC();
+    TextStamps::TearDown();
+  }
+  // Counts of red pixels, and of drawn (non-white) pixels outside the rectangle.
+  void Count(const RECT& rect, int& red, int& outside) {
+    std::vector<BYTE> bits(static_cast<size_t>(kWidth) * kHeight * 4);
+    m_bitmap.GetBitmapBits(static_cast<DWORD>(bits.size()), bits.data());
+    red = outside = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const BYTE* p = &bits[(static_cast<size_t>(y) * kWidth + x) * 4];  // B, G, R, X
+        const bool white = p[0] == 255 && p[1] == 255 && p[2] == 255;
+        if (p[2] > 200 && p[1] < 60 && p[0] < 60) ++red;
+        if (!white && (x < rect.left || x >= rect.right || y < rect.top || y >= rect.bottom)) ++outside;
+      }
+  }
+  static CTextStamp RedStamp(const char* text, int font, int size) {
+    CTextStamp stamp;
+    stamp.SetText(text);
+    stamp.FontName = font;
+    stamp.FontSize = size;
+    stamp.FillColor.SetRGB(1, 0, 0);
+    return stamp;
+  }
+  CDC m_dc;
+  CBitmap m_bitmap;
+  CBitmap* m_previous = nullptr;
+};
+
+TEST_F(StampPreview, DrawsInFillColourInsideTheMeasuredRectangleOnly) {
+  for (int font : {4, 5, 6, 0, 9}) {
+    SCOPED_TRACE("font " + std::to_string(font));
+    m_dc.FillSolidRect(0, 0, kWidth, kHeight, 0xFFFFFF);
+    CTextStamp stamp = RedStamp("Draft Qjy", font, 40);
+    RECT measured{0, 0, 0, 0};
+    stamp.DrawPreview(&m_dc, 20, 30, 1.0, &measured);
+    EXPECT_EQ(measured.left, 20);
+    EXPECT_EQ(measured.top, 30);
+    EXPECT_GT(measured.right - measured.left, 100);
+    EXPECT_GE(measured.bottom - measured.top, 40);  // the font is 40 pixels of character height
+    EXPECT_LT(measured.bottom - measured.top, 60);
+    int red = 0, outside = 0;
+    Count(measured, red, outside);
+    EXPECT_GT(red, 200);
+    EXPECT_EQ(outside, 0);
+  }
+  // Half the scale, half the size.
+  m_dc.FillSolidRect(0, 0, kWidth, kHeight, 0xFFFFFF);
+  CTextStamp big = RedStamp("Draft", 4, 96);
+  RECT half{0, 0, 0, 0};
+  big.DrawPreview(&m_dc, 0, 0, 0.5, &half);
+  EXPECT_GE(half.bottom, 48);
+  EXPECT_LT(half.bottom, 70);
+  // Nothing for an empty text.
+  m_dc.FillSolidRect(0, 0, kWidth, kHeight, 0xFFFFFF);
+  CTextStamp empty = RedStamp("", 4, 40);
+  RECT untouched{1, 2, 3, 4};
+  empty.DrawPreview(&m_dc, 20, 30, 1.0, &untouched);
+  EXPECT_EQ(untouched.right, 3);
+  int red = 0, outside = 0;
+  Count(RECT{0, 0, 0, 0}, red, outside);
+  EXPECT_EQ(outside, 0);
+}
+
+TEST_F(StampPreview, AlignmentAndClipping) {
+  // Bottom-right alignment at (380, 140): the text ends left of x and above y.
+  CTextStamp stamp = RedStamp("Draft", 4, 40);
+  RECT measured{0, 0, 0, 0};
+  stamp.DrawPreviewAligned(&m_dc, 380, 140, 1.0, TA_RIGHT | TA_BOTTOM, &measured);
+  int red = 0, outside = 0;
+  Count(RECT{250, 80, 380, 140}, red, outside);
+  EXPECT_GT(red, 100);
+  EXPECT_EQ(outside, 0);
+
+  // Clipped to a rectangle smaller than the text.
+  m_dc.FillSolidRect(0, 0, kWidth, kHeight, 0xFFFFFF);
+  const RECT clip{10, 10, 70, 40};
+  stamp.DrawPreviewInRect(&m_dc, 1.0, 0, &clip);
+  Count(clip, red, outside);
+  EXPECT_GT(red, 50);
+  EXPECT_EQ(outside, 0);
 }
 
 }  // namespace

@@ -198,5 +198,34 @@ PDEColorSpace PDEImageGetColorSpace(PDEImage image) {
   return h;
 }
 
+PDEImage PDEImageGetSMask(PDEImage image) {
+  auto& img = ElementOf<ImageElement>(image, kPDEImage);
+  if (img.IsInline()) return nullptr;
+  QPDFObjectHandle mask = img.xobject.object.getDict().getKey("/SMask");
+  if (!mask.isStream()) return nullptr;
+  auto element = std::make_shared<ImageElement>();
+  element->xobject = ResourceRef{"Im", mask};
+  PDEObject h = NewHandle(kPDEImage);
+  h->element = element;
+  return h;
+}
+
+void PDEImageSetSMask(PDEImage image, PDEImage sMask) {
+  auto& img = ElementOf<ImageElement>(image, kPDEImage);
+  if (img.IsInline()) throw host::Error(peErrBadParam);
+  QPDFObjectHandle dict = img.xobject.object.getDict();
+  if (!sMask) {
+    dict.removeKey("/SMask");
+    return;
+  }
+  auto& mask = ElementOf<ImageElement>(sMask, kPDEImage);
+  if (mask.IsInline()) throw host::Error(peErrBadParam);
+  QPDFObjectHandle object = mask.xobject.object;
+  // The mask must live in the image's own file; the content writer copies both onward together.
+  QPDF* owner = img.xobject.object.getOwningQPDF();
+  if (owner && object.getOwningQPDF() != owner) object = owner->copyForeignObject(object);
+  dict.replaceKey("/SMask", object);
+}
+
 }  // namespace api
 }  // namespace host
