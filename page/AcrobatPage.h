@@ -146,6 +146,9 @@ class CAcrobatPage {
   bool DrawAreaToDC(CDC& dc, const ASFixedRect& source, const ASFixedRect& destination);
   bool DrawAreaRotatedToDC(CDC& dc, const ASFixedRect& source, const ASFixedRect& destination, ASInt16 rotation);
   void RenderAreaToBitmap(const ASFixedRect& area, double resolution, CBitmap& bitmap);
+  // The page rendered as by RenderToBitmap (at least 2 x 2 pixels) and written as a BMP file; false when it
+  // cannot be rendered or the file cannot be written.
+  bool SaveAsBitmap(const CString& path, int divisor, int bitDepth);
 
   // --- page tests ---
   // White share within the tolerance of 1.0 or of 0.0.
