@@ -208,22 +208,12 @@ void Pdf417TextCompaction(Pdf417Encoder& enc, int start, int length) {
     const bool nextTwoPunctuation = punctuationAt(k + 1) && punctuationAt(k + 2);
     switch (mode) {
       case kUpper:
-        if (type & kLower) {
+      case kLower:
+        if (mode == kUpper && (type & kLower)) {
           list.insert(list.end(), {kLowerLatch, value});
           mode = kLower;
-        } else if (type & kMixed) {
-          list.insert(list.end(), {kMixedLatchOrAlpha, value});
-          mode = kMixed;
-        } else if (nextTwoPunctuation) {
-          list.insert(list.end(), {kMixedLatchOrAlpha, kPunctuationLatch, value});
-          mode = kPunctuation;
-        } else {
-          list.insert(list.end(), {kShiftOrAlpha, value});
-        }
-        ++k;
-        break;
-      case kLower:
-        if (type & kUpper) {
+        } else if (mode == kLower && (type & kUpper)) {
+          // Two more capitals: latch back to upper through mixed; otherwise shift for this one.
           int v1 = 0, v2 = 0;
           if ((Pdf417TextTypeAndValue(enc, end, k + 1, v1) & kUpper) && (Pdf417TextTypeAndValue(enc, end, k + 2, v2) & kUpper)) {
             list.insert(list.end(), {kMixedLatchOrAlpha, kMixedLatchOrAlpha, value});

@@ -278,6 +278,7 @@ TEST_F(Barcodes, Pdf417SymbolsGiveTheirBytesBack) {
       "\xc1\xc2\xc3\xc4\xc5\xc6\xc7",
       std::string("ab\xc8" "cd"),
       "mixed Case; punct!? 2024-01-01 [x] {y} ~",
+      "lower THEN UPPER #1, then lower\r\n\t@end",
       bytes1000,
   };
   std::vector<CBarcode> barcodes;
