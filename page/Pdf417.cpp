@@ -178,15 +178,20 @@ int Pdf417TextTypeAndValue(const Pdf417Encoder& enc, int end, int pos, int& valu
 
 void Pdf417TextCompaction(Pdf417Encoder& enc, int start, int length) {
   const int end = start + length;
-  std::vector<int> list;  // grows as needed; the limit is checked on codewords below
-  list.reserve(static_cast<size_t>(length) * 2);
+  std::vector<int> list;  // a shifted byte takes up to three entries
   int bytesShifted = 0;
   int mode = kUpper;
   auto punctuationAt = [&](int pos) {
     int v = 0;
     return (Pdf417TextTypeAndValue(enc, end, pos, v) & kPunctuation) != 0;
   };
+  auto tooBig = [&] { return (static_cast<int>(list.size()) + 2 * bytesShifted) / 2 + enc.cwPtr > kMaxDataPosition; };
   for (int k = start; k < end;) {
+    // Checked as the list grows: a list too big now is too big at the end.
+    if (tooBig()) {
+      enc.param->error = PDF417_ERROR_TEXT_TOO_BIG;
+      return;
+    }
     int value = 0;
     const int type = Pdf417TextTypeAndValue(enc, end, k, value);
     if (type & mode) {
@@ -255,7 +260,7 @@ void Pdf417TextCompaction(Pdf417Encoder& enc, int start, int length) {
   }
   if (list.size() & 1) list.push_back(kShiftOrAlpha);
   const int size = static_cast<int>(list.size());
-  if ((size + 2 * bytesShifted) / 2 + enc.cwPtr > kMaxDataPosition) {
+  if (tooBig()) {
     enc.param->error = PDF417_ERROR_TEXT_TOO_BIG;
     return;
   }

@@ -89,6 +89,11 @@ TEST(Pdf417, LimitsAndInvalidInput) {
   EXPECT_EQ(Encode(std::string(2500, '7'))->p.error, 0);  // numeric fits
   EXPECT_EQ(Encode(std::string(1200, '\xff'))->p.error, 1);
   EXPECT_EQ(Encode(std::string(1100, '\xff'))->p.error, 0);
+  // Text with a shifted byte every third character: up to three list entries a byte, still refused cleanly.
+  std::string shifted;
+  for (int i = 0; i < 1800; ++i) shifted += "ab\xc8";
+  EXPECT_EQ(Encode(shifted)->p.error, 1);
+  EXPECT_EQ(Encode(shifted.substr(0, 900))->p.error, 0);
   auto empty = Encode("");
   EXPECT_EQ(empty->p.error, 2);
   EXPECT_EQ(empty->p.bitMatrix, nullptr);
