@@ -1,6 +1,7 @@
 #include "foundation/CabFile.h"
 
 #include "foundation/HostErrorText.h"
+#include "foundation/HostFileUse.h"
 #include "foundation/HostPaths.h"
 #include "foundation/TextEncoding.h"
 #include "platform/hostapi/HostFrame.h"
@@ -15,29 +16,12 @@ ASPathName NarrowPathName(const CString& path) {
   return ASFileSysCreatePathName(ASGetDefaultFileSys(), ASAtomFromString("Cstring"), path.GetString(), nullptr);
 }
 
-// The host objects one file operation made, released on every way out.
-struct FileUse {
-  ASPathName path = nullptr;
-  ASFile file = nullptr;
-  ASStm stm = nullptr;
-
-  ~FileUse() { Release(); }
-  void Release() {
-    if (stm) ASStmClose(stm);
-    stm = nullptr;
-    if (file) ASFileClose(file);
-    file = nullptr;
-    if (path) ASFileSysReleasePath(ASGetDefaultFileSys(), path);
-    path = nullptr;
-  }
-};
-
 enum LoadFailure { kNoFailure, kOpenFailed, kNoStream, kHostError, kNoCab };
 
 ASCab LoadFrom(ASPathName path, LoadFailure& failure) {
   failure = kNoFailure;
   ASCab cab = nullptr;
-  FileUse use;
+  HostFileUse use;
   use.path = path;
   if (!use.path) {
     failure = kOpenFailed;
@@ -64,7 +48,7 @@ ASCab LoadFrom(ASPathName path, LoadFailure& failure) {
 }
 
 bool SaveTo(ASPathName path, ASCab cab) {
-  FileUse use;
+  HostFileUse use;
   use.path = path;
   if (!use.path || !cab) return false;
   bool saved = false;
@@ -127,7 +111,7 @@ CosObj WriteCabToCosStream(CosDoc doc, ASCab cab) {
   CosObj result = CosNewNull();
   if (!cab) return result;
   const ASFileSys fileSys = ASGetDefaultFileSys();
-  FileUse use;
+  HostFileUse use;
   bool tempMade = false;
   DURING
     use.path = ASFileSysGetTempPathName(fileSys, nullptr);

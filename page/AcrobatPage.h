@@ -169,6 +169,9 @@ class CAcrobatPage {
   // ...or RGB as the page is displayed (width padded white to a multiple of 32 pixels), Flate-compressed,
   // fitted into the destination rectangle, centred when asked.
   PDEImage RenderAreaToImage(const ASFixedRect& area, const ASFixedRect& destination, double resolution, bool centre);
+  // The page rendered as by RenderToBitmap (at least 2 x 2 pixels) and written as a BMP file; false when it
+  // cannot be rendered or the file cannot be written.
+  bool SaveAsBitmap(const CString& path, int divisor, int bitDepth);
 
   // --- page tests ---
   // White share within the tolerance of 1.0 or of 0.0.

@@ -12,6 +12,7 @@
 #include "page/FixedMatrix.h"
 #include "platform/hostapi/HostCalls.h"
 #include "platform/hostapi/HostFrame.h"
+#include "platform/mfc/ui/CImage.h"
 
 namespace {
 
@@ -130,6 +131,16 @@ bool CAcrobatPage::RenderToBitmap(CBitmap& bitmap, int divisor, int, int minWidt
   BitmapCanvas canvas(std::max(width, 1), std::max(height, 1), 32, &bitmap);
   DrawClipped(m_pdPage, canvas.Dc(), crop, PageToBitmap(crop, canvas.Width(), canvas.Height()));
   return true;
+}
+
+bool CAcrobatPage::SaveAsBitmap(const CString& path, int divisor, int bitDepth) {
+  CBitmap bitmap;
+  if (!RenderToBitmap(bitmap, divisor, bitDepth, 2, 2)) return false;
+  CImage image;
+  image.Attach(static_cast<HBITMAP>(bitmap.Detach()));
+  const HRESULT saved = image.Save(path.GetString(), ImageFormatBMP);
+  image.Destroy();
+  return SUCCEEDED(saved);
 }
 
 bool CAcrobatPage::GetBitmapMD5(CString& md5, int divisor, int minWidth, int minHeight) {

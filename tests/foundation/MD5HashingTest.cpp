@@ -40,10 +40,11 @@ TEST(FileChecksums, HashesWholeFilesAndWritesTheSideFile) {
   EXPECT_EQ(size, 3u);
   EXPECT_EQ(tree.Read("a/report.md5"), "900150983cd24fb0d6963f7d28e17f72");
 
-  md5 = "untouched";
-  ASSERT_TRUE(ComputeFileMD5W(CStringW(tree.WindowsW("a/empty.bin").c_str()), md5, false, &size));
-  EXPECT_EQ(md5, "untouched");
+  // An empty file has the digest of no bytes, not the previous file's.
+  ASSERT_TRUE(ComputeFileMD5W(CStringW(tree.WindowsW("a/empty.bin").c_str()), md5, true, &size));
+  EXPECT_EQ(md5, "d41d8cd98f00b204e9800998ecf8427e");
   EXPECT_EQ(size, 0u);
+  EXPECT_EQ(tree.Read("a/empty.md5"), "d41d8cd98f00b204e9800998ecf8427e");
 
   // A size that is a multiple of the read block: the last read finds nothing and ends the loop.
   CString expected;

@@ -215,4 +215,35 @@ TEST_F(PageRendering, AreasHashesAndMoments) {
   EXPECT_EQ(m.values[57], 0.0);
 }
 
+TEST_F(PageRendering, PagesSavedAsBmpFiles) {
+  // A black square in the top-left corner of a letter page, rendered at one pixel per 4 points.
+  Page letter(Box(0, 692, 100, 100));
+  Page tiny;
+  tiny.mediaBox = "[0 0 1 1]";
+  CAcrobatDoc& doc = OpenPages({letter, tiny});
+  CAcrobatPage page;
+  ASSERT_TRUE(doc.GetPage(page, 0));
+  ASSERT_TRUE(page.SaveAsBitmap(m_tree.Windows("page.bmp").c_str(), 4, 32));
+  qvtest::ProgramRun run = qvtest::RunProgram(
+      {"python3", qvtest::DataPath("images/bmp_header.py"), m_tree.Linux("page.bmp"), "5,5", "100,100"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  for (const char* line : {"magic=BM", "width=153", "height=198", "bits=32", "offset=54", "file_size=121230",
+                           "length=121230", "pixel 5,5=000000", "pixel 100,100=ffffff"})
+    EXPECT_NE(run.output.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << run.output;
+  EXPECT_NE(qvtest::RunProgram({"file", m_tree.Linux("page.bmp")}).output.find("PC bitmap"), std::string::npos);
+  // A file that cannot be written is reported.
+  EXPECT_FALSE(page.SaveAsBitmap(m_tree.Windows("no\\such\\folder\\page.bmp").c_str(), 4, 32));
+  page.Close();
+
+  // However small the page, at least 2 x 2 pixels.
+  ASSERT_TRUE(doc.GetPage(page, 1));
+  ASSERT_TRUE(page.SaveAsBitmap(m_tree.Windows("tiny.bmp").c_str(), 8, 32));
+  run = qvtest::RunProgram({"python3", qvtest::DataPath("images/bmp_header.py"), m_tree.Linux("tiny.bmp")});
+  EXPECT_NE(run.output.find("width=2\nheight=2\n"), std::string::npos) << run.output;
+  page.Close();
+  CAcrobatPage none;
+  EXPECT_FALSE(none.SaveAsBitmap(m_tree.Windows("none.bmp").c_str(), 4, 32));
+  EXPECT_FALSE(m_tree.Exists("none.bmp"));
+}
+
 }  // namespace
