@@ -126,3 +126,26 @@ bool Base64DecodeToText(const char* text, CStringW& out) {
   out = CStringW(units.data(), static_cast<int>(units.size()));
   return true;
 }
+
+bool Base64ToByteArray(const CString& text, CByteArray& bytes) {
+  bytes.RemoveAll();
+  int size = Base64DecodedSize(text.GetLength());
+  bytes.SetSize(size > 0 ? size : 1);
+  if (!Base64Decode(text, text.GetLength(), bytes.GetData(), &size)) {
+    bytes.RemoveAll();
+    return false;
+  }
+  bytes.SetSize(size);
+  return true;
+}
+
+bool Base64EncodeBytes(const CByteArray& bytes, CString& text) {
+  text.Empty();
+  const int count = static_cast<int>(bytes.GetSize());
+  int length = Base64EncodedSize(count, BASE64_NO_LINE_BREAKS);
+  std::vector<char> buffer(static_cast<size_t>(length) + 1);
+  static const BYTE kNone = 0;
+  if (Base64Encode(count ? bytes.GetData() : &kNone, count, buffer.data(), &length, BASE64_NO_LINE_BREAKS))
+    text = CString(buffer.data(), length);
+  return true;
+}

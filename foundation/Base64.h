@@ -23,3 +23,8 @@ int Base64CharValue(char c);
 // (up to the first zero unit).
 void Base64EncodeText(const CStringW& text, CString& out);
 bool Base64DecodeToText(const char* text, CStringW& out);
+
+// Byte arrays and base64 text as the XML forms store them: decoding empties the bytes first and is false
+// when the text cannot be decoded; encoding uses no line breaks.
+bool Base64ToByteArray(const CString& text, CByteArray& bytes);
+bool Base64EncodeBytes(const CByteArray& bytes, CString& text);

@@ -215,12 +215,34 @@ class CAcrobatPage {
   // Marks the page with the key (an empty value) in its private data.
   bool SetPrivateString(const char* key);
   bool SetCropBox(const ASFixedRect& box);
+  // --- page setters (PageGeometry.cpp); the box setters answer false without a page ---
+  bool SetMediaBox(const ASFixedRect& box);
+  bool SetTrimBox(const ASFixedRect& box);
+  bool SetArtBox(const ASFixedRect& box);
+  bool SetBleedBox(const ASFixedRect& box);
+  // Media, crop, trim, art and bleed box, in this order.
+  bool SetAllBoxes(const ASFixedRect& box);
+  void SetRotate(ASInt16 rotation);
+  void SetDuration(ASFixed duration);
+  void SetTransition(PDTrans transition);
+  // --- content removal (ContentRemoval.cpp): top-level elements only ---
+  bool RemoveAllElements();
+  // Containers whose marked-content tag equals the tag (case-sensitive); true even when none matched.
+  bool RemoveMarkedContent(const CString& tag);
+  // The same containers and the first maxPaths top-level paths.
+  bool RemoveMarkedContentAndPaths(const CString& tag, int maxPaths);
   // --- page-wide moves (PageDrawing.cpp); the caller commits ---
   bool MoveContent(ASFixed dx, ASFixed dy, const ASFixedRect& rect, bool flag);
   bool MoveAnnots(ASFixed dx, ASFixed dy);
   bool TransformAnnots(const ASFixedMatrix& matrix);
   // Concatenates the matrix to every pattern dictionary's "Matrix"; pattern streams stay.
   bool TransformPatterns(const ASFixedMatrix& matrix);
+  // Every element the deep walk visits, the clips, the patterns and the annotations.
+  void ScaleContent(double sx, double sy);
+  bool ScaleAnnots(double sx, double sy);
+  // Counter-clockwise degrees about a point of the crop box: 0 its centre, 1 top left, 2 top right, 3
+  // bottom left, 4 bottom right. Commits.
+  void RotateContentAroundAnchor(double degrees, int anchor);
   // --- placing pages (PagePlacement.cpp); called on the target ---
   bool CopyContentFrom(CAcrobatPage& source);
   bool CopyContentAndAnnotsFrom(CAcrobatPage& source, const ASFixedRect& rect, bool adaptCropBox);

@@ -17,20 +17,33 @@ std::set<CosID>& WrittenObjects() {
   return written;
 }
 
-CString Base64Of(const std::vector<char>& bytes) {
-  const int count = static_cast<int>(bytes.size());
-  int length = Base64EncodedSize(count, BASE64_NO_LINE_BREAKS);
-  std::vector<char> out(static_cast<size_t>(length) + 1, 0);
-  Base64Encode(reinterpret_cast<const BYTE*>(bytes.data()), count, out.data(), &length, BASE64_NO_LINE_BREAKS);
-  return CString(out.data(), length);
+// Streams whose element is being written: met again inside themselves they are written as a reference.
+std::set<CosID>& StreamsInProgress() {
+  static std::set<CosID> streams;
+  return streams;
 }
+
+class StreamInProgress {
+ public:
+  explicit StreamInProgress(CosID id) : m_id(id), m_entered(StreamsInProgress().insert(id).second) {}
+  ~StreamInProgress() {
+    if (m_entered) StreamsInProgress().erase(m_id);
+  }
+  StreamInProgress(const StreamInProgress&) = delete;
+  StreamInProgress& operator=(const StreamInProgress&) = delete;
+  bool Entered() const { return m_entered; }
+
+ private:
+  CosID m_id;
+  bool m_entered;
+};
 
 struct ChildContext {
   CString* children;
   bool expand;
 };
 
-ASBool AppendEntryProc(CosObj key, CosObj value, void* clientData) {
+ASBool WriteDictEntryXmlProc(CosObj key, CosObj value, void* clientData) {
   auto* context = static_cast<ChildContext*>(clientData);
   CString element;
   if (WriteCosObjectXml(&value, element, context->expand, ASAtomGetString(CosNameValue(key)))) {
@@ -92,9 +105,9 @@ bool WriteCosObjectXml(const CosObj* object, CString& text, bool expand, const c
         break;
       case CosString: {
         type = "text-base64";
-        ASTArraySize n = 0;
-        const char* bytes = CosStringValue(*object, &n);
-        value = Base64Of(std::vector<char>(bytes, bytes + n));
+        CByteArray bytes;
+        GetCosStringBytes(*object, bytes);
+        Base64EncodeBytes(bytes, value);
         break;
       }
       case CosDict:
@@ -105,7 +118,7 @@ bool WriteCosObjectXml(const CosObj* object, CString& text, bool expand, const c
           children = PageExtras(*object, pageIndex);
         } else if (!CosObjIsIndirect(*object) || expand) {
           ChildContext context{&children, expand};
-          CosObjEnum(*object, AppendEntryProc, &context);
+          CosObjEnum(*object, WriteDictEntryXmlProc, &context);
         }
         break;
       case CosArray:
@@ -121,10 +134,15 @@ bool WriteCosObjectXml(const CosObj* object, CString& text, bool expand, const c
         break;
       case CosStream: {
         type = "stream";
+        const StreamInProgress writing(id);
+        if (!writing.Entered()) break;
         const CosObj dict = CosStreamDict(*object);
-        CString dictElement;
+        CString dictElement, data;
         WriteCosObjectXml(&dict, dictElement, true, "streamdict");
-        children.Format("\r\n<data>%s</data>\r\n%s", static_cast<const char*>(Base64Of(ReadCosStreamData(*object))),
+        CByteArray bytes;
+        GetCosStreamBytes(*object, bytes);
+        Base64EncodeBytes(bytes, data);
+        children.Format("\r\n<data>%s</data>\r\n%s", static_cast<const char*>(data),
                         static_cast<const char*>(dictElement));
         break;
       }
@@ -162,12 +180,58 @@ bool WriteDictEntryAsXml(CosObj dict, const char* key, CString& text, bool expan
   return WriteCosObjectXml(&value, text, expand, key);
 }
 
+bool AppendDictEntryXml(CosObj dict, const char* key, CString& text, bool expand) {
+  CString element;
+  if (!WriteDictEntryAsXml(dict, key, element, expand)) return false;
+  text += element;
+  return true;
+}
+
 bool WriteDictKeysAsXml(CosObj dict, const CStringArray& keys, CString& text, bool expand) {
   WrittenObjects().clear();
-  for (INT_PTR i = 0; i < keys.GetSize(); ++i) {
-    CString element;
-    if (WriteDictEntryAsXml(dict, keys[i], element, expand)) text += element;
-  }
+  for (INT_PTR i = 0; i < keys.GetSize(); ++i) AppendDictEntryXml(dict, keys[i], text, expand);
   WrittenObjects().clear();
   return true;
+}
+
+bool WriteAnnotDictAsXml(CosObj dict, CString& text) {
+  if (CosObjGetType(dict) == CosNull) return false;
+  static const char* const kAnnotKeys[] = {"Subtype", "Contents", "Rect", "NM", "M",   "F",  "BS", "C",  "CA", "T",
+                                           "TU",      "TM",       "H",    "R",  "RC",  "AC", "OC", "Border", "DA", "BC",
+                                           "BG",      "MK",       "FT",   "Ff", "V",   "DV", "Opt", "AS", "AP", "Kids"};
+  CStringArray keys;
+  for (const char* key : kAnnotKeys) keys.Add(key);
+  return WriteDictKeysAsXml(dict, keys, text, true);
+}
+
+namespace {
+
+ASBool CopyDictEntryProc(CosObj key, CosObj value, void* clientData) {
+  MergeCosEntry(*static_cast<CosObj*>(clientData), CosNameValue(key), value);
+  return true;
+}
+
+}  // namespace
+
+bool MergeCosEntry(CosObj dict, ASAtom key, CosObj value) {
+  if (!CosDictKnown(dict, key)) {
+    CosDictPut(dict, key, value);
+    return true;
+  }
+  const CosType type = CosObjGetType(value);
+  if (type != CosDict && type != CosArray) return true;
+  const CosObj existing = CosDictGet(dict, key);
+  if (CosObjGetType(existing) != type) return false;
+  if (type == CosArray) {
+    const ASTArraySize n = CosArrayLength(value);
+    for (ASTArraySize i = 0; i < n; ++i) CosArrayPut(existing, CosArrayLength(existing), CosArrayGet(value, i));
+  } else {
+    MergeCosDict(existing, value);
+  }
+  return true;
+}
+
+void MergeCosDict(CosObj target, CosObj source) {
+  if (CosObjGetType(target) != CosDict || CosObjGetType(source) != CosDict) return;
+  CosObjEnum(source, CopyDictEntryProc, &target);
 }

@@ -2,6 +2,10 @@
 
 #include <tinyxml.h>
 
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -11,36 +15,41 @@
 
 namespace {
 
+long ParseWith(long (*parse)(const char*, char**, int), const char* text, char** end) { return parse(text, end, 10); }
+double ParseWith(double (*parse)(const char*, char**), const char* text, char** end) { return parse(text, end); }
+
 CString Attribute(const TiXmlElement* element, const char* name) {
   const char* value = element->Attribute(name);
   return value ? CString(value) : CString();
-}
-
-std::vector<char> DecodeBase64(const CString& text) {
-  std::vector<char> bytes(static_cast<size_t>(Base64DecodedSize(text.GetLength())) + 4, 0);
-  int length = static_cast<int>(bytes.size());
-  if (!Base64Decode(text, text.GetLength(), reinterpret_cast<BYTE*>(bytes.data()), &length) || length < 0)
-    length = 0;
-  bytes.resize(static_cast<size_t>(length));
-  return bytes;
 }
 
 CosObj ReadStream(CosDoc doc, const TiXmlElement* element, CCosXmlIdMap* ids) {
   const TiXmlElement* data = element->FirstChildElement("data");
   const TiXmlElement* dictElement = element->FirstChildElement("element");
   if (data == nullptr || dictElement == nullptr) return CosNewNull();
-  const std::vector<char> bytes = DecodeBase64(data->GetText() ? data->GetText() : "");
+  CByteArray bytes;
+  Base64ToByteArray(data->GetText() ? data->GetText() : "", bytes);
   const CosObj dict = ReadCosObjectFromXml(doc, dictElement, ids);
   if (CosObjGetType(dict) != CosDict) return CosNewNull();
   CosDictRemove(dict, ASAtomFromString("Length"));
-  ASStm stm = ASMemStmRdOpen(bytes.data(), static_cast<ASUns32>(bytes.size()));
-  const CosObj stream = CosNewStream(doc, true, stm, 0, true, dict, CosNewNull(), static_cast<CosByteMax>(bytes.size()));
+  ASStm stm = ASMemStmRdOpen(reinterpret_cast<const char*>(bytes.GetData()), static_cast<ASUns32>(bytes.GetSize()));
+  const CosObj stream = CosNewStream(doc, true, stm, 0, true, dict, CosNewNull(), static_cast<CosByteMax>(bytes.GetSize()));
   ASStmClose(stm);
   return stream;
 }
 
+// A number only when the whole value reads as one: "12x" is no integer.
+template <class Number, class Parse>
+bool WholeNumber(const CString& value, Parse parse, Number& number) {
+  if (value.IsEmpty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  number = ParseWith(parse, value.GetString(), &end);
+  return errno == 0 && end != nullptr && *end == '\0';
+}
+
 // Nesting deeper than this is read as null: the XML may come from a file.
-const int kMaxDepth = 200;
+const int kMaxDepth = 256;
 thread_local int g_depth = 0;
 
 class DepthGuard {
@@ -54,31 +63,42 @@ class DepthGuard {
 
 }  // namespace
 
+CosObj ResolveIndirectReference(const CCosXmlIdMap& ids, const TiXmlElement* element) {
+  if (element == nullptr || Attribute(element, "indirect") != "true") return CosNewNull();
+  const char* id = element->Attribute("id");
+  if (id == nullptr) return CosNewNull();
+  auto found = ids.find(id);
+  return found != ids.end() ? found->second : CosNewNull();
+}
+
 CosObj ReadCosObjectFromXml(CosDoc doc, const TiXmlElement* element, CCosXmlIdMap* ids) {
   const DepthGuard depth;
   if (element == nullptr || depth.TooDeep()) return CosNewNull();
   const CString type = Attribute(element, "type");
   const bool indirect = Attribute(element, "indirect") == "true";
   const CString id = Attribute(element, "id");
-  if (indirect && ids) {
-    auto found = ids->find(id);
-    if (found != ids->end() && CosObjGetType(found->second) != CosNull) return found->second;
+  if (ids) {
+    const CosObj known = ResolveIndirectReference(*ids, element);
+    if (CosObjGetType(known) != CosNull) return known;
   }
   const CString value = Attribute(element, "value");
   if (type == "text") return MakeCosString(doc, value, true);
   if (type == "text-base64") {
-    const std::vector<char> bytes = DecodeBase64(value);
-    return CosNewString(doc, false, bytes.data(), static_cast<ASTArraySize>(bytes.size()));
+    CByteArray bytes;
+    Base64ToByteArray(value, bytes);
+    return CosNewString(doc, false, reinterpret_cast<const char*>(bytes.GetData()),
+                        static_cast<ASTArraySize>(bytes.GetSize()));
   }
   if (type == "name") return CosNewName(doc, false, ASAtomFromString(value));
   if (type == "int") {
-    int number = 0;
-    return element->QueryIntAttribute("value", &number) == TIXML_SUCCESS ? CosNewInteger(doc, false, number)
-                                                                          : CosNewNull();
+    long number = 0;
+    return WholeNumber(value, std::strtol, number) && number >= INT32_MIN && number <= INT32_MAX
+               ? CosNewInteger(doc, false, static_cast<ASInt32>(number))
+               : CosNewNull();
   }
   if (type == "fixed") {
     double number = 0;
-    return element->QueryDoubleAttribute("value", &number) == TIXML_SUCCESS
+    return WholeNumber(value, std::strtod, number) && std::isfinite(number)
                ? CosNewFixed(doc, false, FloatToASFixed(number))
                : CosNewNull();
   }

@@ -14,13 +14,23 @@ bool IsControlCharW(WCHAR c);
 bool GetCosStringText(CosObj obj, CString& text, bool toHostEncoding, bool replaceControlChars);
 // A name's characters, or a non-empty string decoded as PDF text (PDFDocEncoding or UTF-16 with mark),
 // control characters replaced by blanks when asked. False (empty text) for other objects.
-// The filtered data of a stream, whole.
-std::vector<char> ReadCosStreamData(CosObj stream);
 // The data of a stream read as PDF text (a script kept in a stream); false for other objects.
 bool GetCosStreamText(CosObj stream, CStringW& text, bool replaceControlChars);
 bool GetCosObjectTextW(CosObj obj, CStringW& text, bool replaceControlChars);
+// A name's characters or a non-empty string in the host encoding, XML-escaped; false for other objects.
+bool GetCosObjectDisplayText(CosObj obj, CString& text);
+// The decoded data of a stream, whole (image filters stay applied); false when there is none.
+bool GetCosStreamBytes(CosObj stream, CByteArray& bytes);
+// The raw bytes of a non-empty string; false otherwise.
+bool GetCosStringBytes(CosObj obj, CByteArray& bytes);
+// A new host text (the caller destroys it) of a non-empty string's PDF text; none otherwise.
+ASText GetCosStringASText(CosObj obj);
+bool IsCosNull(CosObj obj);
+bool IsCosNullRef(const CosObj* obj);
+void InitNullCosObj(CosObj& obj);
 // A direct string of the host text translated to PDF text: PDFDocEncoding, or UTF-16 big endian with
 // mark when unicode is set.
 CosObj MakeCosString(CosDoc doc, const char* hostText, bool unicode);
 // A direct string of the text's bytes as they are.
 CosObj NewCosStringFromText(CosDoc doc, const CString& text);
+CosObj MakeCosStringW(CosDoc doc, const CStringW& text);

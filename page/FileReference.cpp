@@ -20,6 +20,8 @@ void Release(ASPathName path) {
 
 CFileSpec::CFileSpec(CosObj object) : m_fileSpec(PDFileSpecFromCosObj(object)) {}
 
+CFileSpec::CFileSpec(PDAction action) : m_fileSpec(PDActionGetFileSpec(action)) {}
+
 bool CFileSpec::IsValid() const { return PDFileSpecIsValid(m_fileSpec) != 0; }
 
 bool CFileSpec::ResolveAgainstDocument(PDDoc document) const {

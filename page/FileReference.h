@@ -8,6 +8,8 @@
 class CFileSpec {
  public:
   explicit CFileSpec(CosObj object);
+  // The specification under the action's "F" entry (a launch or remote go-to action).
+  explicit CFileSpec(PDAction action);
   bool IsValid() const;
   // Whether the host finds the file it names from the folder of the document's file.
   bool ResolveAgainstDocument(PDDoc document) const;

@@ -364,6 +364,74 @@ bool CAcrobatPage::MoveAnnots(ASFixed dx, ASFixed dy) {
   return true;
 }
 
+bool CAcrobatPage::ScaleAnnots(double sx, double sy) {
+  if (!m_pdPage) return false;
+  const int count = GetNumAnnots();
+  for (int i = 0; i < count; ++i) ScaleAnnot(i, sx, sy);
+  return true;
+}
+
+void CAcrobatPage::ScaleContent(double sx, double sy) {
+  if (!m_pdPage) return;
+  ScaleFactors factors;
+  factors.sx = sx;
+  factors.sy = sy;
+  ForEachElement(ScaleElementProc, &factors);
+  CClipElementMap clips(10);
+  CollectClipElements(clips);
+  for (POSITION pos = clips.GetStartPosition(); pos;) {
+    PDEElement element = nullptr;
+    int value = 0;
+    clips.GetNextAssoc(pos, element, value);
+    CAcrobatElement(element).Scale(sx, sy);
+  }
+  ASFixedMatrix scale;
+  InitIdentityMatrix(scale);
+  ScaleMatrix(scale, sx, sy);
+  TransformPatterns(scale);
+  ScaleAnnots(sx, sy);
+}
+
+void CAcrobatPage::RotateContentAroundAnchor(double degrees, int anchor) {
+  if (!m_pdPage) return;
+  ASFixedRect crop{};
+  GetCropBox(crop);
+  double x = 0, y = 0;
+  switch (anchor) {
+    case 1:
+      x = ASFixedToFloat(crop.left), y = ASFixedToFloat(crop.top);
+      break;
+    case 2:
+      x = ASFixedToFloat(crop.right), y = ASFixedToFloat(crop.top);
+      break;
+    case 3:
+      x = ASFixedToFloat(crop.left), y = ASFixedToFloat(crop.bottom);
+      break;
+    case 4:
+      x = ASFixedToFloat(crop.right), y = ASFixedToFloat(crop.bottom);
+      break;
+    default:
+      // The centre of the box where it lies, not its size halved: a box need not start at the origin.
+      x = (ASFixedToFloat(crop.left) + ASFixedToFloat(crop.right)) / 2;
+      y = (ASFixedToFloat(crop.bottom) + ASFixedToFloat(crop.top)) / 2;
+      break;
+  }
+  DURING
+    ASFixedMatrix toOrigin, rotation, back, turned, matrix;
+    InitIdentityMatrix(toOrigin);
+    TranslateMatrix(toOrigin, -x, -y);
+    InitIdentityMatrix(rotation);
+    RotateMatrix(rotation, degrees);
+    InitIdentityMatrix(back);
+    TranslateMatrix(back, x, y);
+    ConcatMatrix(rotation, toOrigin, turned);
+    ConcatMatrix(back, turned, matrix);
+    TransformContent(matrix);
+    CommitContent();
+  HANDLER
+  END_HANDLER
+}
+
 bool CAcrobatPage::TransformAnnots(const ASFixedMatrix& matrix) {
   if (!m_pdPage) return false;
   const int count = GetNumAnnots();

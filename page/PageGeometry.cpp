@@ -55,6 +55,38 @@ PDTrans CAcrobatPage::GetTransition() const { return PDPageGetTransition(m_pdPag
 
 ASFixed CAcrobatPage::GetDuration() const { return PDPageGetDuration(m_pdPage); }
 
+bool CAcrobatPage::SetMediaBox(const ASFixedRect& box) {
+  if (!m_pdPage) return false;
+  PDPageSetMediaBox(m_pdPage, box);
+  return true;
+}
+
+namespace {
+
+bool SetNamedBox(PDPage page, const char* name, const ASFixedRect& box) {
+  if (!page) return false;
+  PDPageSetBox(page, ASAtomFromString(name), box);
+  return true;
+}
+
+}  // namespace
+
+bool CAcrobatPage::SetTrimBox(const ASFixedRect& box) { return SetNamedBox(m_pdPage, "TrimBox", box); }
+
+bool CAcrobatPage::SetArtBox(const ASFixedRect& box) { return SetNamedBox(m_pdPage, "ArtBox", box); }
+
+bool CAcrobatPage::SetBleedBox(const ASFixedRect& box) { return SetNamedBox(m_pdPage, "BleedBox", box); }
+
+bool CAcrobatPage::SetAllBoxes(const ASFixedRect& box) {
+  return SetMediaBox(box) && SetCropBox(box) && SetTrimBox(box) && SetArtBox(box) && SetBleedBox(box);
+}
+
+void CAcrobatPage::SetRotate(ASInt16 rotation) { PDPageSetRotate(m_pdPage, rotation); }
+
+void CAcrobatPage::SetDuration(ASFixed duration) { PDPageSetDuration(m_pdPage, duration); }
+
+void CAcrobatPage::SetTransition(PDTrans transition) { PDPageSetTransition(m_pdPage, transition); }
+
 bool CAcrobatPage::HasTransition() const {
   if (!m_pdPage) return false;
   return !PDTransEqual(PDPageGetTransition(m_pdPage), PDTransNull());

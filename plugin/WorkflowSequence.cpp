@@ -81,10 +81,9 @@ char* HostCopy(const void* bytes, size_t size, size_t extra) {
 }
 
 void PutBinary(ASCab cab, const char* key, const CString& text) {
-  int size = Base64DecodedSize(text.GetLength());
   CByteArray bytes;
-  bytes.SetSize(size > 0 ? size : 1);
-  if (!Base64Decode(text, text.GetLength(), bytes.GetData(), &size)) return;
+  if (!Base64ToByteArray(text, bytes)) return;
+  const int size = static_cast<int>(bytes.GetSize());
   if (char* blob = HostCopy(bytes.GetData(), static_cast<size_t>(size), 1))
     ASCabPutBinary(cab, key, blob, static_cast<ASTArraySize>(size));
 }

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "ProgramRun.h"
+#include "TempTree.h"
 
 namespace {
 
@@ -89,6 +93,38 @@ TEST(Base64, Utf16Text) {
   EXPECT_TRUE(Base64DecodeToText("QQAAAEIA", back));  // up to the first zero unit
   EXPECT_EQ(back, CStringW(u"A"));
   EXPECT_FALSE(Base64DecodeToText(nullptr, back));
+}
+
+
+// Against Python's coder: its text broken into lines of 76 with CR LF is ours with flags 0, and the
+// byte-array forms give its unbroken text and its bytes back.
+TEST(Base64, AgreesWithPython) {
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) bytes += static_cast<char>((i * 37 + i / 7) % 256);
+  qvtest::TempTree tree;
+  tree.Write("bytes.bin", bytes);
+  const qvtest::ProgramRun python = qvtest::RunProgram(
+      {"python3", "-c",
+       "import base64,sys; t=base64.b64encode(open(sys.argv[1],'rb').read()).decode();"
+       "sys.stdout.write('\\r\\n'.join(t[i:i+76] for i in range(0,len(t),76)))",
+       tree.Linux("bytes.bin")});
+  ASSERT_EQ(python.exitCode, 0) << python.output;
+  EXPECT_EQ(Encode(bytes, 0), python.output);
+  CByteArray array;
+  array.SetSize(static_cast<INT_PTR>(bytes.size()));
+  std::copy(bytes.begin(), bytes.end(), array.GetData());
+  CString unbroken;
+  ASSERT_TRUE(Base64EncodeBytes(array, unbroken));
+  std::string expected = python.output;
+  expected.erase(std::remove(expected.begin(), expected.end(), '\r'), expected.end());
+  expected.erase(std::remove(expected.begin(), expected.end(), '\n'), expected.end());
+  EXPECT_EQ(std::string(unbroken.GetString()), expected);
+  CByteArray back;
+  ASSERT_TRUE(Base64ToByteArray(CString(python.output.c_str()), back));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(back.GetData()), static_cast<size_t>(back.GetSize())), bytes);
+  CString empty = "x";
+  EXPECT_TRUE(Base64EncodeBytes(CByteArray(), empty));
+  EXPECT_TRUE(empty.IsEmpty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <set>
+#include <utility>
 
 #include <qpdf/QPDF.hh>
 
@@ -13,6 +14,7 @@
 #include "host/engine/core/Error.h"
 #include "host/engine/core/FixedPoint.h"
 #include "host/engine/pdf/CosObjects.h"
+#include "host/engine/pdf/StreamFilters.h"
 
 namespace {
 
@@ -306,10 +308,12 @@ ASInt32 CosStreamLength(CosObj stream) {
 
 ASStm CosStreamOpenStm(CosObj stream, ASInt32 mode) {
   QPDFObjectHandle h = Typed(stream, &QPDFObjectHandle::isStream);
-  std::shared_ptr<Buffer> data = host::FailAs(cosErrReadError, [&] {
-    return mode == cosOpenFiltered ? h.getStreamData(qpdf_dl_specialized) : h.getRawStreamData();
+  std::string data = host::FailAs(cosErrReadError, [&] {
+    if (mode == cosOpenFiltered) return host::pdf::DecodedStreamData(h);
+    std::shared_ptr<Buffer> raw = h.getRawStreamData();
+    return std::string(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
   });
-  return host::NewMemoryReadStream(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
+  return host::NewMemoryReadStream(std::move(data));
 }
 
 CosObj CosObjCopy(CosObj srcObj, CosDoc destDoc, ASBool copyIndirect) {

@@ -51,6 +51,10 @@ void PDPageSetBox(PDPage page, ASAtom boxName, ASFixedRect box) {
   pdf::SetPageBox(page->doc->document, page->dict, AtomText(boxName), pdf::FromFixedRect(box));
 }
 
+void PDPageSetMediaBox(PDPage page, ASFixedRect mediaBox) {
+  pdf::SetPageBox(page->doc->document, page->dict, "MediaBox", pdf::FromFixedRect(mediaBox));
+}
+
 void PDPageSetCropBox(PDPage page, ASFixedRect cropBox) {
   pdf::SetPageBox(page->doc->document, page->dict, "CropBox", pdf::FromFixedRect(cropBox));
 }

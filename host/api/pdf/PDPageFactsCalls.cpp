@@ -52,6 +52,18 @@ ASBool PDPageHasTransparency(PDPage page, ASBool includeAnnotAppearances) {
   return FailAs(peErrBadContent, [&] { return pdf::PageHasTransparency(page->dict, includeAnnotAppearances != 0); }) ? 1 : 0;
 }
 
+void PDPageSetDuration(PDPage page, ASFixed duration) {
+  pdf::SetPageDuration(page->dict, FixedToDouble(duration));
+  pdf::MarkChanged(page->doc->document);
+}
+
+void PDPageSetTransition(PDPage page, PDTrans trans) {
+  const CosObj obj{trans.a, trans.b};
+  if (!IsNullHandle(obj) && CosDocOf(obj) != page->doc->cos.get()) throw Error(cosErrDocMismatch);
+  pdf::SetPageTransition(page->dict, IsNullHandle(obj) ? QPDFObjectHandle::newNull() : CosToQpdf(obj));
+  pdf::MarkChanged(page->doc->document);
+}
+
 PDTrans PDTransNull() { return PDTrans{0, 0}; }
 
 ASBool PDTransEqual(PDTrans a, PDTrans b) {

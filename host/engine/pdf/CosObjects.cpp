@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "host/engine/core/Error.h"
+#include "host/engine/pdf/StreamFilters.h"
 #include "platform/hostapi/CosTypes.h"
 
 namespace host {
@@ -136,9 +137,12 @@ QPDFObjectHandle NewStream(QPDF& q, const std::string& data, QPDFObjectHandle at
   QPDFObjectHandle filter = attributes.isDictionary() ? attributes.getKey("/Filter") : QPDFObjectHandle::newNull();
   QPDFObjectHandle parms = attributes.isDictionary() ? attributes.getKey("/DecodeParms") : QPDFObjectHandle::newNull();
   if (!decodeParms.isNull()) parms = decodeParms;
-  if (encode) {
+  if (encode && filter.isNull()) {
     // Plain data: stored unfiltered; the writer compresses it.
     stream.replaceStreamData(data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+  } else if (encode) {
+    const std::string encoded = EncodeStreamData(data, filter, parms);
+    stream.replaceStreamData(encoded, filter, parms);
   } else {
     stream.replaceStreamData(data, filter, parms);
   }

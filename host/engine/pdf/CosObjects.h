@@ -20,8 +20,9 @@ QPDFObjectHandle CopyWithin(QPDF& q, QPDFObjectHandle object, bool deep);
 // A copy in another document, with everything it refers to (references to pages become null).
 QPDFObjectHandle CopyInto(QPDF& dest, QPDFObjectHandle object);
 
-// A new stream of the document with `data`. `encode`: the data is plain and stored unfiltered (the
-// writer compresses it); otherwise it is already encoded with the attributes' /Filter and
+// A new stream of the document with `data`. `encode`: the data is plain, or image data with only its image
+// filters applied; the general filters the attributes name are applied to it, and without a /Filter it is
+// stored unfiltered (the writer compresses it); otherwise it is already encoded with the attributes' /Filter and
 // /DecodeParms, or `decodeParms` when that is not null. Other attributes go into the stream's dictionary.
 QPDFObjectHandle NewStream(QPDF& q, const std::string& data, QPDFObjectHandle attributes, QPDFObjectHandle decodeParms,
                            bool encode);

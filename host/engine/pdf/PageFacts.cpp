@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "host/engine/core/Error.h"
 #include "host/engine/pdf/Annotations.h"
 #include "host/engine/pdf/PageTree.h"
 
@@ -77,6 +78,24 @@ double PageDuration(QPDFObjectHandle page) {
 QPDFObjectHandle PageTransition(QPDFObjectHandle page) {
   QPDFObjectHandle trans = page.getKey("/Trans");
   return trans.isDictionary() ? trans : QPDFObjectHandle::newNull();
+}
+
+void SetPageDuration(QPDFObjectHandle page, double seconds) {
+  if (seconds < 0) {
+    page.removeKey("/Dur");
+  } else {
+    page.replaceKey("/Dur", QPDFObjectHandle::newReal(seconds, 3, true));
+  }
+}
+
+void SetPageTransition(QPDFObjectHandle page, QPDFObjectHandle transition) {
+  if (transition.isNull()) {
+    page.removeKey("/Trans");
+  } else if (!transition.isDictionary()) {
+    throw Error(pdErrBadArgument);
+  } else {
+    page.replaceKey("/Trans", transition.isIndirect() ? transition : transition.shallowCopy());
+  }
 }
 
 bool PageHasTransparency(QPDFObjectHandle page, bool includeAnnotAppearances) {

@@ -1,6 +1,10 @@
 // Cos objects as handles: types, containers, raw strings, streams, copies and handle lifetime.
 #include <cstring>
 
+#include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/Pl_DCT.hh>
+
 #include "host/api/core/HostStream.h"
 #include "host/api/pdf/CosTable.h"
 #include "tests/host/api/PdfSupport.h"
@@ -194,4 +198,63 @@ TEST(PdfCos, HandlesOfAClosedDocumentAreRefused) {
   EXPECT_EQ(host::CosFromQpdf(doc, viaAccessor).b, root.b);  // indirect objects keep their slot
   PDDocClose(doc);
   EXPECT_EQ(HostErrorOf([&] { CosObjGetType(root); }), cosErrInvalidObj);
+}
+
+// Encoding applies the general filters the dictionary names; image filters count as applied already.
+// Decoded reading undoes the general ones only, so image data comes back as it was given.
+TEST(PdfCos, EncodedStreamsApplyGeneralFiltersAndKeepImageData) {
+  struct Case {
+    const char* filter;  // PDF syntax of the /Filter value
+    const char* storedFilter;  // what /Filter holds in the saved file
+    bool decodableByQpdf;
+  } cases[] = {
+      {"/FlateDecode", "/FlateDecode", true},
+      {"[ /ASCII85Decode /FlateDecode ]", "/FlateDecode", true},
+      {"[ /AHx /RL ]", "[ /AHx /RL ]", true},
+      {"/LZWDecode", "/FlateDecode", true},
+      {"[ /FlateDecode /DCTDecode ]", "[ /FlateDecode /DCTDecode ]", false},
+      {"/DCTDecode", "/DCTDecode", false},
+  };
+  std::string bytes;
+  for (int i = 0; i < 3000; ++i) bytes += static_cast<char>((i * 7) % 251 + (i % 13 == 0 ? 0 : 3));
+  bytes += std::string(9, '\0');  // an all-zero group for ASCII85's "z"
+  // A real JPEG where the data counts as DCT-coded: the checker decodes it.
+  Pl_Buffer jpegOut("jpeg");
+  Pl_DCT dct("dct", &jpegOut, 20, 10, 1, JCS_GRAYSCALE);
+  std::string gray(200, '\x80');
+  dct.write(reinterpret_cast<const unsigned char*>(gray.data()), gray.size());
+  dct.finish();
+  std::unique_ptr<Buffer> jpegBuffer(jpegOut.getBuffer());
+  const std::string jpeg(reinterpret_cast<const char*>(jpegBuffer->getBuffer()), jpegBuffer->getSize());
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.filter);
+    const std::string& payload = c.decodableByQpdf ? bytes : jpeg;
+    qvtest::TempTree tree;
+    {
+      NewDoc d;
+      CosObj attrs = CosNewDict(d.cos, 0, 1);
+      std::string filterText = c.filter;
+      CosDictPut(attrs, A("Filter"), host::CosFromQpdf(d.cos, QPDFObjectHandle::parse(filterText)));
+      CosDictPut(attrs, A("Length"), CosNewInteger(d.cos, 0, 5));
+      ASStm in = ASMemStmRdOpen(payload.data(), static_cast<ASUns32>(payload.size()));
+      CosObj stream = CosNewStream(d.cos, 1, in, 0, 1, attrs, CosNewNull(), -1);
+      ASStmClose(in);
+      EXPECT_EQ(ReadAll(CosStreamOpenStm(stream, cosOpenFiltered)), payload);
+      CosDictPut(CosDocGetRoot(d.cos), A("Data"), stream);
+      Path out(tree.WindowsW("filters.pdf"));
+      PDDocSave(d.doc, PDSaveFull, out.name, nullptr, nullptr, nullptr);
+    }
+    const std::string path = tree.Linux("filters.pdf");
+    ASSERT_TRUE(QpdfCheck(path));
+    Doc reopened(tree, "filters.pdf");
+    CosObj stream = CosDictGet(CosDocGetRoot(PDDocGetCosDoc(reopened.doc)), A("Data"));
+    EXPECT_EQ(ReadAll(CosStreamOpenStm(stream, cosOpenFiltered)), payload);
+    EXPECT_EQ(host::CosToQpdf(CosStreamDict(stream)).getKey("/Filter").unparse(), c.storedFilter);
+    if (c.decodableByQpdf) {
+      // The independent reader decodes the stored data to the payload.
+      auto shown = qvtest::RunProgram({"qpdf", "--show-object=" + std::to_string(CosObjGetID(stream)),
+                                       "--filtered-stream-data", path});
+      EXPECT_EQ(shown.output, payload);
+    }
+  }
 }
