@@ -236,6 +236,31 @@ class CAcrobatDoc {
   // The top-level bookmarks.
   bool GetBookmarks(CArray<PDBookmark, const PDBookmark&>& bookmarks) const;
 
+  // Adding pages (AcrobatDocPageInsertion.cpp). Indexes name the page after which new pages go, -1 the
+  // front. A first source page past the source's end inserts nothing (true); a count past it is cut.
+  bool InsertPages(CAcrobatDoc& source, int after, int firstSourcePage, int count);
+  bool InsertPagesWithFlags(CAcrobatDoc& source, int after, int firstSourcePage, int count, ASUns16 flags);
+  bool InsertFile(const char* path, int after, int firstSourcePage, int count);
+  bool AppendFile(const char* path, int after);
+  // A page the size of page `after`'s crop box (612 by 828 in a document without pages); an index outside
+  // the pages appends. InsertBlankPageEx puts a page before the first for a negative index.
+  bool InsertBlankPage(int after);
+  bool InsertBlankPageEx(int after);
+  // A last page with the lines from (10, y), 12 points apart; x is not read. A new document is made
+  // when the object holds none.
+  bool AppendTextPage(const CStringArray& lines, const ASFixedRect& mediaBox, ASFixed x, ASFixed y);
+  bool AppendTextPageW(const CStringWArray& lines, const ASFixedRect& mediaBox, ASFixed x, ASFixed y);
+  // A new page after `after` with the content, annotations, rotation, transition and duration of
+  // `sourcePage` of this document.
+  bool CopyPageContents(int after, int sourcePage);
+  // A new page after `after` rebuilt from the top-level content elements of the source's page.
+  bool CopyPageElementsToNewPage(CAcrobatDoc& source, int after, int sourcePage);
+  // Pages firstPage .. endPage - 1 carry the text in their private data.
+  bool SetPagesPrivateString(int firstPage, int endPage, const CString& text);
+  // A new last bookmark `level` levels down the last children (fewer where the tree ends), leading to
+  // the page when it is one of the document's.
+  void AddBookmarkAtLevel(const CString& title, int level, int page);
+
   // Page text (AcrobatDocPageText.cpp, PageText.h). Areas are in view space; words count at an overlap of 0.5.
   bool FindTextMatches(int firstPage, int lastPage, const ASFixedRect* area, bool includeAnnotText,
                        const CArray<CSearchString, const CSearchString&>& terms,
