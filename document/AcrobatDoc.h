@@ -36,6 +36,15 @@ struct CPageBoxInfo;
 // Called for every message the object logs or notifies; the result is not used.
 typedef int (*AcrobatDocMessageProc)(const CStringW& message, void* userData);
 
+// Page indexes to page indexes (extraction: source page to the index of its copy).
+typedef CMap<int, int, int, int> CPageIndexMap;
+
+// Two page anchors naming a range of pages; an empty To names the one page From.
+struct CPageAnchorPair {
+  CString From;
+  CString To;
+};
+
 // Counters of CAcrobatDoc::GetPageContentStats.
 struct CPageContentStats {
   ASUns32 pagesRead = 0;
@@ -260,6 +269,38 @@ class CAcrobatDoc {
   // A new last bookmark `level` levels down the last children (fewer where the tree ends), leading to
   // the page when it is one of the document's.
   void AddBookmarkAtLevel(const CString& title, int level, int page);
+
+  // Copying pages into another document (AcrobatDocPageExtraction.cpp). Extraction makes the target a new
+  // document; a map's keys are source pages, and after extraction each value is the index of its copy.
+  // A cancel keeps the pages copied so far and answers false.
+  bool ExtractPagesInMap(CAcrobatDoc& target, CPageIndexMap& pages, bool showProgress);
+  bool ExtractPages(CAcrobatDoc& target, const CDWordArray& pages, bool showProgress);
+  bool ExtractPageList(CAcrobatDoc& target, CDWordArray& pages, bool sort, bool allowDuplicates, bool showProgress);
+  // Appending to the target's end: the map's values in the order of its keys, the list in its order.
+  bool AppendPagesInMap(CAcrobatDoc& target, const CPageIndexMap& pages);
+  bool AppendPageList(CAcrobatDoc& target, const CDWordArray& pages);
+  // `count` pages from `start` (options: 1 odd, 2 even, 4 reversed, 16 start counted from the end). A
+  // target without pages gets a first placeholder page, removed at the end unless `keepPlaceholder`.
+  bool InsertPageSubset(CAcrobatDoc& target, int start, int count, int options, bool keepPlaceholder = false);
+  void GetPageBoxSummary(ASFixedRect& cropUnion, int& trimBoxPages, int& bleedBoxPages);
+
+  // Removing and reordering pages (AcrobatDocPageDeletion.cpp). Deleting the last page leaves a notice page.
+  bool DeletePages(int first, int last);
+  // The list is walked from its end; with replaceWithStub the pages stay, emptied, showing stubText.
+  bool DeletePageList(const CDWordArray& pages, bool showProgress, bool replaceWithStub, const WCHAR* stubText);
+  bool DeletePagesInMap(const CPageIndexMap& pages, bool showProgress);
+  // Pairs of page anchors (an empty To: one page); each unusable anchor is reported in `errors`.
+  bool DeletePagesByAnchors(const CArray<CPageAnchorPair>& pairs, int& deletedCount, CStringWArray& errors);
+  void MovePage(int after, int page);
+  // Moves groups of pagesPerGroup pages from firstPage..lastPage in between the pages before them, one group
+  // every `step` pages after `start`.
+  bool MovePageRange(int start, int step, int firstPage, int lastPage, int pagesPerGroup);
+  // Pages first..last in reverse order.
+  bool MovePages(int first, int last);
+  // Pages from firstPage show the content of the source's pages; what leads to them and their annotations stay.
+  bool ReplacePages(CAcrobatDoc& source, int firstPage, int firstSourcePage, int count);
+  bool ReplacePagesFromFile(const char* path, int firstPage, int firstSourcePage, int count);
+  void RemoveAllBookmarks();
 
   // Page text (AcrobatDocPageText.cpp, PageText.h). Areas are in view space; words count at an overlap of 0.5.
   bool FindTextMatches(int firstPage, int lastPage, const ASFixedRect* area, bool includeAnnotText,

@@ -5,6 +5,7 @@
 
 #include "document/AcrobatDoc.h"
 #include "document/PageText.h"
+#include "document/ProgressOperation.h"
 #include "foundation/ProgressPump.h"
 #include "foundation/RegularExpression.h"
 #include "foundation/TextEncoding.h"
@@ -37,31 +38,6 @@ class ScopedWordFinder {
 PDWordFinder NewUnicodeWordFinder(PDDoc doc) {
   return PDDocCreateWordFinderUCS(doc, WF_LATEST_VERSION, kWordFinderFlags, nullptr);
 }
-
-// The document's progress operation for one call: begun here, ended with the object.
-class ProgressOperation {
- public:
-  ProgressOperation(ASProgressMonitor monitor, void* data, ASInt32 duration, const char* text)
-      : m_monitor(monitor), m_data(data) {
-    if (!m_monitor) return;
-    if (m_monitor->beginOperation) m_monitor->beginOperation(m_data);
-    if (m_monitor->setDuration) m_monitor->setDuration(duration, m_data);
-    if (m_monitor->setText) {
-      ASText host = StringToASText(text);
-      m_monitor->setText(host, m_data);
-      ASTextDestroy(host);
-    }
-  }
-  ~ProgressOperation() {
-    if (m_monitor && m_monitor->endOperation) m_monitor->endOperation(m_data);
-  }
-  ProgressOperation(const ProgressOperation&) = delete;
-  ProgressOperation& operator=(const ProgressOperation&) = delete;
-
- private:
-  ASProgressMonitor m_monitor;
-  void* m_data;
-};
 
 }  // namespace
 
