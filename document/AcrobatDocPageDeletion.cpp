@@ -1,6 +1,5 @@
 // Removing and reordering pages: deletion by range, list, map or page anchors (optionally leaving stub
-// pages), single moves, interleaving, reversal, replacement from another document, and removal of every
-// bookmark. A document never ends up without a page.
+// pages), single moves, interleaving, reversal, and removal of every bookmark. A document never ends up without a page.
 #include <algorithm>
 
 #include "document/AcrobatDoc.h"
@@ -157,28 +156,6 @@ bool CAcrobatDoc::MovePages(int first, int last) {
     ok = false;
   END_HANDLER
   return ok;
-}
-
-bool CAcrobatDoc::ReplacePages(CAcrobatDoc& source, int firstPage, int firstSourcePage, int count) {
-  if (!m_pdDoc) return false;
-  const int n = source.GetNumPages();
-  if (firstSourcePage >= n) return true;
-  if (firstSourcePage + count - 1 >= n) count = n - firstSourcePage;
-  bool ok = false;
-  DURING
-    PDDocReplacePages(m_pdDoc, firstPage, source.m_pdDoc, firstSourcePage, count, false, nullptr, nullptr, nullptr,
-                      nullptr);
-    ok = true;
-  HANDLER
-    ok = false;
-  END_HANDLER
-  return ok;
-}
-
-bool CAcrobatDoc::ReplacePagesFromFile(const char* path, int firstPage, int firstSourcePage, int count) {
-  CAcrobatDoc source;
-  if (!source.Open(path)) return false;
-  return ReplacePages(source, firstPage, firstSourcePage, count);
 }
 
 void CAcrobatDoc::RemoveAllBookmarks() {

@@ -1,5 +1,6 @@
 // Adding pages to a document: pages of another document or file, blank pages, pages of text lines, copies
-// of a page, pages rebuilt from another page's elements; private page marks; a merge's folder bookmarks.
+// of a page, pages rebuilt from another page's elements; pages replaced from another document; private
+// page marks; a merge's folder bookmarks.
 #include "document/AcrobatDoc.h"
 
 #include "library/AcrobatAction.h"
@@ -11,6 +12,23 @@ namespace {
 
 // Pages of a document without any: 612 by 828 points.
 const ASFixedRect kBlankPageBox{0, 0, Int32ToFixed(612), Int32ToFixed(828)};
+
+// The host call with the source's pages from `first`: nothing (and true) from past the source's end, a
+// count reaching past it cut; false when the host raised.
+template <class HostCall>
+bool CopySourcePages(CAcrobatDoc& source, int first, int count, HostCall call) {
+  const int n = source.GetNumPages();
+  if (first >= n) return true;
+  if (first + count - 1 >= n) count = n - first;
+  bool ok = false;
+  DURING
+    call(source.m_pdDoc, first, count);
+    ok = true;
+  HANDLER
+    ok = false;
+  END_HANDLER
+  return ok;
+}
 
 PDBookmark LastChild(PDBookmark parent) {
   PDBookmark child = PDBookmarkGetFirstChild(parent);
@@ -28,18 +46,21 @@ bool CAcrobatDoc::InsertPages(CAcrobatDoc& source, int after, int firstSourcePag
 }
 
 bool CAcrobatDoc::InsertPagesWithFlags(CAcrobatDoc& source, int after, int firstSourcePage, int count, ASUns16 flags) {
-  if (!m_pdDoc) return false;
-  const int n = source.GetNumPages();
-  if (firstSourcePage >= n) return true;
-  if (firstSourcePage + count - 1 >= n) count = n - firstSourcePage;
-  bool ok = false;
-  DURING
-    PDDocInsertPages(m_pdDoc, after, source.m_pdDoc, firstSourcePage, count, flags, nullptr, nullptr, nullptr, nullptr);
-    ok = true;
-  HANDLER
-    ok = false;
-  END_HANDLER
-  return ok;
+  return m_pdDoc && CopySourcePages(source, firstSourcePage, count, [&](PDDoc from, int first, int n) {
+    PDDocInsertPages(m_pdDoc, after, from, first, n, flags, nullptr, nullptr, nullptr, nullptr);
+  });
+}
+
+bool CAcrobatDoc::ReplacePages(CAcrobatDoc& source, int firstPage, int firstSourcePage, int count) {
+  return m_pdDoc && CopySourcePages(source, firstSourcePage, count, [&](PDDoc from, int first, int n) {
+    PDDocReplacePages(m_pdDoc, firstPage, from, first, n, false, nullptr, nullptr, nullptr, nullptr);
+  });
+}
+
+bool CAcrobatDoc::ReplacePagesFromFile(const char* path, int firstPage, int firstSourcePage, int count) {
+  CAcrobatDoc source;
+  if (!source.Open(path)) return false;
+  return ReplacePages(source, firstPage, firstSourcePage, count);
 }
 
 bool CAcrobatDoc::InsertFile(const char* path, int after, int firstSourcePage, int count) {
