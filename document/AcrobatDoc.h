@@ -40,6 +40,15 @@ class CPageSelection;
 // Called for every message the object logs or notifies; the result is not used.
 typedef int (*AcrobatDocMessageProc)(const CStringW& message, void* userData);
 
+// Page indexes to page indexes (extraction: source page to the index of its copy).
+typedef CMap<int, int, int, int> CPageIndexMap;
+
+// Two page anchors naming a range of pages; an empty To names the one page From.
+struct CPageAnchorPair {
+  CString From;
+  CString To;
+};
+
 // Counters of CAcrobatDoc::GetPageContentStats.
 struct CPageContentStats {
   ASUns32 pagesRead = 0;
@@ -239,6 +248,63 @@ class CAcrobatDoc {
   bool GetBookmarkCount(int& count) const;
   // The top-level bookmarks.
   bool GetBookmarks(CArray<PDBookmark, const PDBookmark&>& bookmarks) const;
+
+  // Adding pages (AcrobatDocPageInsertion.cpp). Indexes name the page after which new pages go, -1 the
+  // front. A first source page past the source's end inserts nothing (true); a count past it is cut.
+  bool InsertPages(CAcrobatDoc& source, int after, int firstSourcePage, int count);
+  bool InsertPagesWithFlags(CAcrobatDoc& source, int after, int firstSourcePage, int count, ASUns16 flags);
+  bool InsertFile(const char* path, int after, int firstSourcePage, int count);
+  bool AppendFile(const char* path, int after);
+  // A page the size of page `after`'s crop box (612 by 828 in a document without pages); an index outside
+  // the pages appends. InsertBlankPageEx puts a page before the first for a negative index.
+  bool InsertBlankPage(int after);
+  bool InsertBlankPageEx(int after);
+  // A last page with the lines from (10, y), 12 points apart; x is not read. A new document is made
+  // when the object holds none.
+  bool AppendTextPage(const CStringArray& lines, const ASFixedRect& mediaBox, ASFixed x, ASFixed y);
+  bool AppendTextPageW(const CStringWArray& lines, const ASFixedRect& mediaBox, ASFixed x, ASFixed y);
+  // A new page after `after` with the content, annotations, rotation, transition and duration of
+  // `sourcePage` of this document.
+  bool CopyPageContents(int after, int sourcePage);
+  // A new page after `after` rebuilt from the top-level content elements of the source's page.
+  bool CopyPageElementsToNewPage(CAcrobatDoc& source, int after, int sourcePage);
+  // Pages firstPage .. endPage - 1 carry the text in their private data.
+  bool SetPagesPrivateString(int firstPage, int endPage, const CString& text);
+  // A new last bookmark `level` levels down the last children (fewer where the tree ends), leading to
+  // the page when it is one of the document's.
+  void AddBookmarkAtLevel(const CString& title, int level, int page);
+
+  // Copying pages into another document (AcrobatDocPageExtraction.cpp). Extraction makes the target a new
+  // document; a map's keys are source pages, and after extraction each value is the index of its copy.
+  // A cancel keeps the pages copied so far and answers false.
+  bool ExtractPagesInMap(CAcrobatDoc& target, CPageIndexMap& pages, bool showProgress);
+  bool ExtractPages(CAcrobatDoc& target, const CDWordArray& pages, bool showProgress);
+  bool ExtractPageList(CAcrobatDoc& target, CDWordArray& pages, bool sort, bool allowDuplicates, bool showProgress);
+  // Appending to the target's end: the map's values in the order of its keys, the list in its order.
+  bool AppendPagesInMap(CAcrobatDoc& target, const CPageIndexMap& pages);
+  bool AppendPageList(CAcrobatDoc& target, const CDWordArray& pages);
+  // `count` pages from `start` (options: 1 odd, 2 even, 4 reversed, 16 start counted from the end). A
+  // target without pages gets a first placeholder page, removed at the end unless `keepPlaceholder`.
+  bool InsertPageSubset(CAcrobatDoc& target, int start, int count, int options, bool keepPlaceholder = false);
+  void GetPageBoxSummary(ASFixedRect& cropUnion, int& trimBoxPages, int& bleedBoxPages);
+
+  // Removing and reordering pages (AcrobatDocPageDeletion.cpp). Deleting the last page leaves a notice page.
+  bool DeletePages(int first, int last);
+  // The list is walked from its end; with replaceWithStub the pages stay, emptied, showing stubText.
+  bool DeletePageList(const CDWordArray& pages, bool showProgress, bool replaceWithStub, const WCHAR* stubText);
+  bool DeletePagesInMap(const CPageIndexMap& pages, bool showProgress);
+  // Pairs of page anchors (an empty To: one page); each unusable anchor is reported in `errors`.
+  bool DeletePagesByAnchors(const CArray<CPageAnchorPair>& pairs, int& deletedCount, CStringWArray& errors);
+  void MovePage(int after, int page);
+  // Moves groups of pagesPerGroup pages from firstPage..lastPage in between the pages before them, one group
+  // every `step` pages after `start`.
+  bool MovePageRange(int start, int step, int firstPage, int lastPage, int pagesPerGroup);
+  // Pages first..last in reverse order.
+  bool MovePages(int first, int last);
+  // Pages from firstPage show the content of the source's pages; what leads to them and their annotations stay.
+  bool ReplacePages(CAcrobatDoc& source, int firstPage, int firstSourcePage, int count);
+  bool ReplacePagesFromFile(const char* path, int firstPage, int firstSourcePage, int count);
+  void RemoveAllBookmarks();
 
   // Page text (AcrobatDocPageText.cpp, PageText.h). Areas are in view space; words count at an overlap of 0.5.
   bool FindTextMatches(int firstPage, int lastPage, const ASFixedRect* area, bool includeAnnotText,

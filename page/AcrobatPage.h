@@ -209,6 +209,9 @@ class CAcrobatPage {
   void AppendImageWithNewData(PDEImage image, const ASUns8* data, ASInt32 length);
   // 14-point Arial lines, all starting at (x, y); under the existing content.
   void AddUnicodeTextLines(ASFixed x, ASFixed y, const CStringWArray& lines);
+  // 12-point lines from (x, y), each 12 points below the one before, drawn by a text stamp; committed.
+  bool AddTextLines(ASFixed x, ASFixed y, const CStringArray& lines);
+  bool AddTextLinesW(ASFixed x, ASFixed y, const CStringWArray& lines);
   bool AppendContentFrom(CAcrobatPage& source, ASFixed dx, ASFixed dy);
   // Top-level elements (forms as a whole), clips, patterns and annotations.
   bool TransformContent(const ASFixedMatrix& matrix);

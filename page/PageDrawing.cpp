@@ -13,6 +13,7 @@
 #include "page/JpegHeader.h"
 #include "page/PagePrivateData.h"
 #include "page/PathObjects.h"
+#include "page/TextStamp.h"
 #include "platform/hostapi/HostFrame.h"
 #include "plugin/PlugInHandshake.h"
 
@@ -226,6 +227,34 @@ void CAcrobatPage::AppendImageWithNewData(PDEImage image, const ASUns8* data, AS
   if (mask) PDERelease(mask);
   if (created) PDERelease(created);
   if (space) PDERelease(space);
+}
+
+namespace {
+
+// A stamp's defaults are those of a watermark (turned, outlined): plain filled lines here.
+void PlainLines(CTextStamp& stamp) {
+  stamp.Angle = 0;
+  stamp.RenderMode = 0;
+}
+
+}  // namespace
+
+bool CAcrobatPage::AddTextLines(ASFixed x, ASFixed y, const CStringArray& lines) {
+  if (!AcquireContent()) return false;
+  CTextStamp stamp(12);
+  PlainLines(stamp);
+  bool drawn = stamp.DrawLines(GetDoc(), m_pdPage, m_pdeContent, x, y, Int32ToFixed(12), lines);
+  CommitContent();
+  return drawn;
+}
+
+bool CAcrobatPage::AddTextLinesW(ASFixed x, ASFixed y, const CStringWArray& lines) {
+  if (!AcquireContent()) return false;
+  CTextStamp stamp(12);
+  PlainLines(stamp);
+  bool drawn = stamp.DrawLinesW(GetDoc(), m_pdPage, m_pdeContent, x, y, Int32ToFixed(12), lines);
+  CommitContent();
+  return drawn;
 }
 
 void CAcrobatPage::AddUnicodeTextLines(ASFixed x, ASFixed y, const CStringWArray& lines) {

@@ -200,6 +200,11 @@ void PDDocInsertPages(PDDoc doc, ASInt32 mergeAfterThisPage, PDDoc doc2, ASInt32
   pdf::InsertPages(doc->document, mergeAfterThisPage, DocOf(doc2), startPage, numPages);
 }
 
+void PDDocReplacePages(PDDoc doc, ASInt32 startPage, PDDoc doc2, ASInt32 startPageDoc2, ASInt32 numPages,
+                       ASBool mergeTextAnnots, ProgressMonitor, void*, CancelProc, void*) {
+  pdf::ReplacePages(doc->document, startPage, doc2->document, startPageDoc2, numPages, mergeTextAnnots != 0);
+}
+
 void PDDocMovePage(PDDoc doc, ASInt32 moveAfterThisPage, ASInt32 pageToMove) {
   pdf::MovePage(doc->document, moveAfterThisPage, pageToMove);
 }

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct Document {
   // Documents whose objects were copied into this one: QPDF reads their stream data only when this
   // document is written, so they stay readable after their own close.
   std::vector<std::shared_ptr<QPDF>> sources;
+  // Pages copied in from other documents, by the QPDF instance they came from (its unique id): QPDF
+  // gives one copy per foreign object, so a page inserted again needs a fresh reading of its source.
+  std::map<unsigned long long, std::set<QPDFObjGen>> copiedPages;
   std::shared_ptr<OutlineTree> outlines;  // the outline tree as last read (Outlines.h)
 
   QPDF& Qpdf() const { return *qpdf; }

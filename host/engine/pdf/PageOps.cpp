@@ -1,7 +1,16 @@
 #include "host/engine/pdf/PageOps.h"
 
+#include <map>
+#include <set>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
 #include "host/engine/core/Error.h"
+#include "host/engine/pdf/Destinations.h"
 #include "host/engine/pdf/Document.h"
+#include "host/engine/pdf/NameTrees.h"
 #include "host/engine/pdf/PageGeometry.h"
 #include "host/engine/pdf/PageTree.h"
 #include "host/engine/pdf/Security.h"
@@ -34,6 +43,158 @@ ASInt32 NormaliseAfter(Document& doc, ASInt32 afterIndex) {
   if (afterIndex == PDBeforeFirstPage) return -1;
   if (afterIndex < -1 || afterIndex >= n) throw Error(pdErrBadPageIndex);
   return afterIndex;
+}
+
+// The pages of `source` to copy, read from a QPDF whose pages have not been copied into `doc` yet:
+// QPDF hands out one copy per foreign object, so pages inserted a second time come from a fresh
+// reading of the source. Stream data is copied at once, so no source stays open for the target.
+struct SourcePageSet {
+  std::shared_ptr<Buffer> bytes;  // of a fresh reading: outlives the QPDF that reads it
+  std::shared_ptr<QPDF> owner;
+  std::vector<QPDFObjectHandle> pages;
+};
+
+void ReadAfresh(QPDF& source, SourcePageSet& set) {
+  QPDFWriter writer(source);
+  writer.setOutputMemory();
+  writer.setPreserveEncryption(false);
+  writer.write();
+  set.bytes = writer.getBufferSharedPointer();
+  set.owner = std::make_shared<QPDF>();
+  set.owner->setSuppressWarnings(true);
+  set.owner->processMemoryFile("copy", reinterpret_cast<const char*>(set.bytes->getBuffer()), set.bytes->getSize());
+  set.owner->setImmediateCopyFrom(true);
+}
+
+SourcePageSet SourcePagesOf(Document& doc, Document& source, ASInt32 start, ASInt32 count) {
+  if (PermRequest(source, PDPermReqObjDoc, PDPermReqOprExport) != PDPermReqGranted) throw Error(pdErrPermissionDenied);
+  auto n = static_cast<ASInt32>(Pages(source).size());
+  if (count == PDAllPages) count = n - start;
+  if (start < 0 || count < 0 || start > n || count > n - start) throw Error(pdErrBadPageIndex);
+  SourcePageSet set;
+  set.owner = source.qpdf;
+  if (count == 0) return set;
+  FailAs(pdErrBadFile, [&] {
+    // Attributes inherited from the source tree would be lost on the way: put them on the pages.
+    source.qpdf->pushInheritedAttributesToPage();
+    const auto& all = Pages(source);
+    std::vector<QPDFObjectHandle> chosen(all.begin() + start, all.begin() + start + count);
+    auto& copied = doc.copiedPages[source.qpdf->getUniqueId()];
+    bool again = &doc == &source;
+    for (auto& page : chosen) again = again || copied.count(page.getObjGen()) > 0;
+    if (!again) {
+      source.qpdf->setImmediateCopyFrom(true);
+      for (auto& page : chosen) copied.insert(page.getObjGen());
+      set.pages = std::move(chosen);
+      return;
+    }
+    ReadAfresh(*source.qpdf, set);
+    std::vector<QPDFObjectHandle> fresh = set.owner->getAllPages();
+    set.pages.assign(fresh.begin() + start, fresh.begin() + start + count);
+  });
+  return set;
+}
+
+// Copies of the pages without their annotations: annotations are copied once every page has its copy,
+// so that links and /P entries leading to any inserted page reach its copy.
+std::vector<QPDFObjectHandle> CopyPages(Document& doc, std::vector<QPDFObjectHandle>& pages) {
+  QPDF& q = doc.Qpdf();
+  std::vector<QPDFObjectHandle> copies;
+  copies.reserve(pages.size());
+  for (auto page : pages) {
+    QPDFObjectHandle annots = page.getKey("/Annots");
+    struct Restore {
+      QPDFObjectHandle page, annots;
+      ~Restore() {
+        if (!annots.isNull()) page.replaceKey("/Annots", annots);
+      }
+    } restore{page, annots};
+    if (!annots.isNull()) page.removeKey("/Annots");
+    copies.push_back(q.copyForeignObject(page));
+  }
+  return copies;
+}
+
+// The annotations of the source pages onto their copies; widgets join the target's form (fields renamed
+// where their names clash), references to pages that were not copied become null.
+void CopyAnnotations(Document& doc, std::vector<QPDFObjectHandle>& pages,
+                     std::vector<QPDFObjectHandle>& copies) {
+  if (pages.empty()) return;
+  QPDFAcroFormDocumentHelper sourceForm(pages.front().getQPDF());
+  QPDFAcroFormDocumentHelper targetForm(doc.Qpdf());
+  for (size_t i = 0; i < pages.size(); ++i) {
+    QPDFObjectHandle annots = pages[i].getKey("/Annots");
+    if (!annots.isArray() || annots.getArrayNItems() == 0) continue;
+    targetForm.fixCopiedAnnotations(copies[i], pages[i], sourceForm);
+  }
+}
+
+// The destination a link or GoTo action names: its /Dest, or its action's /D.
+void ReplaceNamedTarget(QPDFObjectHandle annot, std::map<std::string, QPDFObjectHandle>& explicitOf) {
+  auto replace = [&](QPDFObjectHandle holder, const char* key) {
+    QPDFObjectHandle dest = holder.getKey(key);
+    std::string name;
+    if (dest.isName()) {
+      name = dest.getName().substr(1);
+    } else if (dest.isString()) {
+      name = dest.getStringValue();
+    } else {
+      return;
+    }
+    auto found = explicitOf.find(name);
+    if (found != explicitOf.end()) holder.replaceKey(key, found->second.shallowCopy());
+  };
+  if (!annot.isDictionary()) return;
+  replace(annot, "/Dest");
+  QPDFObjectHandle action = annot.getKey("/A");
+  if (action.isDictionary() && action.getKey("/S").isNameAndEquals("/GoTo")) replace(action, "/D");
+}
+
+// Named destinations of the source (catalog dictionary and name tree) that lead to copied pages join the
+// target's /Dests tree. A name the target already uses keeps its meaning there; the copied links and
+// actions that use the incoming name get its explicit destination instead.
+void CopyNamedDestinations(Document& doc, QPDF& from, std::vector<QPDFObjectHandle>& pages,
+                           std::vector<QPDFObjectHandle>& copies) {
+  std::set<QPDFObjGen> copied;
+  for (auto& page : pages) copied.insert(page.getObjGen());
+  std::vector<std::pair<std::string, QPDFObjectHandle>> incoming;
+  QPDFObjectHandle dests = from.getRoot().getKey("/Dests");
+  if (dests.isDictionary()) {
+    for (auto& item : dests.ditems()) incoming.emplace_back(item.first.substr(1), item.second);
+  }
+  QPDFObjectHandle tree = NameTreeOf(from, "Dests");
+  if (tree.isDictionary()) {
+    NameTreeEnum(tree, [&](QPDFObjectHandle key, QPDFObjectHandle value) {
+      incoming.emplace_back(key.getStringValue(), value);
+      return true;
+    });
+  }
+  QPDF& q = doc.Qpdf();
+  std::map<std::string, QPDFObjectHandle> explicitOf;
+  std::set<std::string> added;
+  QPDFObjectHandle targetTree;
+  for (auto& entry : incoming) {
+    QPDFObjectHandle array = UnwrapDestination(entry.second);
+    if (!array.isArray() || array.getArrayNItems() == 0) continue;
+    QPDFObjectHandle page = array.getArrayItem(0);
+    if (!page.isIndirect() || copied.count(page.getObjGen()) == 0) continue;
+    if (added.count(entry.first) || explicitOf.count(entry.first)) continue;
+    QPDFObjectHandle value = entry.second.isIndirect() ? entry.second : from.makeIndirectObject(entry.second);
+    QPDFObjectHandle copy = q.copyForeignObject(value);
+    if (!NamedDestinationValue(doc, QPDFObjectHandle::newString(entry.first)).isNull()) {
+      explicitOf[entry.first] = UnwrapDestination(copy);
+      continue;
+    }
+    if (!targetTree.isInitialized()) targetTree = MakeNameTree(q, "Dests");
+    NameTreePut(targetTree, entry.first, copy);
+    added.insert(entry.first);
+  }
+  if (explicitOf.empty()) return;
+  for (auto& copy : copies) {
+    QPDFObjectHandle annots = copy.getKey("/Annots");
+    if (!annots.isArray()) continue;
+    for (auto& annot : annots.aitems()) ReplaceNamedTarget(annot, explicitOf);
+  }
 }
 
 }  // namespace
@@ -84,38 +245,75 @@ void MovePage(Document& doc, ASInt32 afterIndex, ASInt32 pageToMove) {
 }
 
 void InsertPages(Document& doc, ASInt32 afterIndex, Document& source, ASInt32 start, ASInt32 count) {
-  if (&doc == &source) throw Error(pdErrBadArgument);
   Require(doc, PDPermReqOprInsert);
-  if (PermRequest(source, PDPermReqObjDoc, PDPermReqOprExport) != PDPermReqGranted) throw Error(pdErrPermissionDenied);
   afterIndex = NormaliseAfter(doc, afterIndex);
-  const auto& sourcePages = Pages(source);
-  auto n = static_cast<ASInt32>(sourcePages.size());
-  if (count == PDAllPages) count = n - start;
-  if (start < 0 || count < 0 || start > n || count > n - start) throw Error(pdErrBadPageIndex);
-  if (count == 0) return;
-  // Attributes inherited from the source tree would be lost on the way: put them on the pages.
-  source.qpdf->pushInheritedAttributesToPage();
-  std::vector<QPDFObjectHandle> chosen(sourcePages.begin() + start, sourcePages.begin() + start + count);
+  SourcePageSet set = SourcePagesOf(doc, source, start, count);
+  std::vector<QPDFObjectHandle>& chosen = set.pages;
+  if (chosen.empty()) return;
   QPDF& q = doc.Qpdf();
-  KeepSource(doc, source.qpdf);
-  const auto& pages = Pages(doc);
-  QPDFObjectHandle anchor = afterIndex >= 0 ? pages.at(static_cast<size_t>(afterIndex)) : QPDFObjectHandle();
+  QPDFObjectHandle anchor = afterIndex >= 0 ? Pages(doc).at(static_cast<size_t>(afterIndex)) : QPDFObjectHandle();
   // QPDF's page list changes with every page placed, also when a later one fails.
   struct ListChanged {
     Document& doc;
     ~ListChanged() { PagesChanged(doc); }
   } changed{doc};
   FailAs(pdErrBadFile, [&] {
+    std::vector<QPDFObjectHandle> copies = CopyPages(doc, chosen);
     // Each page goes right after the anchor (or to the front): placing them last to first keeps
     // their order and walks the page tree once.
-    for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
+    for (auto it = copies.rbegin(); it != copies.rend(); ++it) {
       if (anchor.isInitialized()) {
         q.addPageAt(*it, false, anchor);
       } else {
         q.addPage(*it, true);
       }
     }
+    CopyAnnotations(doc, chosen, copies);
+    CopyNamedDestinations(doc, *set.owner, chosen, copies);
   });
+  MarkChanged(doc);
+}
+
+void ReplacePages(Document& doc, ASInt32 first, Document& source, ASInt32 start, ASInt32 count, bool mergeTextAnnots) {
+  Require(doc, PDPermReqOprModify);
+  SourcePageSet set = SourcePagesOf(doc, source, start, count);
+  std::vector<QPDFObjectHandle>& chosen = set.pages;
+  auto n = static_cast<ASInt32>(Pages(doc).size());
+  if (first < 0 || first + static_cast<ASInt32>(chosen.size()) > n) throw Error(pdErrBadPageIndex);
+  if (chosen.empty()) return;
+  QPDF& q = doc.Qpdf();
+  FailAs(pdErrBadFile, [&] {
+    std::vector<QPDFObjectHandle> copies = CopyPages(doc, chosen);
+    for (size_t i = 0; i < copies.size(); ++i) {
+      // The target page keeps its identity (links, bookmarks and fields that lead to it) and its
+      // annotations; what it shows comes from the source page.
+      QPDFObjectHandle target = PageAt(doc, first + static_cast<ASInt32>(i));
+      for (const char* key : {"/Contents", "/Resources", "/MediaBox", "/CropBox", "/BleedBox", "/TrimBox",
+                              "/ArtBox", "/Rotate", "/UserUnit", "/Group"}) {
+        QPDFObjectHandle value = copies[i].getKey(key);
+        if (value.isNull()) {
+          target.removeKey(key);
+        } else {
+          target.replaceKey(key, value);
+        }
+      }
+      if (!mergeTextAnnots) continue;
+      QPDFObjectHandle sourceAnnots = chosen[i].getKey("/Annots");
+      if (!sourceAnnots.isArray()) continue;
+      QPDFObjectHandle annots = target.getKey("/Annots");
+      if (!annots.isArray()) {
+        annots = QPDFObjectHandle::newArray();
+        target.replaceKey("/Annots", annots);
+      }
+      for (auto& annot : sourceAnnots.aitems()) {
+        if (!annot.isDictionary() || !annot.getKey("/Subtype").isNameAndEquals("/Text")) continue;
+        QPDFObjectHandle note = annot.isIndirect() ? q.copyForeignObject(annot) : annot.shallowCopy();
+        note.replaceKey("/P", target);
+        annots.appendItem(note);
+      }
+    }
+  });
+  MarkChanged(doc);
 }
 
 }  // namespace pdf

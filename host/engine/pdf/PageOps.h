@@ -17,7 +17,12 @@ void DeletePages(Document& doc, ASInt32 first, ASInt32 last);
 void MovePage(Document& doc, ASInt32 afterIndex, ASInt32 pageToMove);
 // Inserts `count` pages of `source` from `start` (PDAllPages: all) after `afterIndex`
 // (PDBeforeFirstPage, PDLastPage allowed).
+// Annotations come along (widgets join this document's form); links and named destinations into the
+// inserted pages lead to the copies, references to other pages become null.
 void InsertPages(Document& doc, ASInt32 afterIndex, Document& source, ASInt32 start, ASInt32 count);
+// Pages first.. of this document show the content of `count` pages of `source` from `start` (PDAllPages:
+// all) and keep their own annotations, plus the source's text notes when `mergeTextAnnots`.
+void ReplacePages(Document& doc, ASInt32 first, Document& source, ASInt32 start, ASInt32 count, bool mergeTextAnnots);
 
 }  // namespace pdf
 }  // namespace host
