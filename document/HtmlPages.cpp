@@ -97,6 +97,8 @@ bool WriteProcessingSummaryPageW(const CStringW& htmlPath, const CStringW& headi
   ReplaceExtensionW(pdfPath, u"pdf");
   MakeUniqueFileNameW(pdfPath);
   const bool saved = doc.SaveAsW(pdfPath);
+  // A converted document is deleted at its close, also after a save elsewhere: the summary is kept.
+  if (saved) PDDocClearFlags(doc.m_pdDoc, PDDocDeleteOnClose);
   if (saved && openWhenDone) {
     doc.Close();
     OpenInViewerW(pdfPath);

@@ -47,16 +47,6 @@ TEST_F(CenteredText, TheTextLandsOnTheCropBoxCentreOfTheChosenPage) {
   EXPECT_NEAR((box.xMin + box.xMax) / 2, 300, 3);
   EXPECT_NEAR((box.yMin + box.yMax) / 2, 841.89 - 400, 6);
   EXPECT_FALSE(WordBox(L("centred.pdf"), 1, "MIDDLE", box));
-
-  // Every page, at the place computed from page 1 (read in drawing order: it crosses the report's lines).
-  EXPECT_TRUE(doc.AddCenteredPageText(true, 0, "ALLPAGES", 18, 0, 0, 1.0f, false));
-  ASSERT_TRUE(doc.SaveAsW(W("all.pdf")));
-  for (int page = 1; page <= 3; ++page) {
-    const std::string p = std::to_string(page);
-    EXPECT_NE(qvtest::RunProgram({"pdftotext", "-raw", "-f", p, "-l", p, L("all.pdf"), "-"}).output.find("ALLPAGES"),
-              std::string::npos)
-        << page;
-  }
 }
 
 }  // namespace

@@ -170,11 +170,7 @@ void SaveDocument(PDDoc doc, const std::u16string& windowsTarget, ASUns16 saveFl
   api::DropCompactSaveRequest(doc);
   if (options.copy) return;
   // A file the document was to delete at its close is a temporary one: it goes once the document moved on.
-  // The flag named the temporary file; the file saved to is the caller's and stays.
-  if (moved && (doc->flags & PDDocDeleteOnClose)) {
-    if (!previous.empty()) ::unlink(previous.c_str());
-    doc->flags &= ~PDDocDeleteOnClose;
-  }
+  if (moved && (doc->flags & PDDocDeleteOnClose) && !previous.empty()) ::unlink(previous.c_str());
   if (moved) doc->windowsPath = windowsTarget;
   doc->fileCurrent = false;  // the bound path names new bytes now
   ASInt32& flags = Flags(doc);
