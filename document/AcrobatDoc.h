@@ -30,6 +30,8 @@ struct CSearchString;
 class CTextSearchRule;
 class CFormField;
 class CEmbeddedFileInfo;
+struct CBatesSettings;
+struct CWatermarkSettings;
 struct CDocumentProperty;
 struct CDocumentPropertyW;
 struct CPageBoxInfo;
@@ -223,6 +225,35 @@ class CAcrobatDoc {
   // order; a file specification or attachment annotation found again by its object number.
   bool GetEmbeddedFiles(CArray<CEmbeddedFileInfo>& files) const;
   bool ReadEmbeddedFileByObjectNumber(ASInt32 objectNumber, CEmbeddedFileInfo& info) const;
+  // The tree's records followed by those of every page's file-attachment annotations, collection-item
+  // keys shown by the portfolio schema's display names.
+  bool GetFileAttachments(CArray<CEmbeddedFileInfo>& files) const;
+  // Every file GetFileAttachments lists written into the folder under unique names (ExtractEmbeddedFile).
+  bool ExtractEmbeddedFiles(const CString& folder, bool readDocuments, CArray<CEmbeddedFileInfo>& files) const;
+
+  // Attaching (AcrobatDocAttachments.cpp). A file becomes an entry of the "EmbeddedFiles" tree under a key
+  // not yet taken: its name, then "name (1).ext" ...; the wide forms use Doc, Doc1 ... (a portfolio's
+  // initial document is "Doc") and keep the name in "F" and "UF", with collection-item values in "CI".
+  // False without a document, when modification is refused, or for a file that cannot be read.
+  bool AttachFile(const char* path, const char* description);
+  bool AttachFileW(const CStringW& path, const WCHAR* description);
+  bool AttachFileW(const CStringW& path, const WCHAR* description, const CMapStringWToStringW& itemValues);
+  // writeNamesDirectly puts the pair into the root's "Names" array itself (in key order, replacing an
+  // entry of the same key) instead of through the host's tree insertion.
+  bool AttachStream(const char* name, const char* description, CosObj stream, bool writeNamesDirectly);
+  bool AttachStreamW(const CStringW& name, const WCHAR* description, CosObj stream, bool writeNamesDirectly);
+  bool AttachStreamW(const CStringW& name, const WCHAR* description, CosObj stream, bool writeNamesDirectly,
+                     const CMapStringWToStringW& itemValues);
+  // True also when the tree had no such key.
+  bool RemoveEmbeddedFile(const char* name);
+
+  // Portfolios (AcrobatDocPortfolio.cpp): the object's document replaced by a new one-page portfolio whose
+  // schema has a text field per name; the schema read back (records owned by the map, CollectionField.h).
+  bool CreatePortfolio(const CStringWArray& fieldNames);
+  bool GetCollectionSchema(CMapStringToPtr& fields) const;
+  // Collection-item keys of the records that name schema fields replaced by the fields' display names;
+  // false (records unchanged) without a readable schema.
+  bool BuildRenameMap(CArray<CEmbeddedFileInfo>& files) const;
 
   // Macros ("{filename}", "{page4}", "{Title}", ...) in the text replaced by values of this document for the
   // page index; true when the text held a macro. The short form is page index 0 and no auto value.
@@ -394,6 +425,53 @@ class CAcrobatDoc {
   // 4 when the command is missing or the host raised.
   ASUns16 ExecuteJavaScript(const char* script);
   ASUns16 ExecuteJavaScriptW(const CStringW& script);
+  // Host commands on the document (HostCommandSettings.h); the status as above.
+  ASUns16 AddBatesNumbers(const CBatesSettings& settings);
+  ASUns16 ApplyWatermark(const CWatermarkSettings& settings);
+  // Runs "PaperCapture" step by step while it answers "working", until its cancel procedure says stop.
+  ASUns16 RunOcr();
+  ASUns16 ReduceFileSize();
+  // A script run through the forms table; false when the host raised or has no forms table. The wide
+  // form hands back the script's result text (empty when none).
+  bool RunScript(const char* script);
+  bool RunScriptW(const WCHAR* script, CStringW& result);
+  // The XFA data as XML (CosObjectXml.h) in a text file; false without XFA or when it cannot be written.
+  bool ExportXfaAsXml(const CString& path);
+  // Gives up what Acquire took; nothing else changes.
+  void ReleaseDoc();
+
+  // Form fields and the digital ID by script (AcrobatDocScripts.cpp): each copy of a named field on the
+  // 0-based page; the host's annotation scan; login with the certificate of that SHA-1 hash (empty: the
+  // user picks one), logout. True when the host ran the script.
+  bool DuplicateFormFields(const CStringArray& fieldNames, int page);
+  bool SyncAnnotScan();
+  bool LoginDigitalId(const CStringW& certificateHash);
+  bool LogoutDigitalId();
+  // Certifies every signature field (or a new hidden "_Signature" field on the last page) with the user's
+  // digital ID by script; true when filling in is refused afterwards, else false with the reason in
+  // `message`. CertifySignatureFields: the same for the existing fields, judged the same way.
+  bool SignDocument(bool addHiddenField, CStringW& message);
+  bool CertifySignatureFields();
+  // Field values from maps of fully qualified names (AcrobatDocFieldValues.cpp). A read-only field only
+  // with overrideReadOnly (read-only again afterwards); check boxes and radio buttons of an XFA form by
+  // script; push buttons of the wide form also get their value's icon (relative to basePath). `count`
+  // says how many were set, a script's entries counted when the host ran it. False without a form, for a
+  // field that is missing or not set (logged), or when the host raised (the rest is skipped).
+  bool SetFieldValues(const CMapStringToString& values, int& count, bool overrideReadOnly);
+  bool SetFieldValuesW(const CMapStringWToStringW& values, int& count, bool overrideReadOnly, const CStringW& basePath);
+  // Each field found by name made read-only; false only without a document.
+  bool SetFieldsReadOnly(const CStringArray& names, int& count);
+
+  // Pages made from HTML (HtmlPages.cpp) by the host's converter: the code, cropped to its content; a
+  // template with its keys replaced by the values (in the map's order).
+  bool CreateFromHtmlCode(const CStringW& html);
+  bool CreateFromHtmlTemplate(const CStringW& templatePath, const CMapStringWToStringW& replacements);
+
+  // Text centred on page pageIndex's crop box (on every page at that place with allPages), turned by the
+  // angle, in grey (colour 0) or nearly pure red, green or blue (1, 2, 3). False when the font cannot be
+  // made or the host raised while stamping (pages stamped by then stay so); nothing is shown.
+  bool AddCenteredPageText(bool allPages, int pageIndex, const char* text, int fontSize, int angleDegrees, int colour,
+                           float opacity, bool behind);
 
   // Password security; the caller saves afterwards.
   bool ApplySecurity(const CSecuritySettings& settings);
@@ -418,8 +496,27 @@ class CAcrobatDoc {
   bool SaveBlockToPathName(ASPathName pathName, ASFileSys fileSys, BlockVersion version, ASUns16 major,
                            ASUns16 minor, ASUns32 extendedOptions);
   ASPathName CopyTo(ASPathName pathName, ASFileSys fileSys, bool alert);
+  CosObj NewAttachmentStream(const CStringW& path);
   bool ApplySecurityRecord(const CSecuritySettings& settings, bool legacy);
 };
+
+// Both objects strings of the same bytes.
+bool CosStringsEqual(CosObj a, CosObj b);
+// Writes the embedded file stream into the folder (ending with a separator) under the cleaned name ("Doc"
+// when empty, "Unnamed" before a leading dot; unique when asked) and fills the record. With readDocument a
+// PDF written is opened to read its pages and ID, and what it embeds is extracted beside it. False when the
+// stream cannot be read or the file cannot be written whole; no partial file is left.
+bool ExtractEmbeddedFile(CosObj stream, CosObj name, const CString& folder, bool makeUnique, const CString& description,
+                         CEmbeddedFileInfo& info, bool readDocument);
+
+// Whether the name tree has the name with a value other than the null object.
+bool NameTreeHasName(PDNameTree tree, const char* name);
+// LoginDigitalId and LogoutDigitalId on the host's active document.
+bool LoginDigitalId(const CStringW& certificateHash);
+bool LogoutDigitalId();
+// The digital ID the user picks on the active document: login name, certificate hash and validity end;
+// true when a hash came back.
+bool GetDigitalIdInfo(CStringW& loginName, CStringW& hash, CStringW& validityEnd);
 
 // The document of the host's active document view; null when there is none.
 PDDoc GetActivePDDoc();

@@ -63,23 +63,27 @@ AVCommandStatus SetCommandInputsWithView(AVCommand cmd, PDDoc doc, const char* p
   return FillInputs(cmd, doc, path, true);
 }
 
-AVCommandStatus RunJavaScriptCommand(PDDoc doc, const CStringW& script) {
+AVCommandStatus RunHostCommand(const char* name, PDDoc doc, const char* path, const HostCommandRun& run) {
   AVCommandStatus status = kAVCommandInError;
   AVCommand cmd = nullptr;
   ASCab config = nullptr;
   ASCab params = nullptr;
   DURING
-    cmd = AVCommandNew(ASAtomFromString("JavaScript"));
+    cmd = AVCommandNew(ASAtomFromString(name));
     if (cmd) {
       config = ASCabNew();
       ASCabPutInt(config, "UIPolicy", kAVCommandUISilent);
       AVCommandSetConfig(cmd, config);
       params = ASCabNew();
-      ASCabPutText(params, "ScriptCode", StringToASTextW(script));
-      ASCabPutText(params, "ScriptName", StringToASTextW(CStringW()));
+      if (run.fromCurrentParams) AVCommandGetParams(cmd, params);
+      if (run.fill) run.fill(params);
       AVCommandSetParams(cmd, params);
-      SetCommandInputs(cmd, doc, GetDocumentFilePath(doc));
-      status = AVCommandExecute(cmd);
+      if (run.withView) {
+        SetCommandInputsWithView(cmd, doc, path);
+      } else {
+        SetCommandInputs(cmd, doc, path);
+      }
+      status = run.execute ? run.execute(cmd) : AVCommandExecute(cmd);
     }
   HANDLER
     status = kAVCommandInError;
@@ -92,6 +96,15 @@ AVCommandStatus RunJavaScriptCommand(PDDoc doc, const CStringW& script) {
   HANDLER
   END_HANDLER
   return status;
+}
+
+AVCommandStatus RunJavaScriptCommand(PDDoc doc, const CStringW& script) {
+  HostCommandRun run;
+  run.fill = [&](ASCab params) {
+    ASCabPutText(params, "ScriptCode", StringToASTextW(script));
+    ASCabPutText(params, "ScriptName", StringToASTextW(CStringW()));
+  };
+  return RunHostCommand("JavaScript", doc, GetDocumentFilePath(doc), run);
 }
 
 CString GetDocumentFilePath(PDDoc doc) { return GetPDDocFilePath(doc); }

@@ -8,6 +8,8 @@
 // The cabinet is made for the call and destroyed after it; the command keeps its own copy.
 #pragma once
 
+#include <functional>
+
 #include "platform/hostapi/HostTypes.h"
 #include "platform/mfc/Mfc.h"
 
@@ -15,6 +17,17 @@
 // gives an empty base name and extension.
 AVCommandStatus SetCommandInputs(AVCommand cmd, PDDoc doc, const char* path);
 AVCommandStatus SetCommandInputsWithView(AVCommand cmd, PDDoc doc, const char* path);
+
+// How RunHostCommand fills and runs a command.
+struct HostCommandRun {
+  bool fromCurrentParams = false;  // the parameters start as the command's current ones
+  bool withView = false;           // SetCommandInputsWithView
+  std::function<void(ASCab params)> fill;                  // puts the parameters; may raise
+  std::function<AVCommandStatus(AVCommand cmd)> execute;   // null: AVCommandExecute
+};
+// Runs a host command by name on the document: configuration "UIPolicy" 3, the parameters, the inputs of
+// the path, then the run. The final status; 4 when the host has no such command or raises.
+AVCommandStatus RunHostCommand(const char* name, PDDoc doc, const char* path, const HostCommandRun& run);
 
 // Runs the host command "JavaScript" on the document (configuration "UIPolicy" 3, parameters "ScriptCode"
 // and an empty "ScriptName"): the command's final status; 4 when the command cannot be made or the host

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "document/CommandInputs.h"
+#include "foundation/Escaping.h"
 #include "foundation/HostMenusViews.h"
 #include "foundation/HostPaths.h"
 #include "foundation/TextEncoding.h"
@@ -16,13 +17,7 @@ const int kMaxAncestors = 256;
 
 bool IsNull(CosObj obj) { return CosObjGetType(obj) == CosNull; }
 
-// Backslashes doubled, then double quotes preceded by a backslash: a script string literal's content.
-CString EscapeForScript(const char* text) {
-  CString escaped(text);
-  escaped.Replace("\\", "\\\\");
-  escaped.Replace("\"", "\\\"");
-  return escaped;
-}
+CString EscapeForScript(const char* text) { return ScriptStringEscape(CString(text)); }
 
 // The text cut to `limit` characters of its width; narrow text at a whole UTF-8 character.
 CString CutToLength(const CString& text, int limit) {
@@ -271,18 +266,22 @@ bool CFormField::SetXFAValue(PDDoc doc, const CMapStringToString& values) {
     script += line;
   }
   script += "}";
-  if (!HasFormsTable()) return false;
+  return RunFormsTableScript(doc, script.GetString());
+}
+
+bool HasFormsTable() { return gFormsHFT != nullptr; }
+
+bool RunFormsTableScript(PDDoc doc, const char* script) {
+  if (!HasFormsTable() || !script) return false;
   bool ok = false;
   DURING
-    AFExecuteThisScript(doc, script.GetString(), nullptr);
+    AFExecuteThisScript(doc, script, nullptr);
     ok = true;
   HANDLER
     ok = false;
   END_HANDLER
   return ok;
 }
-
-bool HasFormsTable() { return gFormsHFT != nullptr; }
 
 AFPDField FindFormFieldByName(PDDoc doc, const char* name) {
   if (!HasFormsTable() || doc == nullptr || name == nullptr) return AFPDField{0, 0};

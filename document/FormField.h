@@ -80,6 +80,8 @@ typedef CArray<CFormField> CFormFieldArray;
 
 // True when the host offers its optional forms table.
 bool HasFormsTable();
+// The script run in the document through the forms table; false without the table or when the host raised.
+bool RunFormsTableScript(PDDoc doc, const char* script);
 // The field of the name; the null field when there is none or no forms table.
 AFPDField FindFormFieldByName(PDDoc doc, const char* name);
 // The field dictionary's "Parent"; a null object when there is none or the field is not valid.

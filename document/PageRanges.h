@@ -58,6 +58,11 @@ class CPageQuery {
   CTextMatchCondition LastPageQuery;
   bool ExcludeLastPage;
   CDWordArray PageAttributeArray;  // content kinds for target 2
+
+  // One readable line ("Query Set of Pages Matching "x""), words from the key-to-text table
+  // (PageRangeDescriptions.cpp).
+  CStringW GetDescriptionW() const;
+  CString GetDescription() const;
 };
 
 class CRangeOfPages {
@@ -92,6 +97,10 @@ class CRangeOfPages {
   CString SubTitle;
   CPageQuery Query;
   bool PadToEvenNumberOfPages;
+
+  // The query's description when enabled, else "All Pages from 3 to 7 (5 pages)" and the options.
+  CStringW GetDescriptionW() const;
+  CString GetDescription() const;
   // Derived.
   int FirstPage;
   int LastPage;
@@ -211,3 +220,10 @@ struct CHighlightText {
 typedef CArray<CHighlightText, const CHighlightText&> CHighlightTextArray;
 // Appends the items "0", "1", ... of the list cabinet under the key, up to the first missing number.
 void LoadHighlightTextList(ASCab parent, const char* key, CHighlightTextArray& items);
+
+// Page-range descriptions ("1, 3-5, 10-8, 2-6E, 4L, \"Invoice\", Regex=^Total"): the ranges are appended to
+// the document as the items are parsed; a rejected item ends the parse with false and a message saying
+// which item (and for empty items and stray characters why). Pages count from 1 in the text.
+bool ParsePageRangeDescription(CGroupOfPageRanges& output, const CString& description, char separator,
+                               CStringArray& messages);
+bool ParsePageRangeItem(CGroupOfPageRanges& output, const CString& item, CStringArray& messages);

@@ -113,6 +113,34 @@ CString XmlEscape(const CString& text) {
   return out;
 }
 
+namespace {
+
+template <class Text>
+Text ScriptEscaped(const Text& text) {
+  Text out;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const auto c = text[i];
+    if (c == '\\' || c == '"') {
+      out += static_cast<decltype(c)>('\\');
+      out += c;
+    } else if (c == '\r') {
+      out += static_cast<decltype(c)>('\\');
+      out += static_cast<decltype(c)>('r');
+    } else if (c == '\n') {
+      out += static_cast<decltype(c)>('\\');
+      out += static_cast<decltype(c)>('n');
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+CString ScriptStringEscape(const CString& text) { return ScriptEscaped(text); }
+CStringW ScriptStringEscapeW(const CStringW& text) { return ScriptEscaped(text); }
+
 COLORREF ParseHexColor(const CString& text) {
   const char* digits = nullptr;
   if (text.GetLength() == 7)

@@ -1,7 +1,11 @@
 #include "host/api/commands/BuiltInCommands.h"
 
+#include <cstring>
+#include <set>
+
 #include "host/api/HostImpl.h"
 #include "host/api/commands/CommandHandles.h"
+#include "host/api/content/PDEHandles.h"
 #include "host/api/core/HostErrors.h"
 #include "host/api/core/HostPath.h"
 #include "host/api/core/HostText.h"
@@ -14,6 +18,11 @@ namespace api {
 namespace {
 
 const char kSaveInAFolder[] = "WorkflowPlaybackSaveInAFolder";
+
+std::set<PDDoc>& CompactSaveRequests() {
+  static auto* requests = new std::set<PDDoc>;
+  return *requests;
+}
 
 struct ScriptState {
   JavaScriptAnswer answer;
@@ -89,6 +98,25 @@ AVCommandStatus JavaScriptWork(AVCommand cmd) {
   return answer.status;
 }
 
+// The document's next save writes object streams; what the command asks for beyond that is this host's
+// compression anyway.
+AVCommandStatus ReduceFileSizeWork(AVCommand cmd) {
+  PDDoc doc = cmd->Document();
+  if (!doc) return FailCommand(cmd, 0, "The reduce-file-size command has no document.");
+  RequestCompactSave(host::CheckDoc(doc));
+  return kAVCommandDone;
+}
+
+// A script as the forms table receives it: UTF-16BE after its mark, else UTF-8.
+std::string ScriptText(const char* script) {
+  if (!script) return std::string();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(script);
+  if (bytes[0] != 0xFE || bytes[1] != 0xFF) return script;
+  std::u16string wide;
+  for (size_t i = 2; bytes[i] != 0 || bytes[i + 1] != 0; i += 2) wide.push_back(static_cast<char16_t>(bytes[i] << 8 | bytes[i + 1]));
+  return QvUtf16ToUtf8(wide);
+}
+
 AVCommandHandlerRec NewRecord() {
   AVCommandHandlerRec record{};
   record.size = sizeof record;
@@ -136,7 +164,13 @@ void RegisterBuiltInCommands() {
   script.Work = &JavaScriptWork;
   RegisterHandlerRecord("JavaScript", script);
 
+  AVCommandHandlerRec reduce = NewRecord();
+  reduce.GetProps = [](AVCommand, ASCab props) { PutHostCommandProps(props, "Reduce File Size"); };
+  reduce.Work = &ReduceFileSizeWork;
+  RegisterHandlerRecord("ReduceFileSize", reduce);
+
   RegisterWaterBackCommand();
+  RegisterBatesCommand();
 }
 
 JavaScriptAnswer& JavaScriptCommandAnswer() { return Scripts().answer; }
@@ -149,6 +183,29 @@ void RecordScript(PDDoc doc, const std::string& script) {
   state.recorded.push_back(record);
   if (state.observer) state.observer(record);
 }
+
+void RunFormsScript(PDDoc doc, const char* script, char** returnValue) {
+  if (returnValue) *returnValue = nullptr;
+  const std::string text = ScriptText(script);
+  RecordScript(doc, text);
+  const JavaScriptAnswer answer = Scripts().answer;
+  if (answer.effect) answer.effect(doc, text);
+  if (answer.raise != 0) throw host::Error(answer.raise);
+  if (answer.status != kAVCommandDone) throw host::Error(afErrNoScripts);
+  if (returnValue && !answer.result.empty()) {
+    char* copy = static_cast<char*>(hostimpl::ASmalloc(answer.result.size() + 1));
+    std::memcpy(copy, answer.result.c_str(), answer.result.size() + 1);
+    *returnValue = copy;
+  }
+}
+
+void ForgetParsedPageContents(PDDoc doc) {
+  for (auto& live : host::CheckDoc(doc)->livePages) content::DropPageContent(live.second);
+}
+
+void RequestCompactSave(PDDoc doc) { CompactSaveRequests().insert(doc); }
+bool HasCompactSaveRequest(PDDoc doc) { return CompactSaveRequests().count(doc) != 0; }
+void DropCompactSaveRequest(PDDoc doc) { CompactSaveRequests().erase(doc); }
 
 void SetScriptObserver(std::function<void(const RecordedScript&)> observer) { Scripts().observer = std::move(observer); }
 

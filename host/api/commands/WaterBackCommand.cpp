@@ -18,23 +18,6 @@ namespace host {
 namespace api {
 namespace {
 
-// The text in WinAnsiEncoding codes; "?" for what that encoding lacks.
-std::string WinAnsiBytes(const std::u16string& text) {
-  const char* const* glyphs = content::FindNamedEncoding("WinAnsiEncoding");
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t c = text[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    const std::string name = content::UnicodeToGlyphName(c);
-    int code = -1;
-    for (int k = 0; k < 256 && code < 0 && !name.empty(); ++k)
-      if (glyphs[k] && name == glyphs[k]) code = k;
-    if (code < 0 && c >= 0x20 && c < 0x7F) code = static_cast<int>(c);
-    out.push_back(static_cast<char>(code < 0 ? '?' : code));
-  }
-  return out;
-}
-
 struct Settings {
   std::u16string text;
   std::string font = "Helvetica";
@@ -165,7 +148,8 @@ void StampPage(PDDoc doc, ASInt32 index, const Settings& s, PDEFont font, const 
   hostimpl::PDPageRelease(page);
 }
 
-AVCommandStatus WaterBackWork(AVCommand cmd) {
+// "WaterBackCmd" reads "BACKGROUND"; "WatermarkCmd" (`watermarkKeys`) reads "WATERMARK".
+AVCommandStatus StampWork(AVCommand cmd, bool watermarkKeys) {
   PDDoc doc = cmd->Document();
   ASCab params = cmd->Cab("Params");
   if (params) {
@@ -173,9 +157,10 @@ AVCommandStatus WaterBackWork(AVCommand cmd) {
     if (nested) params = nested;
   }
   if (!doc || !params) return FailCommand(cmd, 0, "The watermark command has no document or no parameters.");
+  Settings s = ReadSettings(params);
+  if (watermarkKeys) s.behind = hostimpl::ASCabGetBool(params, "WATERMARK", true) == 0;
   if (hostimpl::ASCabGetBool(params, "FROM_FILE", false))
     return FailCommand(cmd, 0, "The watermark command stamps text only; a page from a file is not supported.");
-  const Settings s = ReadSettings(params);
   if (s.text.empty()) return FailCommand(cmd, 0, "The watermark command has no text to stamp.");
   const ASInt32 count = hostimpl::PDDocGetNumPages(doc);
   const ASInt32 first = s.start < 0 ? 0 : s.start;
@@ -191,7 +176,7 @@ AVCommandStatus WaterBackWork(AVCommand cmd) {
     attrs.name = Atom("Helvetica");  // a face without a standard counterpart
     font = hostimpl::PDEFontCreate(&attrs, sizeof attrs, 0, 255, nullptr, nullptr, Atom("WinAnsiEncoding"), nullptr, 0, 0, 0);
   }
-  const std::string bytes = WinAnsiBytes(s.text);
+  const std::string bytes = content::ToWinAnsi(s.text);
   try {
     for (ASInt32 i = first; i <= last; ++i) {
       const bool evenPage = (i + 1) % 2 == 0;  // page numbers as shown, from 1
@@ -214,8 +199,10 @@ void RegisterWaterBackCommand() {
   record.GetProps = [](AVCommand, ASCab props) { PutHostCommandProps(props, "Add Watermark & Background"); };
   // No dialog of its own on this host: asked for one, it answers cancelled.
   record.ShowDialog = [](AVCommand) -> AVCommandStatus { return kAVCommandCancelled; };
-  record.Work = &WaterBackWork;
+  record.Work = [](AVCommand cmd) { return StampWork(cmd, false); };
   RegisterHandlerRecord("WaterBackCmd", record);
+  record.Work = [](AVCommand cmd) { return StampWork(cmd, true); };
+  RegisterHandlerRecord("WatermarkCmd", record);
 }
 
 }  // namespace api

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "host/api/HostImpl.h"
+#include "host/api/commands/BuiltInCommands.h"
 #include "host/api/content/PDEHandles.h"
 #include "host/api/core/HostFile.h"
 #include "host/api/core/HostPath.h"
@@ -45,6 +46,7 @@ void DestroyDocument(PDDoc doc) {
     delete file;
   }
   ForgetSecurityRecords(doc);
+  api::DropCompactSaveRequest(doc);
   DropCosDoc(doc->cos.get());
   LiveDocs().erase(doc);
   delete doc;
@@ -160,10 +162,12 @@ void SaveDocument(PDDoc doc, const std::u16string& windowsTarget, ASUns16 saveFl
   options.collectGarbage = (saveFlags & PDSaveCollectGarbage) != 0;
   options.major = major;
   options.minor = minor;
+  options.objectStreams = api::HasCompactSaveRequest(doc);
   std::string target = LinuxPathOf(windowsTarget, pdErrCannotSave);
   const std::string previous = doc->document.path;
   bool moved = target != previous;
   const pdf::SaveResult saved = pdf::SaveDocument(doc->document, target, options);
+  api::DropCompactSaveRequest(doc);
   if (options.copy) return;
   // A file the document was to delete at its close is a temporary one: it goes once the document moved on.
   if (moved && (doc->flags & PDDocDeleteOnClose) && !previous.empty()) ::unlink(previous.c_str());

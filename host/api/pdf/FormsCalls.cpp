@@ -127,9 +127,8 @@ void AFPDFieldReset(AFPDField field) {
 }
 
 ASBool AFExecuteThisScript(PDDoc doc, const char* script, char** returnValue) {
-  if (returnValue) *returnValue = nullptr;
-  RecordScript(doc, script ? script : "");
-  throw Error(afErrNoScripts);
+  RunFormsScript(doc, script, returnValue);
+  return true;
 }
 
 }  // namespace api

@@ -87,8 +87,35 @@ PDPageMode PDDocGetPageMode(PDDoc doc) { return pdf::GetPageMode(doc->document);
 
 void PDDocSetPageMode(PDDoc doc, PDPageMode mode) { pdf::SetPageMode(doc->document, mode); }
 
+namespace {
+
+// A certification ("Perms" "DocMDP") with permission level 1 allows no filling in and no change at all.
+bool CertifiedAgainst(PDDoc doc, PDPermReqOpr reqOpr) {
+  static const PDPermReqOpr kChanges[] = {PDPermReqOprCreate, PDPermReqOprDelete,  PDPermReqOprModify,
+                                          PDPermReqOprSecure, PDPermReqOprFillIn,  PDPermReqOprRotate,
+                                          PDPermReqOprCrop,   PDPermReqOprInsert,  PDPermReqOprReplace,
+                                          PDPermReqOprReorder, PDPermReqOprAll};
+  if (std::find(std::begin(kChanges), std::end(kChanges), reqOpr) == std::end(kChanges)) return false;
+  try {
+    QPDFObjectHandle sig = doc->document.Qpdf().getRoot().getKey("/Perms").getKey("/DocMDP");
+    QPDFObjectHandle references = sig.isDictionary() ? sig.getKey("/Reference") : QPDFObjectHandle::newNull();
+    if (!references.isArray()) return false;
+    for (QPDFObjectHandle reference : references.aitems()) {
+      if (!reference.isDictionary() || !reference.getKey("/TransformMethod").isNameAndEquals("/DocMDP")) continue;
+      QPDFObjectHandle p = reference.getKey("/TransformParams").getKey("/P");
+      return (p.isInteger() ? p.getIntValue() : 2) == 1;
+    }
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
+}  // namespace
+
 PDPermReqStatus PDDocPermRequest(PDDoc doc, PDPermReqObj reqObj, PDPermReqOpr reqOpr, void*) {
-  return pdf::PermRequest(doc->document, reqObj, reqOpr);
+  const PDPermReqStatus status = pdf::PermRequest(doc->document, reqObj, reqOpr);
+  if (status == PDPermReqGranted && CertifiedAgainst(doc, reqOpr)) return PDPermReqDenied;
+  return status;
 }
 
 ASInt32 PDDocGetID(PDDoc doc, ASInt32 nElemNum, ASUns8* buffer, ASInt32 bufferSize) {

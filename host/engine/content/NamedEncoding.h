@@ -18,5 +18,8 @@ extern const NamedEncodingTable kNamedEncodings[7];
 // the name is unknown.
 const char* const* FindNamedEncoding(const std::string& name);
 
+// The text in WinAnsiEncoding codes; "?" for what that encoding lacks.
+std::string ToWinAnsi(const std::u16string& text);
+
 }  // namespace content
 }  // namespace host

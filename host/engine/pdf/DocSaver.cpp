@@ -81,6 +81,7 @@ bool Write(Document& doc, const std::string& path, const SaveOptions& options, b
   try {
     QPDFWriter w(doc.Qpdf(), path.c_str());
     if (linearize) w.setLinearization(true);
+    if (options.objectStreams) w.setObjectStreamMode(qpdf_o_generate);
     if (!options.collectGarbage && !options.linearize) w.setPreserveUnreferencedObjects(true);
     if (options.major > 0) {
       w.setMinimumPDFVersion(std::to_string(options.major) + "." + std::to_string(options.minor < 0 ? 0 : options.minor));

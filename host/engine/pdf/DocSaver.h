@@ -16,6 +16,7 @@ struct SaveOptions {
   bool collectGarbage = false;  // drop objects that nothing refers to
   int major = 0;                // the PDF version to write at least; 0 keeps the document's
   int minor = 0;
+  bool objectStreams = false;   // write object streams (smaller files)
 };
 
 // What a save wrote.

@@ -1,0 +1,13 @@
+// Pages written as HTML and turned into PDF by the host's converter: the processing summary.
+#pragma once
+
+#include "platform/mfc/Mfc.h"
+
+// Writes the summary (heading, date, user, computer, host version, build date, links to the inputs and the
+// output folder as file:// URLs of their Linux paths; every text escaped) as UTF-8 HTML at the path,
+// converts it into a PDF beside it (the name made unique) and, with openWhenDone, opens that. True when the
+// PDF was saved.
+bool WriteProcessingSummaryPageW(const CStringW& htmlPath, const CStringW& heading, const CStringWArray& inputs,
+                                 const CStringW& outputFolder, bool openWhenDone);
+bool WriteProcessingSummaryPage(const CString& htmlPath, const CString& heading, const CStringArray& inputs,
+                                const CString& outputFolder, bool openWhenDone);
