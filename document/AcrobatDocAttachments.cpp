@@ -5,7 +5,6 @@
 #include "document/AcrobatDoc.h"
 #include "document/CollectionField.h"
 #include "document/EmbeddedFileInfo.h"
-#include "foundation/EmbeddedFileStream.h"
 #include "foundation/FileChecksums.h"
 #include "foundation/FileNames.h"
 #include "foundation/HostMenusViews.h"

@@ -10,7 +10,7 @@
 #include "PdfObjects.h"
 #include "document/CollectionField.h"
 #include "document/EmbeddedFileInfo.h"
-#include "foundation/EmbeddedFileStream.h"
+#include "foundation/FileChecksums.h"
 #include "platform/win/Utf.h"
 
 namespace {
@@ -104,8 +104,8 @@ TEST_F(Attachments, FilesOfAnyContentAreAttachedUnderUniqueKeysAndComeBackByteFo
     const std::string written = Utf8(files[i].m_strName);
     ASSERT_EQ(written.rfind(m_tree.Windows("out\\"), 0), 0u) << written;
     const std::string relative = "out/" + written.substr(m_tree.Windows("out\\").size());
-    // An empty file has no checksum in the record.
-    EXPECT_EQ(std::string(files[i].m_strMD5.GetString()), files[i].m_nSize == 0 ? "" : Md5(L(relative))) << relative;
+    // An empty file has the checksum of no bytes.
+    EXPECT_EQ(std::string(files[i].m_strMD5.GetString()), Md5(L(relative))) << relative;
     EXPECT_EQ(files[i].m_nSize, static_cast<LONGLONG>(m_tree.Read(relative).size()));
     if (relative == "out/large.bin") {
       EXPECT_EQ(std::string(files[i].m_strMD5.GetString()), Md5(L("in/large.bin")));

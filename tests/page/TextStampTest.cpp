@@ -257,8 +257,9 @@ class StampPreview : public TextStamps {
     m_dc.DeleteDC();
     TextStamps::TearDown();
   }
-  // Counts of red pixels, and of drawn (non-white) pixels outside the rectangle.
-  void Count(const RECT& rect, int& red, int& outside) {
+  // Counts of red pixels, and of drawn (non-white) pixels outside the rectangle widened to the right by
+  // `lean` pixels.
+  void Count(const RECT& rect, int& red, int& outside, int lean = 0) {
     std::vector<BYTE> bits(static_cast<size_t>(kWidth) * kHeight * 4);
     m_bitmap.GetBitmapBits(static_cast<DWORD>(bits.size()), bits.data());
     red = outside = 0;
@@ -267,7 +268,7 @@ class StampPreview : public TextStamps {
         const BYTE* p = &bits[(static_cast<size_t>(y) * kWidth + x) * 4];  // B, G, R, X
         const bool white = p[0] == 255 && p[1] == 255 && p[2] == 255;
         if (p[2] > 200 && p[1] < 60 && p[0] < 60) ++red;
-        if (!white && (x < rect.left || x >= rect.right || y < rect.top || y >= rect.bottom)) ++outside;
+        if (!white && (x < rect.left || x >= rect.right + lean || y < rect.top || y >= rect.bottom)) ++outside;
       }
   }
   static CTextStamp RedStamp(const char* text, int font, int size) {
@@ -296,7 +297,8 @@ TEST_F(StampPreview, DrawsInFillColourInsideTheMeasuredRectangleOnly) {
     EXPECT_GE(measured.bottom - measured.top, 40);  // the font is 40 pixels of character height
     EXPECT_LT(measured.bottom - measured.top, 60);
     int red = 0, outside = 0;
-    Count(measured, red, outside);
+    // An oblique face leans past its last advance, which the measurement leaves out (as GDI's does).
+    Count(measured, red, outside, font == 6 ? 3 : 0);
     EXPECT_GT(red, 200);
     EXPECT_EQ(outside, 0);
   }
