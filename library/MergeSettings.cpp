@@ -67,6 +67,7 @@ bool CMergeOptions::Write(ASCab cab) const {
   ASCabPutBool(cab, "UseFileExtensionInBookmarkName", UseFileExtensionInBookmarkName);
   ASCabPutBool(cab, "InsertCoverPage", InsertCoverPage);
   ASCabPutBool(cab, "AddBarcode", AddBarcode);
+  Barcode.Write("Barcode", cab);
   PutCabStringW("InputDocument", cab, InputDocument);
   PutCabStringW("BookmarkTitle", cab, BookmarkTitle);
   PutCabString("CoverPageText", cab, CoverPageText);
@@ -98,6 +99,7 @@ bool CMergeOptions::Read(ASCab cab) {
   UseFileExtensionInBookmarkName = ASCabGetBool(cab, "UseFileExtensionInBookmarkName", true) != 0;
   InsertCoverPage = ASCabGetBool(cab, "InsertCoverPage", false) != 0;
   AddBarcode = ASCabGetBool(cab, "AddBarcode", false) != 0;
+  Barcode.Read("Barcode", cab);  // a missing sub-cabinet leaves the barcode as it was
   InputDocument = GetCabStringW("InputDocument", cab, CStringW());
   BookmarkTitle = GetCabStringW("BookmarkTitle", cab, CStringW());
   CoverPageText = GetCabString("CoverPageText", cab, "");

@@ -5,6 +5,7 @@
 
 #include "document/PageRanges.h"
 #include "foundation/SecuritySettings.h"
+#include "page/Barcode.h"
 #include "platform/hostapi/HostTypes.h"
 #include "platform/mfc/Mfc.h"
 #include "tools/OutputNamingSettings.h"
@@ -62,6 +63,7 @@ class CMergeOptions {
   bool InsertCoverPage = false;
   CString CoverPageText;  // host encoding
   bool AddBarcode = false;
+  CBarcode Barcode;
   bool SortFilesInFolder = true;
   int SortOrder = 0;
   bool IncludeSubfolders = false;

@@ -279,6 +279,10 @@ TEST_F(SettingsRecords, MergeOptionsReadDefaultsDifferFromTheConstructor) {
   saved.InsertCoverPage = true;
   saved.CoverPageText = "Cover";
   saved.AddBarcode = true;
+  saved.Barcode.m_type = kBarcodeCode128;
+  saved.Barcode.m_text = "PO-4471";
+  saved.Barcode.m_location.right = Int32ToFixed(200);
+  saved.Barcode.m_location.top = Int32ToFixed(60);
   saved.SortFilesInFolder = false;
   saved.SortOrder = 5;
   saved.IncludeSubfolders = true;
@@ -312,6 +316,16 @@ TEST_F(SettingsRecords, MergeOptionsReadDefaultsDifferFromTheConstructor) {
   EXPECT_EQ(std::string(back.CoverPageText.GetString()), "Cover");
   EXPECT_EQ(back.SortOrder, 5);
   EXPECT_EQ(back.CurrentPage + back.TotalPages + back.StopPage, 21);
+  EXPECT_EQ(back.Barcode.m_type, kBarcodeCode128);
+  EXPECT_EQ(std::string(back.Barcode.m_text.GetString()), "PO-4471");
+  EXPECT_EQ(back.Barcode.m_location.right, Int32ToFixed(200));
+  EXPECT_EQ(back.Barcode.m_location.top, Int32ToFixed(60));
+  // Without a "Barcode" sub-cabinet the record keeps the barcode it has.
+  CMergeOptions kept;
+  kept.Barcode.m_text = "kept";
+  ASCab bare = NewCab();
+  kept.Read(bare);
+  EXPECT_EQ(std::string(kept.Barcode.m_text.GetString()), "kept");
 }
 
 CTextSearchRule Rule(const char16_t* description) {
