@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include "ProgramRun.h"
 #include "TempTree.h"
 #include "host/engine/core/Error.h"
 #include "host/engine/pdf/DocSaver.h"
@@ -91,6 +95,31 @@ TEST(EngineVerifiedSave, LinearizedFormsThatFailOrDoNotReadBackAreWrittenPlain) 
     EXPECT_EQ(written->getAllPages().size(), c.pages);
     EXPECT_EQ(qvtest::Listing(tree.Path()), std::vector<std::string>{"in.pdf"});
   }
+}
+
+// A document saved linearized, changed and saved linearized again: the second file has the change and
+// checks clean (QPDF lays a document out for linearization once, so a second layout would be stale).
+TEST(EngineVerifiedSave, ADocumentChangedAfterALinearizedSaveIsSavedWhole) {
+  qvtest::TempTree tree;
+  tree.Write("in.pdf", hosttest::RawOnePagePdf());
+  pdf::Document doc;
+  Open(doc, tree.Linux("in.pdf"));
+  pdf::SaveDocument(doc, tree.Linux("first.pdf"), Linearized());
+  QPDFPageDocumentHelper pages(doc.Qpdf());
+  QPDFObjectHandle added = doc.Qpdf().makeIndirectObject(pages.getAllPages().front().getObjectHandle().shallowCopy());
+  pages.addPage(QPDFPageObjectHelper(added), false);
+  doc.Qpdf().getTrailer().replaceKey(
+      "/Info", doc.Qpdf().makeIndirectObject(QPDFObjectHandle::parse("<< /Title (second save) >>")));
+  pdf::RefreshPages(doc);
+  pdf::MarkChanged(doc);
+  // Over the file it is now bound to, as a second run of a command over the same output does.
+  pdf::SaveDocument(doc, tree.Linux("first.pdf"), Linearized());
+  std::shared_ptr<QPDF> written = ReadStrictly(tree.Linux("first.pdf"), std::string());
+  ASSERT_NE(written, nullptr);
+  EXPECT_EQ(written->getAllPages().size(), 2u);
+  EXPECT_EQ(written->getTrailer().getKey("/Info").getKey("/Title").getUTF8Value(), "second save");
+  const qvtest::ProgramRun check = qvtest::RunProgram({"qpdf", "--check", tree.Linux("first.pdf")});
+  EXPECT_EQ(check.exitCode, 0) << check.output;
 }
 
 // The file system takes no more bytes (a full disk, a quota): neither form of the document can be
