@@ -195,7 +195,6 @@ bool CAcrobatDoc::EvaluatePageQuery(const CPageQuery& query, CGroupOfPageRanges&
 
   ProgressOperation progress(GetProgressMonitor(), m_pProgressClientData, n,
                              GetTableString("IDS_SEARCHING_PAGES_", ""));
-  const ScopedWordFinder finder(NewNarrowWordFinder(m_pdDoc));
   int start = -1;  // the open span's first page; -1 while looking for a start
   DURING
     for (int p = firstPage; p <= lastPage; ++p) {
@@ -203,7 +202,7 @@ bool CAcrobatDoc::EvaluatePageQuery(const CPageQuery& query, CGroupOfPageRanges&
       CAcrobatPage page;
       if (!GetPage(page, p)) continue;
       CString text;
-      page.GetText(finder.Get(), query.FirstPageQuery.Area, query.FirstPageQuery.UseAreaFilter, text, true);
+      page.GetLayoutText(false, query.FirstPageQuery.Area, query.FirstPageQuery.UseAreaFilter, text, true);
       if (query.Target != kSpans) {
         if (!first.Match(text, 0)) continue;
         group.AddRange(p, 1, kEveryPage);
