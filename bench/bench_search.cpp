@@ -19,14 +19,13 @@
 
 #include "bench/BenchTiming.h"
 #include "bench/BenchOptions.h"
+#include "bench/BenchPluginSession.h"
 #include "bench/PdfFileList.h"
 #include "document/AcrobatDoc.h"
 #include "foundation/RegularExpression.h"
 #include "host/api/core/Extension.h"
 #include "host/api/core/HostFacts.h"
-#include "host/api/core/TableRegistry.h"
 #include "platform/win/PathMap.h"
-#include "plugin/PlugInHandshake.h"
 #include "search/TextSearcher.h"
 
 extern char** environ;
@@ -117,14 +116,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  host::TableRegistry::Instance().ResetConfiguration();
   host::ResetFacts();
   host::Extension extension;
-  std::string failure;
-  if (!extension.Handshake(&PlugInMain, failure) || !extension.Initialise(failure)) {
-    std::cerr << "plug-in: " << failure << "\n";
-    return 1;
-  }
+  if (!StartPluginSession(extension)) return 1;
 
   std::vector<double> ours, theirs;
   double oursTotal = 0, theirsTotal = 0;

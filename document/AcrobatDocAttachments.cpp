@@ -38,10 +38,10 @@ CosObj EmbeddedFilesRoot(PDDoc doc) {
 CosObj NewFileSpec(CosDoc cosDoc, CosObj stream) {
   const CosObj ef = CosNewDict(cosDoc, true, 1);
   CosDictPut(ef, Atom("F"), stream);
-  const CosObj spec = CosNewDict(cosDoc, true, 2);
-  CosDictPut(spec, Atom("Type"), CosNewName(cosDoc, false, Atom("Filespec")));
-  CosDictPut(spec, Atom("EF"), ef);
-  return spec;
+  const CosObj fileSpec = CosNewDict(cosDoc, true, 2);
+  CosDictPut(fileSpec, Atom("Type"), CosNewName(cosDoc, false, Atom("Filespec")));
+  CosDictPut(fileSpec, Atom("EF"), ef);
+  return fileSpec;
 }
 
 // The raw bytes of a string object.
@@ -56,13 +56,13 @@ std::vector<char> StringBytes(CosObj text) {
 
 // The pair put into the root's "Names" array: an equal key replaced, else inserted where the keys stay
 // sorted (byte order, as the tree's readers search it).
-void PutNamesDirectly(PDDoc doc, CosDoc cosDoc, CosObj key, CosObj spec) {
+void PutNamesDirectly(PDDoc doc, CosDoc cosDoc, CosObj key, CosObj fileSpec) {
   const CosObj root = EmbeddedFilesRoot(doc);
   CosObj names = CosDictGet(root, Atom("Names"));
   if (CosObjGetType(names) != CosArray) {
     names = CosNewArray(cosDoc, true, 2);
     CosArrayPut(names, 0, key);
-    CosArrayPut(names, 1, spec);
+    CosArrayPut(names, 1, fileSpec);
     CosDictPut(root, Atom("Names"), names);
     return;
   }
@@ -73,20 +73,20 @@ void PutNamesDirectly(PDDoc doc, CosDoc cosDoc, CosObj key, CosObj spec) {
     const CosObj existing = CosArrayGet(names, i);
     if (CosStringsEqual(existing, key)) {
       CosArrayPut(names, i, key);
-      CosArrayPut(names, i + 1, spec);
+      CosArrayPut(names, i + 1, fileSpec);
       return;
     }
     if (CosObjGetType(existing) == CosString && at == length - length % 2 && StringBytes(existing) > keyBytes) at = i;
   }
-  CosArrayInsert(names, at, spec);
+  CosArrayInsert(names, at, fileSpec);
   CosArrayInsert(names, at, key);
 }
 
-void InsertEntry(PDDoc doc, PDNameTree tree, CosDoc cosDoc, CosObj key, CosObj spec, bool writeNamesDirectly) {
+void InsertEntry(PDDoc doc, PDNameTree tree, CosDoc cosDoc, CosObj key, CosObj fileSpec, bool writeNamesDirectly) {
   if (writeNamesDirectly) {
-    PutNamesDirectly(doc, cosDoc, key, spec);
+    PutNamesDirectly(doc, cosDoc, key, fileSpec);
   } else {
-    PDNameTreePut(tree, key, spec);
+    PDNameTreePut(tree, key, fileSpec);
   }
 }
 
@@ -99,12 +99,12 @@ bool AddEmbeddedEntry(PDDoc doc, CosObj stream, bool writeNamesDirectly, NextKey
     PDNameTree tree = EmbeddedFilesTree(doc);
     if (PDNameTreeIsValid(tree)) {
       const CosDoc cosDoc = PDDocGetCosDoc(doc);
-      const CosObj spec = NewFileSpec(cosDoc, stream);
+      const CosObj fileSpec = NewFileSpec(cosDoc, stream);
       CString key = nextKey(0);
       for (int n = 1; NameTreeHasName(tree, key); ++n) key = nextKey(n);
       const CosObj k = CosNewString(cosDoc, true, key.GetString(), key.GetLength());
-      fill(cosDoc, spec, k);
-      InsertEntry(doc, tree, cosDoc, k, spec, writeNamesDirectly);
+      fill(cosDoc, fileSpec, k);
+      InsertEntry(doc, tree, cosDoc, k, fileSpec, writeNamesDirectly);
       ok = true;
     }
   HANDLER
@@ -116,17 +116,17 @@ bool AddEmbeddedEntry(PDDoc doc, CosObj stream, bool writeNamesDirectly, NextKey
 // Where a file specification or attachment annotation keeps its stream, name and description.
 bool FindEmbeddedStream(CosObj obj, CosObj& stream, CosObj& name, CString& description) {
   if (CosObjGetType(obj) != CosDict) return false;
-  CosObj spec = obj;
+  CosObj fileSpec = obj;
   const bool annot = CosDictKnown(obj, Atom("FS"));
-  if (annot) spec = CosDictGet(obj, Atom("FS"));
-  if (CosObjGetType(spec) != CosDict) return false;
-  const CosObj ef = CosDictGet(spec, Atom("EF"));
+  if (annot) fileSpec = CosDictGet(obj, Atom("FS"));
+  if (CosObjGetType(fileSpec) != CosDict) return false;
+  const CosObj ef = CosDictGet(fileSpec, Atom("EF"));
   if (CosObjGetType(ef) != CosDict) return false;
   stream = CosDictGet(ef, Atom("F"));
   if (CosObjGetType(stream) != CosStream) return false;
-  name = CosDictGet(spec, Atom("UF"));
-  if (CosObjGetType(name) != CosString) name = CosDictGet(spec, Atom("F"));
-  description = GetCosDictString(annot ? obj : spec, annot ? "Contents" : "Desc");
+  name = CosDictGet(fileSpec, Atom("UF"));
+  if (CosObjGetType(name) != CosString) name = CosDictGet(fileSpec, Atom("F"));
+  description = GetCosDictString(annot ? obj : fileSpec, annot ? "Contents" : "Desc");
   return true;
 }
 
@@ -188,10 +188,10 @@ bool CAcrobatDoc::AttachStream(const char* name, const char* description, CosObj
     if (n > 0) key.Format("%s (%d).%s", ::GetFileTitle(original).GetString(), n, ::GetFileExtension(original).GetString());
     return key;
   };
-  return AddEmbeddedEntry(m_pdDoc, stream, writeNamesDirectly, nextKey, [&](CosDoc cosDoc, CosObj spec, CosObj key) {
-    CosDictPut(spec, Atom("F"), key);
+  return AddEmbeddedEntry(m_pdDoc, stream, writeNamesDirectly, nextKey, [&](CosDoc cosDoc, CosObj fileSpec, CosObj key) {
+    CosDictPut(fileSpec, Atom("F"), key);
     if (description)
-      CosDictPut(spec, Atom("Desc"), CosNewString(cosDoc, true, description, static_cast<ASTArraySize>(strlen(description))));
+      CosDictPut(fileSpec, Atom("Desc"), CosNewString(cosDoc, true, description, static_cast<ASTArraySize>(strlen(description))));
   });
 }
 
@@ -207,13 +207,13 @@ bool CAcrobatDoc::AttachStreamW(const CStringW& name, const WCHAR* description, 
     if (n > 0) key.Format("Doc%d", n);
     return key;
   };
-  return AddEmbeddedEntry(m_pdDoc, stream, writeNamesDirectly, nextKey, [&](CosDoc cosDoc, CosObj spec, CosObj) {
+  return AddEmbeddedEntry(m_pdDoc, stream, writeNamesDirectly, nextKey, [&](CosDoc cosDoc, CosObj fileSpec, CosObj) {
     const CString narrowName(name);
-    CosDictPut(spec, Atom("F"), CosNewString(cosDoc, true, narrowName.GetString(), narrowName.GetLength()));
-    CosDictPut(spec, Atom("UF"), StringToCosString(cosDoc, name));
+    CosDictPut(fileSpec, Atom("F"), CosNewString(cosDoc, true, narrowName.GetString(), narrowName.GetLength()));
+    CosDictPut(fileSpec, Atom("UF"), StringToCosString(cosDoc, name));
     if (description) {
       const CosObj d = StringToCosString(cosDoc, CStringW(description));
-      if (CosObjGetType(d) != CosNull) CosDictPut(spec, Atom("Desc"), d);
+      if (CosObjGetType(d) != CosNull) CosDictPut(fileSpec, Atom("Desc"), d);
     }
     if (itemValues.GetCount() > 0) {
       const CosObj ci = CosNewDict(cosDoc, true, static_cast<ASInt32>(itemValues.GetCount()));
@@ -223,7 +223,7 @@ bool CAcrobatDoc::AttachStreamW(const CStringW& name, const WCHAR* description, 
         itemValues.GetNextAssoc(pos, field, value);
         CosDictPut(ci, Atom(CString(field)), StringToCosString(cosDoc, value));
       }
-      CosDictPut(spec, Atom("CI"), ci);
+      CosDictPut(fileSpec, Atom("CI"), ci);
     }
   });
 }

@@ -8,7 +8,7 @@
 class CFileSpec {
  public:
   explicit CFileSpec(CosObj object);
-  // The specification under the action's "F" entry (a launch or remote go-to action).
+  // The file reference under the action's "F" entry (a launch or remote go-to action).
   explicit CFileSpec(PDAction action);
   bool IsValid() const;
   // Whether the host finds the file it names from the folder of the document's file.

@@ -1,5 +1,5 @@
-// File specifications of a document on disk: relative paths resolve against the document's folder, a
-// specification from an action, and what an invalid or empty one answers.
+// File references of a document on disk: relative paths resolve against the document's folder, a
+// file reference from an action, and what an invalid or empty one answers.
 #include "PageHost.h"
 #include "page/CosValueText.h"
 #include "page/FileReference.h"
@@ -12,10 +12,10 @@ TEST_F(FileReference, RelativePathsResolveAgainstTheDocumentsFolder) {
   CAcrobatDoc& doc = OpenPages({pagetest::Page()});
   m_tree.Write("sub/file.pdf", "%PDF-1.4\n");
   CosDoc cos = doc.GetCosDoc();
-  CosObj spec = CosNewDict(cos, false, 2);
-  CosDictPut(spec, ASAtomFromString("Type"), CosNewName(cos, false, ASAtomFromString("Filespec")));
-  CosDictPut(spec, ASAtomFromString("F"), MakeCosString(cos, "sub/file.pdf", false));
-  CFileSpec file(spec);
+  CosObj fileSpec = CosNewDict(cos, false, 2);
+  CosDictPut(fileSpec, ASAtomFromString("Type"), CosNewName(cos, false, ASAtomFromString("Filespec")));
+  CosDictPut(fileSpec, ASAtomFromString("F"), MakeCosString(cos, "sub/file.pdf", false));
+  CFileSpec file(fileSpec);
   ASSERT_TRUE(file.IsValid());
   CString di;
   EXPECT_TRUE(file.GetDIPath(di));

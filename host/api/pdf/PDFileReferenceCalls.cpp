@@ -31,9 +31,9 @@ QPDFObjectHandle SpecObject(PDFileSpec fileSpec) {
   }
 }
 
-// The path text of a specification: the string itself, or the first string of "UF", "F", "Unix", "DOS",
+// The path text of a file reference: the string itself, or the first string of "UF", "F", "Unix", "DOS",
 // "Mac" of a dictionary; false when there is none.
-bool SpecPathText(PDFileSpec fileSpec, std::u16string& text) {
+bool FileReferencePathText(PDFileSpec fileSpec, std::u16string& text) {
   QPDFObjectHandle obj = SpecObject(fileSpec);
   if (obj.isDictionary()) {
     for (const char* key : {"/UF", "/F", "/Unix", "/DOS", "/Mac"}) {
@@ -74,7 +74,7 @@ PDFileSpec PDFileSpecNewFromASPath(PDDoc doc, ASFileSys, ASPathName path, ASPath
 
 ASBool PDFileSpecIsValid(PDFileSpec fileSpec) {
   std::u16string text;
-  return SpecPathText(fileSpec, text) ? 1 : 0;
+  return FileReferencePathText(fileSpec, text) ? 1 : 0;
 }
 
 CosObj PDFileSpecGetCosObj(PDFileSpec fileSpec) { return ToCos(fileSpec); }
@@ -83,7 +83,7 @@ PDFileSpec PDFileSpecFromCosObj(CosObj obj) { return FromCos(obj); }
 
 ASPathName PDFileSpecAcquireASPath(PDFileSpec fileSpec, ASPathName relativeToThisPath) {
   std::u16string text;
-  if (!SpecPathText(fileSpec, text) || text.empty()) return nullptr;
+  if (!FileReferencePathText(fileSpec, text) || text.empty()) return nullptr;
   const std::u16string path =
       WindowsPathFromDeviceIndependent(QvUtf16ToUtf8(text), relativeToThisPath ? &relativeToThisPath->path : nullptr);
   if (path.empty()) return nullptr;
@@ -99,7 +99,7 @@ ASPathName PDFileSpecAcquireASPath(PDFileSpec fileSpec, ASPathName relativeToThi
 
 ASInt32 PDFileSpecGetDIPath(PDFileSpec fileSpec, char* buffer, ASInt32 bufferSize) {
   std::u16string text;
-  if (!SpecPathText(fileSpec, text)) return 0;
+  if (!FileReferencePathText(fileSpec, text)) return 0;
   const std::string di = QvUtf16ToUtf8(text);
   if (buffer && bufferSize > 0) {
     const size_t n = std::min(di.size(), static_cast<size_t>(bufferSize - 1));
