@@ -1,10 +1,11 @@
 // Small page operations: private page data read back after a save and a reopen (and from files written
-// by QPDF), text lines added by a text stamp (pdftotext -bbox), the image encoder chosen by an extension
-// and the quadrilateral of one character of a word.
+// by QPDF), text lines added by a text stamp (pdftotext -bbox), the image encoder chosen by an extension,
+// the quadrilateral of one character of a word and a Cos string of a text's bytes.
 #include <cstring>
 #include <regex>
 
 #include "DrawingChecks.h"
+#include "page/CosValueText.h"
 #include "page/ImageEncoders.h"
 #include "page/PagePrivateData.h"
 #include "page/WordCharQuad.h"
@@ -198,6 +199,21 @@ TEST_F(SmallPageOperations, WordCharacterQuadrilaterals) {
     EXPECT_NEAR(Pt(quad.bl.h), 100, 0.1);
     PDWordFinderReleaseWordList(wf, 0);
   }
+}
+
+// The text's bytes as they are, zero and high bytes included, in a direct string.
+TEST_F(SmallPageOperations, CosStringKeepsTheTextsBytes) {
+  CAcrobatDoc& doc = OpenPages({Page()});
+  const std::string bytes("caf\xc3\xa9\0(x)\\", 10);
+  const CosObj s = NewCosStringFromText(doc.GetCosDoc(), CString(bytes.data(), static_cast<int>(bytes.size())));
+  EXPECT_EQ(CosObjGetType(s), CosString);
+  EXPECT_FALSE(CosObjIsIndirect(s));
+  ASTArraySize length = 0;
+  const char* value = CosStringValue(s, &length);
+  EXPECT_EQ(std::string(value, static_cast<size_t>(length)), bytes);
+  length = 7;
+  CosStringValue(NewCosStringFromText(doc.GetCosDoc(), CString()), &length);
+  EXPECT_EQ(length, 0);
 }
 
 }  // namespace
