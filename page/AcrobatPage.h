@@ -209,14 +209,19 @@ class CAcrobatPage {
   void AppendImageWithNewData(PDEImage image, const ASUns8* data, ASInt32 length);
   // 14-point Arial lines, all starting at (x, y); under the existing content.
   void AddUnicodeTextLines(ASFixed x, ASFixed y, const CStringWArray& lines);
-  // 12-point lines from (x, y), each 12 points below the one before, drawn by a text stamp; committed.
-  bool AddTextLines(ASFixed x, ASFixed y, const CStringArray& lines);
-  bool AddTextLinesW(ASFixed x, ASFixed y, const CStringWArray& lines);
+  // 12-point Helvetica lines from (x, y), each 12 points below the one before, filled and stroked
+  // with the thinnest line by a text stamp; committed. False when the content cannot be acquired.
+  bool AddText(ASFixed x, ASFixed y, const CStringArray& lines);
+  bool AddTextW(ASFixed x, ASFixed y, const CStringWArray& lines);
+  // The names the document model knows them by.
+  bool AddTextLines(ASFixed x, ASFixed y, const CStringArray& lines) { return AddText(x, y, lines); }
+  bool AddTextLinesW(ASFixed x, ASFixed y, const CStringWArray& lines) { return AddTextW(x, y, lines); }
   bool AppendContentFrom(CAcrobatPage& source, ASFixed dx, ASFixed dy);
   // Top-level elements (forms as a whole), clips, patterns and annotations.
   bool TransformContent(const ASFixedMatrix& matrix);
   // Marks the page with the key (an empty value) in its private data.
   bool SetPrivateString(const char* key);
+  bool HasPrivateString(const char* key) const;
   bool SetCropBox(const ASFixedRect& box);
   // --- page setters (PageGeometry.cpp); the box setters answer false without a page ---
   bool SetMediaBox(const ASFixedRect& box);

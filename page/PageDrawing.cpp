@@ -231,28 +231,33 @@ void CAcrobatPage::AppendImageWithNewData(PDEImage image, const ASUns8* data, AS
 
 namespace {
 
-// A stamp's defaults are those of a watermark (turned, outlined): plain filled lines here.
-void PlainLines(CTextStamp& stamp) {
+// A stamp's defaults are those of a watermark (turned, outlined): upright Helvetica here, filled and
+// stroked with the thinnest line.
+void TextLineSettings(CTextStamp& stamp) {
+  stamp.RenderMode = 2;
   stamp.Angle = 0;
-  stamp.RenderMode = 0;
+  stamp.FontSize = 12;
+  stamp.FontName = 4;
+  stamp.StrokeOpacity = 1.0;
+  stamp.StrokeLineWidth = 0;
 }
 
 }  // namespace
 
-bool CAcrobatPage::AddTextLines(ASFixed x, ASFixed y, const CStringArray& lines) {
+bool CAcrobatPage::AddText(ASFixed x, ASFixed y, const CStringArray& lines) {
   if (!AcquireContent()) return false;
-  CTextStamp stamp(12);
-  PlainLines(stamp);
-  bool drawn = stamp.DrawLines(GetDoc(), m_pdPage, m_pdeContent, x, y, Int32ToFixed(12), lines);
+  CTextStamp stamp;
+  TextLineSettings(stamp);
+  const bool drawn = stamp.DrawLines(GetDoc(), m_pdPage, m_pdeContent, x, y, Int32ToFixed(12), lines);
   CommitContent();
   return drawn;
 }
 
-bool CAcrobatPage::AddTextLinesW(ASFixed x, ASFixed y, const CStringWArray& lines) {
+bool CAcrobatPage::AddTextW(ASFixed x, ASFixed y, const CStringWArray& lines) {
   if (!AcquireContent()) return false;
-  CTextStamp stamp(12);
-  PlainLines(stamp);
-  bool drawn = stamp.DrawLinesW(GetDoc(), m_pdPage, m_pdeContent, x, y, Int32ToFixed(12), lines);
+  CTextStamp stamp;
+  TextLineSettings(stamp);
+  const bool drawn = stamp.DrawLinesW(GetDoc(), m_pdPage, m_pdeContent, x, y, Int32ToFixed(12), lines);
   CommitContent();
   return drawn;
 }
@@ -364,6 +369,11 @@ bool TransformContentElements(const ASFixedMatrix& start, PDEContent content, co
 }
 
 bool CAcrobatPage::SetPrivateString(const char* key) { return SetPagePrivateString(m_pdPage, key, CStringW()); }
+
+bool CAcrobatPage::HasPrivateString(const char* key) const {
+  CStringW value;
+  return GetPagePrivateString(m_pdPage, key, value);
+}
 
 bool CAcrobatPage::SetCropBox(const ASFixedRect& box) {
   if (!m_pdPage) return false;

@@ -24,3 +24,30 @@ bool SetPagePrivateString(PDPage page, const char* key, const CStringW& value) {
   END_HANDLER
   return ok;
 }
+
+bool GetPagePrivateString(PDPage page, const char* key, CStringW& value) {
+  value.Empty();
+  bool found = false;
+  DURING
+    const CosObj pageDict = PDPageGetCosObj(page);
+    const ASAtom store = ASAtomFromString("ZENDRIK");
+    const ASAtom name = ASAtomFromString(key);
+    if (CosDictKnown(pageDict, store)) {
+      const CosObj entries = CosDictGet(pageDict, store);
+      if (CosDictKnown(entries, name)) {
+        ASTArraySize length = 0;
+        const char* bytes = CosStringValue(CosDictGet(entries, name), &length);
+        CStringW text;
+        for (ASTArraySize i = 0; bytes && i + 1 < length; i += 2)
+          text.AppendChar(static_cast<WCHAR>(static_cast<unsigned char>(bytes[i]) |
+                                             static_cast<unsigned char>(bytes[i + 1]) << 8));
+        value = text;
+        found = true;
+      }
+    }
+  HANDLER
+    value.Empty();
+    found = false;
+  END_HANDLER
+  return found;
+}

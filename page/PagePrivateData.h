@@ -6,3 +6,5 @@
 
 // False on a host exception (what was written stays).
 bool SetPagePrivateString(PDPage page, const char* key, const CStringW& value);
+// The key's value; false with an empty value when the page carries no such key (or on a host exception).
+bool GetPagePrivateString(PDPage page, const char* key, CStringW& value);

@@ -1,10 +1,12 @@
 // Page edits checked from outside after a save: marked content removed by tag (pdftotext), boxes,
 // duration and transition set (pdfinfo -box, qpdf --json), and page-wide scaling and rotation moving known
-// words (pdftotext -bbox) and annotation rectangles alike.
+// words (pdftotext -bbox) and annotation rectangles alike; on fixtures, a stamp removed by its tag and a
+// move of text and annotations.
 #include <cmath>
 #include <regex>
 
 #include "DrawingChecks.h"
+#include "page/TextStamp.h"
 
 namespace {
 
@@ -182,6 +184,54 @@ TEST_F(PageEdits, ScalingMovesWordsAndAnnotations) {
   const std::vector<double> rect = AnnotRect(path);
   const double expected[] = {200, 200, 400, 225};
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(rect[static_cast<size_t>(i)], expected[i], 0.01) << i;
+}
+
+// On fixtures of other producers: a text stamp tagged "Watermark" goes by its exact tag only, the page's
+// own text staying; a move shifts known words and the annotation's rectangle by the same amount.
+TEST_F(PageEdits, FixturesLoseTheirStampAndMoveWithTheirAnnotations) {
+  CAcrobatDoc& invoice = OpenFixture("rl_invoice.pdf");
+  CTextStamp stamp(40);
+  stamp.SetText("DRAFTCOPY");
+  stamp.Angle = 0;
+  EXPECT_STREQ(stamp.MCTag.GetString(), "Watermark");
+  ASSERT_TRUE(stamp.DrawOnPage(invoice.m_pdDoc, 0, false));
+  const std::string stamped = Save(invoice, "stamped.pdf");
+  EXPECT_NE(drawtest::PlainText(stamped).find("DRAFTCOPY"), std::string::npos);
+  for (const char* tag : {"watermark", "Watermark"}) {
+    SCOPED_TRACE(tag);
+    CAcrobatDoc& doc = OpenFile("stamped.pdf");
+    CAcrobatPage page;
+    ASSERT_TRUE(doc.GetPage(page, 0));
+    EXPECT_TRUE(page.RemoveMarkedContent(tag));
+    page.Close();
+    const std::string text = drawtest::PlainText(Save(doc, std::string("cleaned-") + tag + ".pdf"));
+    EXPECT_EQ(text.find("DRAFTCOPY") != std::string::npos, std::string(tag) == "watermark") << text;
+    EXPECT_NE(text.find("Brightwater Test Supplies Ltd."), std::string::npos);
+  }
+
+  CAcrobatDoc& attachment = OpenFixture("rl_attachment.pdf");
+  const std::vector<double> rectBefore = AnnotRect(m_tree.Linux("rl_attachment.pdf"));
+  const std::vector<Word> before = drawtest::Words(m_tree.Linux("rl_attachment.pdf"), 1);
+  CAcrobatPage page;
+  EXPECT_FALSE(page.MoveContent(pagetest::Fx(1), 0, Rect(0, 0, 0, 0), false)) << "no page";
+  ASSERT_TRUE(attachment.GetPage(page, 0));
+  EXPECT_TRUE(page.MoveContent(pagetest::Fx(30), pagetest::Fx(-20), Rect(0, 0, 0, 0), true));
+  ASSERT_TRUE(page.CommitContent());
+  page.Close();
+  const std::string moved = Save(attachment, "moved.pdf");
+  const std::vector<Word> after = drawtest::Words(moved, 1);
+  for (const char* known : {"Document", "with", "attachments"}) {
+    SCOPED_TRACE(known);
+    ASSERT_EQ(Find(before, known).size(), 1u);
+    ASSERT_EQ(Find(after, known).size(), 1u);
+    const Word a = Find(before, known)[0], b = Find(after, known)[0];
+    EXPECT_NEAR(b.xMin - a.xMin, 30, 0.1);
+    EXPECT_NEAR(b.yMin - a.yMin, 20, 0.1) << "y down as displayed";
+  }
+  const std::vector<double> rectAfter = AnnotRect(moved);
+  const double shift[] = {30, -20, 30, -20};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_NEAR(rectAfter[static_cast<size_t>(i)] - rectBefore[static_cast<size_t>(i)], shift[i], 0.01) << i;
 }
 
 }  // namespace

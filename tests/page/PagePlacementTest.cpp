@@ -1,10 +1,12 @@
 // Placing pages on pages, checked where poppler finds the words afterwards: a step-and-repeat grid with
 // crop marks, a page imposed into a cell at every source rotation, a page placed as a clipped form and
-// page content copied with its annotations; the alignment and reading-order rules for rotated pages.
+// page content copied with its annotations; the alignment and reading-order rules for rotated pages;
+// copies of imposition sheets.
 #include <cmath>
 #include <set>
 
 #include "DrawingChecks.h"
+#include "page/ImpositionSheet.h"
 #include "page/ReadingOrder.h"
 
 namespace {
@@ -188,6 +190,65 @@ TEST_F(PagePlacement, ReadingOrderSortsAndCoincidingBoxesAreEqual) {
   std::vector<int> order;
   for (INT_PTR i = 0; i < items.GetSize(); ++i) order.push_back(items[i].order);
   EXPECT_EQ(order, (std::vector<int>{2, 0, 1, 3}));
+}
+
+// An assigned sheet holds the other's fields and exactly its cells, in order, as copies of its own.
+TEST_F(PagePlacement, ImpositionSheetAssignmentReplacesTheCells) {
+  auto cell = [](double left, ASInt32 alignment) {
+    CImpositionPage c;
+    c.cell = Rect(left, 100, left + 50, 0);
+    c.rotation = 90;
+    c.fit = 1;
+    c.offsetX = Fx(2.5);
+    c.frame = 1;
+    c.alignment = alignment;
+    return c;
+  };
+  auto lefts = [](const CImpositionSheet& s) {
+    std::vector<double> out;
+    for (INT_PTR i = 0; i < s.pages.GetSize(); ++i) out.push_back(pagetest::Pt(s.pages[i].cell.left));
+    return out;
+  };
+  CImpositionSheet source;
+  EXPECT_EQ(source.sheet.right, 0);
+  EXPECT_EQ(source.value, 0);
+  source.sheet = Rect(0, 842, 1191, 0);
+  source.value = 7;
+  source.firstText = "A3 sheet";
+  source.secondText = "two up";
+  source.pages.Add(cell(10, 4));
+  source.pages.Add(cell(70, 9));
+
+  CImpositionSheet target;
+  target.firstText = "old";
+  for (double left : {200.0, 300.0, 400.0}) target.pages.Add(cell(left, 2));
+  target = source;
+  EXPECT_EQ(target.sheet.right, source.sheet.right);
+  EXPECT_EQ(target.sheet.top, source.sheet.top);
+  EXPECT_EQ(target.value, 7);
+  EXPECT_STREQ(target.firstText, "A3 sheet");
+  EXPECT_STREQ(target.secondText, "two up");
+  EXPECT_EQ(lefts(target), (std::vector<double>{10, 70}));
+  EXPECT_EQ(target.pages[1].alignment, 9);
+  EXPECT_EQ(target.pages[0].rotation, 90);
+  EXPECT_EQ(target.pages[0].offsetX, Fx(2.5));
+
+  // Copies, not shared cells: changing one sheet leaves the other.
+  target.pages[0].alignment = 5;
+  target.pages.Add(CImpositionPage());
+  EXPECT_EQ(source.pages[0].alignment, 4);
+  EXPECT_EQ(source.pages.GetSize(), 2);
+  EXPECT_EQ(target.pages[2].alignment, 1) << "a new cell is centred";
+
+  // Assigned to itself, a sheet keeps its cells; an empty sheet empties the cells.
+  const CImpositionSheet& same = target;
+  target = same;
+  EXPECT_EQ(lefts(target), (std::vector<double>{10, 70, 0}));
+  CImpositionSheet copy(source);
+  EXPECT_EQ(lefts(copy), (std::vector<double>{10, 70}));
+  copy = CImpositionSheet();
+  EXPECT_EQ(copy.pages.GetSize(), 0);
+  EXPECT_TRUE(copy.firstText.IsEmpty());
 }
 
 }  // namespace
