@@ -38,6 +38,7 @@ struct CPageBoxInfo;
 struct CHighlightSettings;
 struct CAnnotDeletionSettings;
 class CPageSelection;
+class CBookmarkInfoCollection;
 class CMergeOptions;
 class CMergeSettings;
 class CHtmlStamp;
@@ -521,6 +522,20 @@ class CAcrobatDoc {
   // A new top-level bookmark to the page; with position >= 0 put before the position-th bookmark.
   bool AddBookmark(int page, const CStringW& title, int position);
   bool AddBookmark(int page, const CStringA& title, int position);
+  // Bookmark sections (AcrobatDocBookmarkSections.cpp): bookmarks leading nowhere and holding nothing
+  // removed; whether a bookmark (or one below it) leads into the group's pages; records of the bookmarks
+  // of levels levelFrom..levelTo with their sections' pages; the output documents of a split by bookmarks.
+  bool RemoveDeadBookmarks();
+  bool BookmarkLeadsIntoGroup(PDBookmark bookmark, const CGroupOfPageRanges& group, bool withDescendants);
+  bool CollectBookmarkInfo(PDBookmark bookmark, int level, CBookmarkInfoCollection& collection, int levelFrom,
+                           int levelTo);
+  bool BuildBookmarkInfo(CBookmarkInfoCollection& collection, int levelFrom, int levelTo);
+  bool CollectBookmarkSections(const CStringW& prefix, PDBookmark bookmark, CList<CBookmarkInfo>& sections, int level,
+                               int maxLevel, bool inGroup, bool nestedPaths);
+  bool GetOutputDocumentsFromBookmarks(int levelFrom, int levelTo, CGroupOfPageRangesArray& groups, bool nestedPaths);
+  // The bookmark's section and those of its descendants, the output document named after the bookmark.
+  bool AddBookmarkRanges(PDBookmark bookmark, CBookmarkInfoCollection& collection, CGroupOfPageRanges& group);
+  bool GetOutputDocumentsForLevel(int level, int levelFrom, int levelTo, CGroupOfPageRangesArray& groups);
   // Insertions, replacements and deletions named by pages of the document as it was; messages appended.
   bool InsertOrReplacePages(CPageInsertionList& list, CStringArray& messages, ASProgressMonitor monitor);
 

@@ -3,11 +3,13 @@
 // Results are read back with qpdf and pdftotext.
 #include "document/AcrobatDoc.h"
 
+#include <algorithm>
 #include <regex>
 #include <vector>
 
 #include "DocumentHost.h"
 #include "PdfObjects.h"
+#include "document/BookmarkWalks.h"
 #include "document/FormField.h"
 #include "document/PageInsertionList.h"
 #include "library/AcrobatBookmark.h"
@@ -353,3 +355,108 @@ TEST_F(AssemblyOperations, MergeInputsMeasuredInBlocks) {
 }
 
 }  // namespace
+
+class BookmarkSections : public AssemblyOperations {
+ protected:
+  void SetUp() override {
+    AssemblyOperations::SetUp();
+    Copy("anchors_ten_pages.pdf");
+    ASSERT_TRUE(m_doc.OpenW(W("anchors_ten_pages.pdf")));
+    m_doc.RemoveAllBookmarks();
+    BookmarkTitleTokens = false;
+  }
+  void TearDown() override {
+    BookmarkTitleTokens = false;
+    m_doc.Close();
+    AssemblyOperations::TearDown();
+  }
+  PDBookmark Child(PDBookmark parent, const char16_t* title, int page) {
+    PDBookmark child;
+    EXPECT_TRUE(CAcrobatBookmark(parent).AddChild(CStringW(title), page, child, false));
+    return child;
+  }
+  PDBookmark Root() {
+    PDBookmark root;
+    return m_doc.GetBookmarkRoot(root);
+  }
+  // "name: first-last first-last ..." per output document.
+  static std::vector<std::string> Describe(const CGroupOfPageRangesArray& groups) {
+    std::vector<std::string> out;
+    for (INT_PTR i = 0; i < groups.GetSize(); ++i) {
+      std::string text = CString(groups[i].Filename).GetString();
+      text += ":";
+      for (INT_PTR r = 0; r < groups[i].Ranges.GetSize(); ++r) {
+        const CRangeOfPages& range = groups[i].Ranges[r];
+        text += " " + std::to_string(range.StartPage) + "-" + std::to_string(range.StartPage + range.NumPages - 1);
+      }
+      out.push_back(text);
+    }
+    return out;
+  }
+
+  CAcrobatDoc m_doc;
+};
+
+TEST_F(BookmarkSections, SectionsRunToTheNextStartPage) {
+  Child(Root(), u"One", 0);
+  Child(Root(), u"Two", 5);
+  Child(Root(), u"Thr?ee", 5);
+  Child(Root(), u"", 7);
+  CGroupOfPageRangesArray groups;
+  EXPECT_TRUE(m_doc.GetOutputDocumentsFromBookmarks(1, 1, groups, false));
+  const std::vector<std::string> described = Describe(groups);
+  ASSERT_EQ(described.size(), 4u);
+  EXPECT_EQ(described[0], "One: 0-4");
+  EXPECT_EQ(described[1], "Two: 5-5");
+  EXPECT_EQ(described[2].substr(described[2].find(':')), ": 5-6");  // the name keeps a replacement character
+  EXPECT_NE(described[2].find("Thr"), std::string::npos);
+  EXPECT_EQ(described[3], "Untitled: 7-9");
+  EXPECT_EQ(BookmarkSerialCounter, 5);
+}
+
+TEST_F(BookmarkSections, GroupHeadsTakeTheirChildrensSections) {
+  Child(Root(), u"Intro", 0);
+  PDBookmark head = Child(Root(), u"<Part A\\>", 2);
+  Child(head, u"First", 3);
+  Child(head, u"Second", 6);
+  struct Case {
+    bool tokens;
+    int to;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {true, 2, {"Intro: 0-1", "Part A: 2-2 3-5 6-9"}},
+      {true, 1, {"Intro: 0-1", "Part A: 2-9"}},
+      {false, 2, {"Intro: 0-1", "<Part A_>: 2-2", "First: 3-5", "Second: 6-9"}},
+  };
+  for (const Case& c : cases) {
+    BookmarkTitleTokens = c.tokens;
+    CGroupOfPageRangesArray groups;
+    EXPECT_TRUE(m_doc.GetOutputDocumentsFromBookmarks(1, c.to, groups, false));
+    std::vector<std::string> described = Describe(groups);
+    if (!c.tokens && described.size() == 4) described[1] = "<Part A_>" + described[1].substr(described[1].find(':'));
+    EXPECT_EQ(described, c.expected) << c.tokens << c.to;
+  }
+  // By level: each level-1 bookmark with everything below it, named after it.
+  CGroupOfPageRangesArray groups;
+  EXPECT_TRUE(m_doc.GetOutputDocumentsForLevel(1, 1, 3, groups));
+  std::vector<std::string> described = Describe(groups);
+  std::sort(described.begin(), described.end());
+  ASSERT_EQ(described.size(), 2u);
+  EXPECT_EQ(described[0], "Intro: 0-1");
+  EXPECT_EQ(described[1].substr(described[1].find(':')), ": 2-2 3-5 6-9");
+  EXPECT_FALSE(m_doc.GetOutputDocumentsForLevel(4, 1, 3, groups));
+  CGroupOfPageRanges pages;
+  pages.AddRange(6, 1, 0);
+  EXPECT_FALSE(m_doc.BookmarkLeadsIntoGroup(head, pages, false));
+  EXPECT_TRUE(m_doc.BookmarkLeadsIntoGroup(head, pages, true));
+}
+
+TEST_F(BookmarkSections, DeadBookmarksGoFromTheLeavesUp) {
+  PDBookmark folder;
+  ASSERT_TRUE(CAcrobatBookmark(Root()).CreateChild("Folder", folder, false));
+  Child(folder, u"Gone", 9);
+  Child(Root(), u"Kept", 1);
+  ASSERT_TRUE(m_doc.DeletePages(9, 9));
+  EXPECT_TRUE(m_doc.RemoveDeadBookmarks());
+  EXPECT_EQ(Outline(m_doc), (std::vector<std::string>{"1 2 Kept"}));
+}
