@@ -1,9 +1,10 @@
 // Bookmarks carried from one document into another (a whole tree to a depth, or the part that leads into
-// chosen pages), a top-level bookmark added at a position, and pages inserted, replaced and deleted by
-// lists of requests.
+// chosen pages), GoTo links copied from another document or moved, a top-level bookmark added at a
+// position, and pages inserted, replaced and deleted by lists of requests.
 #include "document/AcrobatDoc.h"
 
 #include "document/PageInsertionList.h"
+#include "document/PageSelection.h"
 #include "foundation/HostErrorText.h"
 #include "library/AcrobatAction.h"
 #include "library/AcrobatBookmark.h"
@@ -12,34 +13,15 @@
 
 namespace {
 
-// A copy of one bookmark as the parent's last child in the target: title, style, open state, and its
-// action; a GoTo leads to its page moved by the offset (no action when that page is not the target's),
-// other actions are copied as they are.
-PDBookmark ImportBookmarkShifted(PDBookmark bookmark, PDBookmark parent, int offset, CAcrobatDoc& target) {
-  PDBookmark copy = PDBookmarkAddNewChild(parent, "");
-  CAcrobatBookmark made(copy);
-  const CAcrobatBookmark from(bookmark);
-  made.CopyTitleFrom(bookmark);
-  PDColorValueRec color{};
-  bool bold = false, italic = false;
-  if (from.GetStyle(&color, bold, italic)) made.SetStyle(&color, bold, italic);
-  PDBookmarkSetOpen(copy, PDBookmarkIsOpen(bookmark));
-  int page = -1;
-  ASAtom fitType = 0;
-  ASFixedRect rect{};
-  ASFixed zoom = 0;
-  if (from.IsGoToAction()) {
-    if (from.GetDestinationView(page, fitType, rect, zoom) && page + offset >= 0 &&
-        page + offset < target.GetNumPages()) {
-      made.SetGoTo(page + offset, fitType, &rect, zoom);
-    }
-  } else {
-    const ASAtom key = ASAtomFromString("A");
-    CosObj dict = PDBookmarkGetCosObj(bookmark);
-    if (CosDictKnown(dict, key)) {
-      CosDictPut(PDBookmarkGetCosObj(copy), key, CosObjCopy(CosDictGet(dict, key), target.GetCosDoc(), true));
-    }
-  }
+// A copy of one bookmark as the parent's last child in the target, GoTo pages of the whole source moved
+// by the offset.
+PDBookmark ImportBookmarkShifted(PDBookmark bookmark, PDBookmark parent, int offset, CAcrobatDoc& source,
+                                 CAcrobatDoc& target) {
+  CMergeOptions options;
+  options.StartPage = 0;
+  options.LastPage = source.GetNumPages() - 1;
+  PDBookmark copy{};
+  target.ImportBookmarkInWindow(copy, parent, bookmark, source, offset, options, false, false);
   return copy;
 }
 
@@ -57,7 +39,10 @@ bool CopyBookmarkTreeNode(PDBookmark bookmark, PDBookmark parent, BookmarkCopyCo
   if (!PDBookmarkIsValid(bookmark)) return true;
   if (context.options.BookmarksCopyToLevel > 0 && depth > context.options.BookmarksCopyToLevel) return true;
   PDBookmark copy = parent;
-  if (!skip) copy = ImportBookmarkShifted(bookmark, parent, context.offset, context.target);
+  if (!skip) {
+    context.target.ImportBookmarkInWindow(copy, parent, bookmark, context.source, context.offset, context.options,
+                                          false, false);
+  }
   if (PDBookmarkHasChildren(bookmark)) {
     for (PDBookmark child = PDBookmarkGetFirstChild(bookmark); PDBookmarkIsValid(child);) {
       const PDBookmark next = PDBookmarkGetNext(child);
@@ -90,13 +75,13 @@ bool CAcrobatDoc::CopyBookmarkSubtree(CAcrobatDoc& targetDoc, CMap<int, int, int
     if (GetBookmarkPage(child, page)) {
       int mapped = 0;
       if (pageMap.Lookup(page, mapped)) {
-        PDBookmark copy = ImportBookmarkShifted(child, targetParent, mapped - page, targetDoc);
+        PDBookmark copy = ImportBookmarkShifted(child, targetParent, mapped - page, *this, targetDoc);
         if (CAcrobatBookmark::IsNotNull(copy) && PDBookmarkHasChildren(child)) {
           CopyBookmarkSubtree(targetDoc, pageMap, copy, child);
         }
       }
     } else if (PDBookmarkHasChildren(child)) {
-      PDBookmark copy = ImportBookmarkShifted(child, targetParent, 0, targetDoc);
+      PDBookmark copy = ImportBookmarkShifted(child, targetParent, 0, *this, targetDoc);
       if (CAcrobatBookmark::IsNotNull(copy)) CopyBookmarkSubtree(targetDoc, pageMap, copy, child);
     }
     child = next;
@@ -126,6 +111,24 @@ bool CAcrobatDoc::AddBookmark(int page, const CStringW& title, int position) {
 
 bool CAcrobatDoc::AddBookmark(int page, const CStringA& title, int position) {
   return AddBookmark(page, CStringW(title), position);
+}
+
+void CAcrobatDoc::CopyLinks(CAcrobatDoc& source, const CPageSelection& selection, int offset) {
+  if (!m_pdDoc || !source.m_pdDoc) return;
+  CLinkCopyContext context{offset, GetNumPages() - 1, m_pdDoc, source.m_pdDoc};
+  DURING
+    source.ProcessLinks(selection, &CopyLinkProc, nullptr, &context);
+  HANDLER
+  END_HANDLER
+}
+
+void CAcrobatDoc::OffsetGoToLinks(const CPageSelection& selection, int offset) {
+  if (!m_pdDoc) return;
+  CLinkShiftContext context{offset, GetNumPages() - 1, m_pdDoc};
+  DURING
+    ProcessLinks(selection, &ShiftLinkProc, nullptr, &context);
+  HANDLER
+  END_HANDLER
 }
 
 bool CAcrobatDoc::InsertOrReplacePages(CPageInsertionList& list, CStringArray& messages, ASProgressMonitor) {

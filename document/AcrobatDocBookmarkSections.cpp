@@ -1,5 +1,5 @@
-// The bookmark tree turned into page sections and output documents for splitting by bookmarks, bookmarks
-// that lead nowhere removed, and the question whether a bookmark leads into a group of pages.
+// The bookmark tree turned into page sections and output documents for splitting by bookmarks, and
+// bookmarks that lead nowhere removed.
 #include <algorithm>
 
 #include "document/AcrobatDoc.h"
@@ -83,20 +83,6 @@ bool CAcrobatDoc::RemoveDeadBookmarks() {
     ok = false;
   END_HANDLER
   return ok;
-}
-
-bool CAcrobatDoc::BookmarkLeadsIntoGroup(PDBookmark bookmark, const CGroupOfPageRanges& group, bool withDescendants) {
-  int page = -1;
-  if (GetBookmarkPage(bookmark, page)) {
-    for (INT_PTR i = 0; i < group.Ranges.GetSize(); ++i) {
-      if (group.Ranges[i].FirstPage <= page && page <= group.Ranges[i].LastPage) return true;
-    }
-  }
-  if (!withDescendants || !PDBookmarkHasChildren(bookmark)) return false;
-  for (PDBookmark child = PDBookmarkGetFirstChild(bookmark); PDBookmarkIsValid(child); child = PDBookmarkGetNext(child)) {
-    if (BookmarkLeadsIntoGroup(child, group, true)) return true;
-  }
-  return false;
 }
 
 bool CAcrobatDoc::CollectBookmarkInfo(PDBookmark bookmark, int level, CBookmarkInfoCollection& collection,

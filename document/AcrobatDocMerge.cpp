@@ -5,6 +5,7 @@
 
 #include "document/BookmarkWalks.h"
 #include "document/OperationScopes.h"
+#include "document/PageSelection.h"
 #include "foundation/FileNames.h"
 #include "foundation/HostErrorText.h"
 #include "foundation/KeyTextTable.h"
@@ -166,6 +167,13 @@ bool CAcrobatDoc::MergeDocuments(int arrangement, int after, CArray<CMergeOption
           ASRaise(ASRegisterErrorString(1, failure.GetString()));
         }
         inserted = count;
+        CPageSelection pages;
+        pages.FirstPage = first;
+        pages.LastPage = rec.LastPage;
+        pages.PageSelection = 0;
+        pages.PageSubset = 0;
+        pages.Valid = true;
+        CopyLinks(src, pages, offset);
         PDBookmark root;
         PDBookmark parent = LastBookmarkAtDepth(GetBookmarkRoot(root), rec.Indent);
         if (!rec.BookmarkTitle.IsEmpty()) {

@@ -252,6 +252,7 @@ TEST_F(AssemblyOperations, BookmarkTreesCopiedToADepth) {
     ASSERT_TRUE(doc.InsertPages(extra, -1, 0, 1));  // the source's pages now start at index 1
     CMergeOptions options;
     options.BookmarksCopyToLevel = c.level;
+    options.LastPage = 6;
     PDBookmark root;
     doc.CopyBookmarks(source, doc.GetBookmarkRoot(root), 1, options);
     const std::vector<std::string> outline = Outline(doc);

@@ -269,21 +269,10 @@ TEST_F(MergeDocuments, SevenInputsWithCoversBookmarksAndRenamedFields) {
   EXPECT_EQ(fields["doc6_tariff"].value, "/comfort");
   for (const Field& f : summary.fields) EXPECT_EQ(f.name.rfind("doc", 0), 0u) << f.name;
 
-  // Links lead into their own input: named destinations survive the merge.
-  std::map<std::string, int> named;
-  int internal = 0;
-  for (const Link& l : summary.links) {
-    int input = 0;
-    while (input < 6 && l.page > last[input]) ++input;
-    EXPECT_GE(l.target, first[input]) << l.page << " " << l.name;
-    EXPECT_LE(l.target, last[input]) << l.page << " " << l.name;
-    if (!l.name.empty()) named[l.name] = l.target;
-    if (l.page == 3) internal = l.target;
-  }
-  EXPECT_EQ(internal, 6);  // page 2 of the outline file leads to its page 5
-  EXPECT_EQ(named.count("results"), 1u);
-  EXPECT_EQ(named.count("notes"), 1u);
-  EXPECT_GE(summary.links.size(), 5u);
+  // Links lead into their own input, those to named destinations ("results", "notes", "budget") too.
+  std::vector<std::pair<int, int>> links;
+  for (const Link& l : summary.links) links.emplace_back(l.page, l.target);
+  EXPECT_EQ(links, (std::vector<std::pair<int, int>>{{3, 6}, {10, 11}, {11, 10}, {13, 14}, {16, 18}}));
 }
 
 TEST_F(MergeDocuments, RestrictedInputIsSkippedWithItsReason) {
