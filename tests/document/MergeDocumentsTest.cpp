@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DocumentHost.h"
+#include "host/ui/Progress.h"
 #include "library/MergeSettings.h"
 
 namespace {
@@ -422,6 +423,25 @@ TEST_F(MergeDocuments, MergeWithSettingsAppendsRangesOfListedDocuments) {
   EXPECT_TRUE(doc.MergeWithSettings(settings));
   EXPECT_EQ(doc.m_nSaveFlags, 0x25);
   EXPECT_EQ(Marks(Save(doc)), (std::vector<std::string>{"A1", "A2", "A5", "INV"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MergeDocuments, CancelEndsTheMergeWithItsMessage) {
+  Inputs({"rl_invoice.pdf"});
+  CArray<CMergeOptions> inputs;
+  inputs.Add(Input("rl_invoice.pdf"));
+  inputs.Add(Input("rl_invoice.pdf"));
+  CAcrobatDoc doc;
+  ASSERT_TRUE(doc.CreateNew());
+  host::ui::TripCancel();
+  EXPECT_FALSE(doc.MergeDocuments(0, -1, inputs, false, false, 0, false, false));
+  host::ui::ResetProgress();
+  EXPECT_EQ(doc.GetNumPages(), 0);
+  EXPECT_TRUE(HasMessage(doc, "Processing canceled by the user"));
+  EXPECT_TRUE(HasMessage(doc, "Processing has been canceled by user."));
 }
 
 }  // namespace
