@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DocumentHost.h"
+#include "PageMarks.h"
 #include "PdfObjects.h"
 #include "document/BookmarkWalks.h"
 #include "document/FormField.h"
@@ -25,23 +26,7 @@ class AssemblyOperations : public DocumentHost {
     EXPECT_TRUE(qvtest::QpdfCheck(L(name)));
     return name;
   }
-  // "A<n>" per page of the seven-page outline file, "INV" for the invoice, "-" otherwise.
-  std::vector<std::string> Marks(CAcrobatDoc& doc) {
-    const std::string text = qvtest::RunProgram({"pdftotext", L(Save(doc)), "-"}).output;
-    std::vector<std::string> marks;
-    size_t begin = 0;
-    for (size_t ff = text.find('\f'); ff != std::string::npos; ff = text.find('\f', begin)) {
-      const std::string page = text.substr(begin, ff - begin);
-      begin = ff + 1;
-      std::smatch m;
-      if (std::regex_search(page, m, std::regex("Page index (\\d)"))) {
-        marks.push_back("A" + m[1].str());
-      } else {
-        marks.push_back(page.find("INV-2024") != std::string::npos ? "INV" : "-");
-      }
-    }
-    return marks;
-  }
+  std::vector<std::string> Marks(CAcrobatDoc& doc) { return qvtest::PageMarks(L(Save(doc))); }
   // Field names as qpdf reads them.
   std::vector<std::string> FieldNames(CAcrobatDoc& doc) {
     const std::string json = qvtest::RunProgram({"qpdf", "--json", "--json-key=acroform", L(Save(doc))}).output;

@@ -3,11 +3,11 @@
 #include "document/AcrobatDoc.h"
 
 #include <map>
-#include <regex>
 #include <sstream>
 #include <vector>
 
 #include "DocumentHost.h"
+#include "PageMarks.h"
 #include "host/ui/Progress.h"
 #include "library/MergeSettings.h"
 
@@ -154,31 +154,8 @@ class MergeDocuments : public DocumentHost {
     }
     return summary;
   }
-  // pdftotext's text of every page of the file.
-  std::vector<std::string> PageTexts(const std::string& file) {
-    const std::string text = qvtest::RunProgram({"pdftotext", L(file), "-"}).output;
-    std::vector<std::string> pages;
-    size_t begin = 0;
-    for (size_t ff = text.find('\f'); ff != std::string::npos; ff = text.find('\f', begin)) {
-      pages.push_back(text.substr(begin, ff - begin));
-      begin = ff + 1;
-    }
-    return pages;
-  }
-  // Each page as a short mark: "A<n>" for page index n of the seven-page outline file, "INV" for the
-  // invoice, "-" for a page without either (blank or cover).
-  std::vector<std::string> Marks(const std::string& file) {
-    std::vector<std::string> marks;
-    for (const std::string& page : PageTexts(file)) {
-      std::smatch m;
-      if (std::regex_search(page, m, std::regex("Page index (\\d)"))) {
-        marks.push_back("A" + m[1].str());
-      } else {
-        marks.push_back(page.find("INV-2024") != std::string::npos ? "INV" : "-");
-      }
-    }
-    return marks;
-  }
+  std::vector<std::string> PageTexts(const std::string& file) { return qvtest::PageTexts(L(file)); }
+  std::vector<std::string> Marks(const std::string& file) { return qvtest::PageMarks(L(file)); }
   static bool HasMessage(const CAcrobatDoc& doc, const char* text) {
     for (INT_PTR i = 0; i < doc.m_arrMessages.GetSize(); ++i) {
       if (CString(doc.m_arrMessages[i]).Find(text) >= 0) return true;
