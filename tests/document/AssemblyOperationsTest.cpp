@@ -12,6 +12,7 @@
 #include "PdfObjects.h"
 #include "document/BookmarkWalks.h"
 #include "document/FormField.h"
+#include "document/HtmlStamp.h"
 #include "document/PageInsertionList.h"
 #include "library/AcrobatBookmark.h"
 #include "library/MergeSettings.h"
@@ -446,3 +447,19 @@ TEST_F(BookmarkSections, DeadBookmarksGoFromTheLeavesUp) {
   EXPECT_TRUE(m_doc.RemoveDeadBookmarks());
   EXPECT_EQ(Outline(m_doc), (std::vector<std::string>{"1 2 Kept"}));
 }
+
+namespace {
+
+TEST_F(AssemblyOperations, HtmlStampsFailWhereTheHostCannotStampFromAFile) {
+  CAcrobatDoc doc;
+  OpenOutlineFile(doc, 2);
+  CHtmlStamp stamp;
+  stamp.Html = u"<p>Reviewed {filename}</p>";
+  stamp.PageSelection.FirstPage = 0;
+  stamp.PageSelection.LastPage = -1;
+  EXPECT_FALSE(doc.StampHtmlOnPages(stamp));
+  EXPECT_EQ(Marks(doc), (std::vector<std::string>{"A0", "A1"}));
+  EXPECT_EQ(qvtest::RunProgram({"pdftotext", L("out1.pdf"), "-"}).output.find("Reviewed"), std::string::npos);
+}
+
+}  // namespace
