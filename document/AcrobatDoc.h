@@ -17,6 +17,7 @@
 // message list alone; closing twice closes once.
 #pragma once
 
+#include "document/LinkProcessing.h"
 #include "document/PageRanges.h"
 #include "platform/hostapi/HostTypes.h"
 #include "platform/mfc/Mfc.h"
@@ -38,6 +39,11 @@ struct CPageBoxInfo;
 struct CHighlightSettings;
 struct CAnnotDeletionSettings;
 class CPageSelection;
+class CBookmarkInfoCollection;
+class CMergeOptions;
+class CMergeSettings;
+class CHtmlStamp;
+struct CPageInsertionList;
 
 // Called for every message the object logs or notifies; the result is not used.
 typedef int (*AcrobatDocMessageProc)(const CStringW& message, void* userData);
@@ -279,6 +285,70 @@ class CAcrobatDoc {
   bool GetBookmarkCount(int& count) const;
   // The top-level bookmarks.
   bool GetBookmarks(CArray<PDBookmark, const PDBookmark&>& bookmarks) const;
+  // Whether the bookmark (or, withDescendants, one below it) leads to a page inside one of the group's ranges.
+  bool BookmarkLeadsIntoGroup(PDBookmark bm, const CGroupOfPageRanges& group, bool withDescendants) const;
+
+  // Navigation that follows pages into other documents (AcrobatDocActions.cpp). This document receives
+  // the copies; a GoTo whose page lives in another output document becomes a remote action into that
+  // file, one whose page went nowhere a remote action into the source file (makeRemote) or an empty GoTo.
+  // Chains and subtrees that loop are copied up to the repeat.
+  PDAction& ImportAction(PDAction& result, PDAction source, CAcrobatDoc& sourceDoc, int docIndex,
+                         CGroupOfPageRangesArray& groups, bool fixFileLinks, bool makeRemote, int pageOffset);
+  PDAction& ImportGoToAction(PDAction& result, PDAction source, CAcrobatDoc& sourceDoc, int docIndex,
+                             CGroupOfPageRangesArray& groups, bool makeRemote, int newWindow, int pageOffset);
+  // Source pages windowFirst..windowLast stay local, shifted by pageOffset.
+  PDAction& ImportGoToActionInWindow(PDAction& result, PDAction source, CAcrobatDoc& sourceDoc, int pageOffset,
+                                     int windowFirst, int windowLast, bool makeRemote);
+  PDBookmark& ImportBookmark(PDBookmark& result, PDBookmark parent, PDBookmark source, CAcrobatDoc& sourceDoc,
+                             int docIndex, CGroupOfPageRangesArray& groups, bool makeRemote, bool fixFileLinks,
+                             int pageOffset);
+  void ImportBookmarkInWindow(PDBookmark& result, PDBookmark parent, PDBookmark source, CAcrobatDoc& sourceDoc,
+                              int pageOffset, const CMergeOptions& options, bool makeRemote, bool fixFileLinks);
+  bool ImportBookmarkSubtree(PDBookmark parent, PDBookmark source, CAcrobatDoc& sourceDoc, int docIndex,
+                             CGroupOfPageRangesArray& groups, bool makeRemote, bool fixFileLinks, int pageOffset);
+  bool ImportBookmarks(CAcrobatDoc& sourceDoc, int docIndex, CGroupOfPageRangesArray& groups, bool makeRemote,
+                       bool fixFileLinks, int pageOffset);
+  // Only the part of the source tree below bookmarks titled "<name\>" whose name is this document's file title.
+  bool ImportMarkedBookmarks(bool inSubtree, PDBookmark parent, PDBookmark source, CAcrobatDoc& sourceDoc,
+                             int docIndex, CGroupOfPageRangesArray& groups);
+  bool ImportBookmarkTree(CAcrobatDoc& sourceDoc, int docIndex, CGroupOfPageRangesArray& groups);
+  PDAnnot& CopyAnnotation(PDAnnot& result, PDAnnot source, int pageIndex);
+  // This is the source of a split; outputDoc still holds its leading page, so position p is page p + 1.
+  void AdjustBookmarks(CAcrobatDoc& outputDoc, int docIndex, CGroupOfPageRangesArray& groups);
+  void AdjustBookmarkSubtree(CAcrobatDoc& outputDoc, PDBookmark bm, int docIndex, CGroupOfPageRangesArray& groups);
+  void AdjustBookmarkAction(CAcrobatDoc& outputDoc, PDBookmark bm, int docIndex, CGroupOfPageRangesArray& groups);
+  // Bookmarks and named destinations to oldPage lead to newPage, with the same view.
+  bool RetargetPage(int newPage, int oldPage);
+  // The source catalog's "Perms" copied in; true also when it has none.
+  bool CopyPermsFrom(const char* path);
+
+  // Links (AcrobatDocLinks.cpp, LinkProcessing.h). ProcessLinks walks the selected pages, each from its
+  // last annotation to its first; true also when a callback stopped the walk.
+  bool ProcessLinks(const CPageSelection& selection, LinkProc linkProc, PageFilterProc pageFilter, void* clientData);
+  bool AdjustLinks(CAcrobatDoc& outputDoc, int docIndex, CGroupOfPageRangesArray& groups);
+  void RewriteLinkActions(CAcrobatDoc& outputDoc, int pageIndex, PDAnnot annot, int docIndex,
+                          CGroupOfPageRangesArray& groups);
+  bool RedirectLinksToAppendedFiles(const CExternalReferenceArray& references, int& linksChanged,
+                                    int& bookmarksChanged);
+  bool GetExternalReferences(CExternalReferenceArray& references);
+  bool RemoveLinksAndAttachments();
+  bool ConvertLinksToNamedDests(const CPageSelection& selection, LinkNameCounts& counts);
+
+  // Go-to actions set on a link or bookmark (AcrobatDocLinkActions.cpp); false (target unchanged) when
+  // the action could not be made. The remote "View" forms make the file relative to this document.
+  bool SetLinkGoToRemoteView(const CStringW& file, PDAnnot link, PDViewDestination dest, int page);
+  bool SetLinkGoToRemoteViewEx(const CStringW& file, PDAnnot link, int page, ASAtom fitType, const ASFixedRect* rect,
+                               ASFixed zoom);
+  // The named destination is made on the page with the view only when the name is not there yet.
+  bool SetLinkGoToNamedDest(PDAnnot link, const CStringW& name, int page, ASAtom fitType, const ASFixedRect* rect,
+                            ASFixed zoom);
+  bool SetLinkGoToPage(PDAnnot link, int page, ASAtom fitType, const ASFixedRect* rect, ASFixed zoom);
+  bool SetLinkGoToRemoteNamed(const CStringW& file, PDAnnot link, const CStringW& name);
+  bool SetLinkGoToRemotePage(const CStringW& file, PDAnnot link, PDViewDestination dest, int page);
+  bool SetBookmarkGoToRemoteView(const CStringW& file, PDBookmark bm, PDViewDestination dest, int page);
+  bool SetBookmarkGoToPage(PDBookmark bm, int page, ASAtom fitType, const ASFixedRect* rect, ASFixed zoom);
+  bool SetBookmarkGoToRemoteNamed(const CStringW& file, PDBookmark bm, const CStringW& name);
+  bool SetBookmarkGoToRemotePage(const CStringW& file, PDBookmark bm, PDViewDestination dest, int page);
 
   // Adding pages (AcrobatDocPageInsertion.cpp). Indexes name the page after which new pages go, -1 the
   // front. A first source page past the source's end inserts nothing (true); a count past it is cut.
@@ -472,6 +542,70 @@ class CAcrobatDoc {
   // made or the host raised while stamping (pages stamped by then stay so); nothing is shown.
   bool AddCenteredPageText(bool allPages, int pageIndex, const char* text, int fontSize, int angleDegrees, int colour,
                            float opacity, bool behind);
+
+  // Assembling documents from others (AcrobatDocMerge.cpp, AcrobatDocMergeInputs.cpp,
+  // AcrobatDocFieldRenaming.cpp, AcrobatDocBookmarkCopies.cpp).
+  // Inputs after page `after`, one after the other or (arrangement 1) interleaved in blocks; each input's
+  // StopPage becomes the index of its last page here. Inputs that cannot be used are skipped with a
+  // message; false when cancelled or the host raised outside an input (pages inserted stay).
+  bool MergeDocuments(int arrangement, int after, CArray<CMergeOptions>& inputs, bool padOddInputs,
+                      bool equalBlockCounts, int view, bool flattenForms, bool renameFields);
+  bool MergeWithSettings(CMergeSettings& settings);
+  // A loose copy of the other document's catalog in this document's object store.
+  bool CopyRootObjects(CAcrobatDoc& other);
+  // The source page's content elements added on top of the target page, moved by dx, dy (16.16).
+  void OverlayPage(int targetPage, int sourcePage, ASFixed dx, ASFixed dy);
+  // Appends the file's pages, converting a file that is not a PDF unless skipNonPdf; `error` says why not.
+  bool InsertPagesFromFile(const CStringW& path, const CStringArray& refusedExtensions, bool skipNonPdf,
+                           CString& error);
+  // HTML rendered and stamped on one page, or on the stamp's pages, through the host's watermark command.
+  bool StampHtmlOnPage(const CStringW& html, const CHtmlStamp& position, int page);
+  bool StampHtmlOnPages(const CHtmlStamp& stamp);
+  // Opens every input once to check it and count its blocks; the largest count.
+  int PrepareMergeInputs(CArray<CMergeOptions>& inputs, ASProgressMonitor monitor);
+  // Opens input `index` into `source` and settles its page range; false (logged, InputFailed) when the
+  // input cannot be used.
+  bool PrepareMergeInput(CAcrobatDoc& source, int index, CArray<CMergeOptions>& inputs, int& blocks);
+  // Field names: a prefix put once on each top-level field and a suffix on each terminal field's own
+  // name; table and pattern renames change only the terminal part and refuse one that moves the field.
+  bool RenameFields(const CString& prefix, const CString& suffix);
+  bool RenameFieldsReadOnly(const CString& prefix, const CString& suffix);
+  bool RenameFieldsFromMap(const CMapStringToString& names, int& renameCount);
+  bool RenameFieldsByPattern(const CStringW& pattern, const CStringW& replacement, bool isRegex, bool matchCase,
+                             const CStringW& prefix, const CStringW& suffix, int& renameCount);
+  bool PreviewFieldRenaming(const CStringW& pattern, const CStringW& replacement, bool isRegex, bool matchCase,
+                            const CStringW& prefix, const CStringW& suffix, CMapStringToString& names);
+  bool ConvertWidgetsToFreeText(int firstPage, int pageCount);
+  // Copies of pages first..last: appended as a block `copies` times, or each page followed by its copies.
+  bool DuplicatePages(int copies, bool inPlace, int firstPage, int lastPage);
+  // The source's bookmark tree below `parent` here, GoTo pages moved by the offset, to the options' depth.
+  void CopyBookmarks(CAcrobatDoc& source, PDBookmark parent, int offset, const CMergeOptions& options);
+  // Bookmarks of the source below sourceParent that lead into pages of the map (source page to page here),
+  // copied below targetParent of the target; folders without a page come along when they hold some.
+  bool CopyBookmarkSubtree(CAcrobatDoc& targetDoc, CMap<int, int, int, int>& pageMap, PDBookmark targetParent,
+                           PDBookmark sourceParent);
+  // A new top-level bookmark to the page; with position >= 0 put before the position-th bookmark.
+  bool AddBookmark(int page, const CStringW& title, int position);
+  bool AddBookmark(int page, const CStringA& title, int position);
+  // Bookmark sections (AcrobatDocBookmarkSections.cpp): bookmarks leading nowhere and holding nothing
+  // removed; records of the bookmarks
+  // of levels levelFrom..levelTo with their sections' pages; the output documents of a split by bookmarks.
+  bool RemoveDeadBookmarks();
+  bool CollectBookmarkInfo(PDBookmark bookmark, int level, CBookmarkInfoCollection& collection, int levelFrom,
+                           int levelTo);
+  bool BuildBookmarkInfo(CBookmarkInfoCollection& collection, int levelFrom, int levelTo);
+  bool CollectBookmarkSections(const CStringW& prefix, PDBookmark bookmark, CList<CBookmarkInfo>& sections, int level,
+                               int maxLevel, bool inGroup, bool nestedPaths);
+  bool GetOutputDocumentsFromBookmarks(int levelFrom, int levelTo, CGroupOfPageRangesArray& groups, bool nestedPaths);
+  // The bookmark's section and those of its descendants, the output document named after the bookmark.
+  bool AddBookmarkRanges(PDBookmark bookmark, CBookmarkInfoCollection& collection, CGroupOfPageRanges& group);
+  bool GetOutputDocumentsForLevel(int level, int levelFrom, int levelTo, CGroupOfPageRangesArray& groups);
+  // The source's GoTo links on the selected pages copied onto their pages here, both moved by the offset;
+  // GoTo links of the selected pages here moved by the offset. Links leading outside the pages stay away.
+  void CopyLinks(CAcrobatDoc& source, const CPageSelection& selection, int offset);
+  void OffsetGoToLinks(const CPageSelection& selection, int offset);
+  // Insertions, replacements and deletions named by pages of the document as it was; messages appended.
+  bool InsertOrReplacePages(CPageInsertionList& list, CStringArray& messages, ASProgressMonitor monitor);
 
   // Password security; the caller saves afterwards.
   bool ApplySecurity(const CSecuritySettings& settings);

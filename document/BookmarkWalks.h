@@ -10,3 +10,16 @@ int ParsePageNumScript(const char* script, int& page);
 bool CountBookmarkProc(PDBookmark bookmark, void* data);
 // Adds the title of a valid bookmark to the CTextFingerprint the data points to; always goes on.
 bool FingerprintBookmarkProc(PDBookmark bookmark, void* data);
+// The bookmark `depth` levels down the last children of `parent` (fewer where the tree ends); the last
+// child of a bookmark, or the null bookmark.
+PDBookmark LastBookmarkAtDepth(PDBookmark parent, int depth);
+PDBookmark LastChildBookmark(PDBookmark parent);
+// Unlinks a bookmark that is not valid, or that leads to no page and holds no child; always goes on.
+bool RemoveDeadBookmarkProc(PDBookmark bookmark, void* data);
+
+// The bookmark split's switches and counters (CollectBookmarkSections): title tokens "<name>" and group
+// heads "<name\\>" are read only when BookmarkTitleTokens is on; both counters restart with each
+// GetOutputDocumentsFromBookmarks.
+extern bool BookmarkTitleTokens;
+extern int BookmarkSerialCounter;
+extern int BookmarkGroupCounter;
