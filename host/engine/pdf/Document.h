@@ -37,6 +37,15 @@ struct Document {
   // gives one copy per foreign object, so a page inserted again needs a fresh reading of its source.
   std::map<unsigned long long, std::set<QPDFObjGen>> copiedPages;
   std::shared_ptr<OutlineTree> outlines;  // the outline tree as last read (Outlines.h)
+  // Where the explicit destinations of copied links and GoTo actions led in their source (QPDF nulls a
+  // reference to a page that was not copied), by the copy's object; the copy is held so that its
+  // address stays its own. Read by ResolveInSource (Destinations.h).
+  struct DestOrigin {
+    QPDFObjectHandle copy;
+    unsigned long long sourceId = 0;  // the source QPDF's unique id
+    int sourcePage = -1;
+  };
+  std::map<const QPDFObject*, DestOrigin> copiedDestOrigins;
 
   QPDF& Qpdf() const { return *qpdf; }
 };
