@@ -26,6 +26,7 @@ class CSecuritySettings;
 class CTextFingerprint;
 struct CFindTextEntryW;
 struct CPageLabelRule;
+class CSplitJobSettings;
 struct CSearchString;
 class CTextSearchRule;
 class CFormField;
@@ -472,6 +473,17 @@ class CAcrobatDoc {
   // made or the host raised while stamping (pages stamped by then stay so); nothing is shown.
   bool AddCenteredPageText(bool allPages, int pageIndex, const char* text, int fontSize, int angleDegrees, int colour,
                            float opacity, bool behind);
+
+  // Splitting into output files (AcrobatDocSplitOutputs.cpp). Each group becomes the file its Filename
+  // names; groups saved before a failure stay. SplitEveryNPages writes "<folder>\\Page<first page>.pdf"
+  // files and fails for fewer than one page per file. SummarizeComments: the host command's status, 4
+  // when the host has no "Summarize" command or raised.
+  bool SplitByGroups(CGroupOfPageRangesArray& groups, const CSplitJobSettings& settings);
+  bool MakeGroupDocument(int index, CGroupOfPageRangesArray& groups, const CSplitJobSettings& settings,
+                         ASProgressMonitor monitor);
+  bool SplitEveryNPages(const CString& folder, int pagesPerFile, int options);
+  ASUns16 SummarizeComments(const CStringW& outputPath, bool showDialog, int startPage, int endPage);
+  void ApplyTextEditToPages(int firstPage, int lastPage);
 
   // Password security; the caller saves afterwards.
   bool ApplySecurity(const CSecuritySettings& settings);
