@@ -346,6 +346,15 @@ class CAcrobatDoc {
   bool SetBookmarkGoToRemoteNamed(const CStringW& file, PDBookmark bm, const CStringW& name);
   bool SetBookmarkGoToRemotePage(const CStringW& file, PDBookmark bm, PDViewDestination dest, int page);
 
+  // Embedded files by the object numbers of their attachment annotations or file specifications (all
+  // that GetFileAttachments lists when none are given), written under unique names
+  // (AcrobatDocExtraction.cpp). False without a folder or document, or when the host raised (the records
+  // made by then stay).
+  bool ExtractEmbeddedFilesById(const CString& folder, bool nested, const CDWordArray& numbers,
+                                CArray<CEmbeddedFileInfo>& files) const;
+  bool ExtractEmbeddedObject(ASInt32 number, const CString& folder, bool unique, bool nested,
+                             CEmbeddedFileInfo& record) const;
+
   // Adding pages (AcrobatDocPageInsertion.cpp). Indexes name the page after which new pages go, -1 the
   // front. A first source page past the source's end inserts nothing (true); a count past it is cut.
   bool InsertPages(CAcrobatDoc& source, int after, int firstSourcePage, int count);
