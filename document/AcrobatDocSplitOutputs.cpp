@@ -146,6 +146,8 @@ bool CAcrobatDoc::MakeGroupDocument(int index, CGroupOfPageRangesArray& groups, 
     }
     if (range.PadToEvenNumberOfPages && (range.NumActualPages % 2) == 1) output.InsertBlankPage(-1);
   }
+  // Links into the other outputs become remote ones; the leading page keeps their positions right.
+  if (settings.UpdateLinks) AdjustLinks(output, index, groups);
   if (!output.m_pdDoc || !output.m_bOwned || output.GetNumPages() == 0) return true;
 
   bool saved = false;
@@ -161,6 +163,7 @@ bool CAcrobatDoc::MakeGroupDocument(int index, CGroupOfPageRangesArray& groups, 
       cover.Close();
       if (!group.Title.IsEmpty()) DrawCoverTitle(output, group.Title);
     }
+    if (settings.TransferBookmarks) output.ImportBookmarks(*this, index, groups, true, false, 0);
     if (output.GetNumPages() == 0) {
       saved = true;
     } else {

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <regex>
 #include <vector>
 
@@ -222,6 +223,23 @@ TEST_F(SplitOutputs, SettingsShapeEachOutput) {
   settings.OutputSettings.AppendDocumentPath = "Z:\\nowhere\\tail.pdf";
   EXPECT_TRUE(m_source.SplitByGroups(groups, settings));
   EXPECT_TRUE(Logged("Cannot append a document. File Z:\\nowhere\\tail.pdf does not exist."));
+
+  // A watermarked range marks each of its pages, padded to an even count.
+  CGroupOfPageRangesArray marked;
+  marked.Add(Group("marked.pdf", {}));
+  marked[0].AddRange(0, 3, 8);
+  marked[0].Ranges[0].Watermark = "DRAFTCOPY";
+  marked[0].Ranges[0].WatermarkFontSize = 30;
+  marked[0].Ranges[0].PadToEvenNumberOfPages = true;
+  marked[0].Ranges[0].ComputeActualPages();
+  EXPECT_TRUE(m_source.SplitByGroups(marked, CSplitJobSettings()));
+  EXPECT_EQ(Pages("marked.pdf"), (std::vector<int>{0, 1, 2, -1}));
+  // The turned stamp reads in pieces: count it with the line breaks taken out.
+  std::string text = qvtest::RunProgram({"pdftotext", "-raw", L("marked.pdf"), "-"}).output;
+  text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+  size_t stamps = 0;
+  for (size_t at = text.find("DRAFTCOPY"); at != std::string::npos; at = text.find("DRAFTCOPY", at + 1)) ++stamps;
+  EXPECT_EQ(stamps, 3u) << text;
 }
 
 TEST_F(SplitOutputs, PropertiesLabelsSecurityAndLinearization) {
@@ -293,6 +311,33 @@ TEST_F(SplitOutputs, CommentSummaryAndTextEdits) {
   m_source.ApplyTextEditToPages(0, 6);
   ASSERT_TRUE(m_source.SaveAsW(W("edited.pdf")));
   EXPECT_EQ(qvtest::RunProgram({"pdftotext", "-layout", L("edited.pdf"), "-"}).output, before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SplitOutputs, LinksIntoAnotherOutputLeadThereAndBookmarksFollow) {
+  // Page 2 of the source links to page 5; the outline has a bookmark in each half.
+  CSplitJobSettings settings;
+  settings.OutputSettings.UpdateLinks = true;
+  settings.OutputSettings.TransferBookmarks = true;
+  CGroupOfPageRangesArray groups;
+  groups.Add(Group("a.pdf", {{0, 3}}));
+  groups.Add(Group("b.pdf", {{3, 4}}));
+  ASSERT_TRUE(m_source.SplitByGroups(groups, settings));
+  EXPECT_EQ(Pages("a.pdf"), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(Pages("b.pdf"), (std::vector<int>{3, 4, 5, 6}));
+
+  // The link's action opens b.pdf at its second page, with the link's own view.
+  const std::string a = qvtest::RunProgram({"qpdf", "--json", L("a.pdf")}).output;
+  EXPECT_TRUE(std::regex_search(
+      a, std::regex("\"/D\": \\[\\s*1,\\s*\"/Fit\"\\s*\\],\\s*\"/F\": \\{\\s*\"/F\": \"u:b.pdf\"[^}]*\\},\\s*\"/S\": \"/GoToR\"")))
+      << a;
+  // The bookmarks that lead into each output are there.
+  const std::string outlines = qvtest::RunProgram({"qpdf", "--json", "--json-key=outlines", L("b.pdf")}).output;
+  EXPECT_NE(outlines.find("Chapter 2 Results"), std::string::npos) << outlines;
+  EXPECT_NE(outlines.find("Appendix A Data"), std::string::npos);
 }
 
 }  // namespace
