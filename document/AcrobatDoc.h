@@ -549,6 +549,11 @@ class CAcrobatDoc {
   bool AddCenteredPageText(bool allPages, int pageIndex, const char* text, int fontSize, int angleDegrees, int colour,
                            float opacity, bool behind);
 
+  // MovePages with the progress shown (AcrobatDocPageDeletion.cpp); the text on the caller's monitor
+  // (AcrobatDocPageLabels.cpp).
+  bool MovePagesWithProgress(int first, int last);
+  void SetProgressText(const char* text);
+
   // Splitting into output files (AcrobatDocSplitOutputs.cpp). Each group becomes the file its Filename
   // names; groups saved before a failure stay. SplitEveryNPages writes "<folder>\\Page<first page>.pdf"
   // files and fails for fewer than one page per file. SummarizeComments: the host command's status, 4

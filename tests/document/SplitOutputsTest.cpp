@@ -341,3 +341,34 @@ TEST_F(SplitOutputs, LinksIntoAnotherOutputLeadThereAndBookmarksFollow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The host's document monitor shows the reversal; the caller's monitor, when set, also gets the text.
+TEST_F(SplitOutputs, PagesReversedWithProgress) {
+  EXPECT_TRUE(m_source.MovePagesWithProgress(1, 4));
+  EXPECT_EQ(host::ui::DocProgress().text, "Moving pages...");
+  EXPECT_EQ(host::ui::DocProgress().duration, 3);
+  EXPECT_EQ(host::ui::DocProgress().ended, 1);
+  EXPECT_FALSE(m_source.MovePagesWithProgress(2, 7));
+  EXPECT_EQ(host::ui::DocProgress().begun, 1);  // a range outside the document shows nothing
+  ASSERT_TRUE(m_source.SaveAsW(W("reversed.pdf")));
+  EXPECT_EQ(Pages("reversed.pdf"), (std::vector<int>{0, 4, 3, 2, 1, 5, 6}));
+
+  struct Seen {
+    static void Text(ASText text, void* data) { static_cast<std::string*>(data)->assign(ASTextGetScriptText(text, 0)); }
+  };
+  ASProgressMonitorRec monitor{};
+  monitor.size = sizeof monitor;
+  monitor.setText = &Seen::Text;
+  std::string shown;
+  m_source.SetProgressText("ignored without a monitor");
+  m_source.m_pProgressMonitor = &monitor;
+  m_source.m_pProgressClientData = &shown;
+  m_source.SetProgressText("Splitting");
+  EXPECT_EQ(shown, "Splitting");
+  m_source.m_pProgressMonitor = nullptr;
+  m_source.m_pProgressClientData = nullptr;
+}
+
+}  // namespace
