@@ -2,7 +2,7 @@
 // operation (each file opened once, appended, closed; bookmarks, links, fields renamed per input and named
 // destinations carried)
 // beside `qpdf --empty --pages f1 f2 ... -- out.pdf`, and splits a P-page document (default 500, made by
-// qpdf from the inputs) into one file per page beside `qpdf --split-pages`. Prints, per task, the ratio of
+// qpdf from the inputs) into one file per page through the split operation beside `qpdf --split-pages`. Prints, per task, the ratio of
 // the best whole runs and the ratio of the medians over the rounds.
 //
 //   bench_assembly [--files N] [--pages P] [--rounds R] [file.pdf | folder ...]
@@ -31,6 +31,7 @@
 #include "bench/PdfFileList.h"
 #include "document/AcrobatDoc.h"
 #include "library/MergeSettings.h"
+#include "library/SplitSettings.h"
 #include "platform/win/PathMap.h"
 
 namespace {
@@ -71,19 +72,21 @@ bool Merge(const std::vector<std::string>& files, const std::string& output) {
   return target.SaveAsW(WindowsPath(output));
 }
 
+// The split road as a user runs it: one output group per page, links into the other outputs made
+// remote, each output saved as the split saves it.
 bool Split(const std::string& input, const fs::path& folder) {
   CAcrobatDoc source;
   if (!source.OpenW(WindowsPath(input))) return false;
-  const int pages = source.GetNumPages();
-  for (int i = 0; i < pages; ++i) {
-    CAcrobatDoc part;
-    CDWordArray list;
-    list.Add(static_cast<DWORD>(i));
-    if (!source.ExtractPageList(part, list, false, false, false)) return false;
-    part.m_nSaveFlags = kPlainSave;
-    if (!part.SaveAsW(WindowsPath((folder / ("page-" + std::to_string(i + 1) + ".pdf")).string()))) return false;
+  CGroupOfPageRangesArray groups;
+  for (int i = 0; i < source.GetNumPages(); ++i) {
+    CGroupOfPageRanges group;
+    group.AddRange(i, 1, 0);
+    group.Filename = WindowsPath((folder / ("page-" + std::to_string(i + 1) + ".pdf")).string());
+    groups.Add(group);
   }
-  return true;
+  CSplitJobSettings settings;
+  settings.OutputSettings.UpdateLinks = true;
+  return source.SplitByGroups(groups, settings);
 }
 
 template <class Work>

@@ -27,6 +27,7 @@ class CSecuritySettings;
 class CTextFingerprint;
 struct CFindTextEntryW;
 struct CPageLabelRule;
+class CSplitJobSettings;
 struct CSearchString;
 class CTextSearchRule;
 class CFormField;
@@ -350,6 +351,15 @@ class CAcrobatDoc {
   bool SetBookmarkGoToRemoteNamed(const CStringW& file, PDBookmark bm, const CStringW& name);
   bool SetBookmarkGoToRemotePage(const CStringW& file, PDBookmark bm, PDViewDestination dest, int page);
 
+  // Embedded files by the object numbers of their attachment annotations or file specifications (all
+  // that GetFileAttachments lists when none are given), written under unique names
+  // (AcrobatDocExtraction.cpp). False without a folder or document, or when the host raised (the records
+  // made by then stay).
+  bool ExtractEmbeddedFilesById(const CString& folder, bool nested, const CDWordArray& numbers,
+                                CArray<CEmbeddedFileInfo>& files) const;
+  bool ExtractEmbeddedObject(ASInt32 number, const CString& folder, bool unique, bool nested,
+                             CEmbeddedFileInfo& record) const;
+
   // Adding pages (AcrobatDocPageInsertion.cpp). Indexes name the page after which new pages go, -1 the
   // front. A first source page past the source's end inserts nothing (true); a count past it is cut.
   bool InsertPages(CAcrobatDoc& source, int after, int firstSourcePage, int count);
@@ -606,6 +616,21 @@ class CAcrobatDoc {
   void OffsetGoToLinks(const CPageSelection& selection, int offset);
   // Insertions, replacements and deletions named by pages of the document as it was; messages appended.
   bool InsertOrReplacePages(CPageInsertionList& list, CStringArray& messages, ASProgressMonitor monitor);
+  // MovePages with the progress shown (AcrobatDocPageDeletion.cpp); the text on the caller's monitor
+  // (AcrobatDocPageLabels.cpp).
+  bool MovePagesWithProgress(int first, int last);
+  void SetProgressText(const char* text);
+
+  // Splitting into output files (AcrobatDocSplitOutputs.cpp). Each group becomes the file its Filename
+  // names; groups saved before a failure stay. SplitEveryNPages writes "<folder>\\Page<first page>.pdf"
+  // files and fails for fewer than one page per file. SummarizeComments: the host command's status, 4
+  // when the host has no "Summarize" command or raised.
+  bool SplitByGroups(CGroupOfPageRangesArray& groups, const CSplitJobSettings& settings);
+  bool MakeGroupDocument(int index, CGroupOfPageRangesArray& groups, const CSplitJobSettings& settings,
+                         ASProgressMonitor monitor);
+  bool SplitEveryNPages(const CString& folder, int pagesPerFile, int options);
+  ASUns16 SummarizeComments(const CStringW& outputPath, bool showDialog, int startPage, int endPage);
+  void ApplyTextEditToPages(int firstPage, int lastPage);
 
   // Password security; the caller saves afterwards.
   bool ApplySecurity(const CSecuritySettings& settings);

@@ -113,23 +113,6 @@ bool AddEmbeddedEntry(PDDoc doc, CosObj stream, bool writeNamesDirectly, NextKey
   return ok;
 }
 
-// Where a file specification or attachment annotation keeps its stream, name and description.
-bool FindEmbeddedStream(CosObj obj, CosObj& stream, CosObj& name, CString& description) {
-  if (CosObjGetType(obj) != CosDict) return false;
-  CosObj fileSpec = obj;
-  const bool annot = CosDictKnown(obj, Atom("FS"));
-  if (annot) fileSpec = CosDictGet(obj, Atom("FS"));
-  if (CosObjGetType(fileSpec) != CosDict) return false;
-  const CosObj ef = CosDictGet(fileSpec, Atom("EF"));
-  if (CosObjGetType(ef) != CosDict) return false;
-  stream = CosDictGet(ef, Atom("F"));
-  if (CosObjGetType(stream) != CosStream) return false;
-  name = CosDictGet(fileSpec, Atom("UF"));
-  if (CosObjGetType(name) != CosString) name = CosDictGet(fileSpec, Atom("F"));
-  description = GetCosDictString(annot ? obj : fileSpec, annot ? "Contents" : "Desc");
-  return true;
-}
-
 }  // namespace
 
 bool CosStringsEqual(CosObj a, CosObj b) {
@@ -263,26 +246,6 @@ bool CAcrobatDoc::GetFileAttachments(CArray<CEmbeddedFileInfo>& files) const {
   END_HANDLER
   files.Append(data.files);
   return ok;
-}
-
-bool CAcrobatDoc::ExtractEmbeddedFiles(const CString& folder, bool readDocuments, CArray<CEmbeddedFileInfo>& files) const {
-  files.RemoveAll();
-  if (!m_pdDoc) return false;
-  CArray<CEmbeddedFileInfo> listed;
-  GetFileAttachments(listed);
-  for (INT_PTR i = 0; i < listed.GetSize(); ++i) {
-    CosObj stream, name;
-    CString description;
-    bool found = false;
-    DURING
-      found = FindEmbeddedStream(CosDocGetObjByID(GetCosDoc(), listed[i].m_nObjectNumber), stream, name, description);
-    HANDLER
-      found = false;
-    END_HANDLER
-    CEmbeddedFileInfo info;
-    if (found && ExtractEmbeddedFile(stream, name, folder, true, description, info, readDocuments)) files.Add(info);
-  }
-  return true;
 }
 
 bool ExtractEmbeddedFile(CosObj stream, CosObj nameObj, const CString& folder, bool makeUnique, const CString& description,

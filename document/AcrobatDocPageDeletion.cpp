@@ -158,6 +158,23 @@ bool CAcrobatDoc::MovePages(int first, int last) {
   return ok;
 }
 
+bool CAcrobatDoc::MovePagesWithProgress(int first, int last) {
+  if (!m_pdDoc || first < 0 || last >= GetNumPages()) return false;
+  const int n = last - first;
+  const ProgressOperation progress(GetProgressMonitor(), m_pProgressClientData, n, "Moving pages...");
+  bool ok = false;
+  DURING
+    for (int k = 1; k <= n; ++k) {
+      StepProgress(k);
+      PDDocMovePage(m_pdDoc, first + k - 2, last);
+    }
+    ok = true;
+  HANDLER
+    ok = false;
+  END_HANDLER
+  return ok;
+}
+
 void CAcrobatDoc::RemoveAllBookmarks() {
   if (!m_pdDoc) return;
   DURING

@@ -25,3 +25,10 @@ void CAcrobatDoc::StepProgress(ASInt32 value) {
     UpdateProgress(m_pProgressMonitor, value, m_pProgressClientData);
   }
 }
+
+void CAcrobatDoc::SetProgressText(const char* text) {
+  if (!m_pProgressMonitor || !m_pProgressMonitor->setText) return;
+  ASText hostText = StringToASText(text);
+  m_pProgressMonitor->setText(hostText, m_pProgressClientData);
+  ASTextDestroy(hostText);
+}

@@ -59,6 +59,16 @@ bool ReadAttachmentAnnotation(CosObj annot, CEmbeddedFileInfo& info);
 // An annotation (has "FS") or a file specification (has "EF"); false for anything else.
 bool ReadEmbeddedFileObject(CosObj obj, CEmbeddedFileInfo& info);
 
+// One embedded file written into the folder (ExtractEmbeddedFile): an annotation names it by "F", "UF",
+// "Dos" or "Mac", a file specification by "UF", "F", "Dos" or "Mac" (which must be a string); an object
+// (has "FS": annotation, has "EF": file specification). True when the file was written.
+bool ExtractAttachmentAnnotation(CosObj annot, const CString& folder, bool unique, bool nested,
+                                 CEmbeddedFileInfo& record);
+bool ExtractFileSpecification(CosObj fileSpec, const CString& folder, bool unique, bool nested,
+                              CEmbeddedFileInfo& record);
+bool ExtractEmbeddedFromCosObject(CosObj obj, const CString& folder, bool unique, bool nested,
+                                  CEmbeddedFileInfo& record);
+
 // Name-tree callback: a record for every entry (an empty one for an entry without an embedded stream),
 // appended to the CEmbeddedFileEnumData's array; always true.
 ASBool EnumEmbeddedFileProc(CosObj key, CosObj value, void* clientData);

@@ -120,7 +120,7 @@ Text ScriptEscaped(const Text& text) {
   Text out;
   for (int i = 0; i < text.GetLength(); ++i) {
     const auto c = text[i];
-    if (c == '\\' || c == '"') {
+    if (c == '\\' || c == '"' || c == '\'') {
       out += static_cast<decltype(c)>('\\');
       out += c;
     } else if (c == '\r') {
@@ -129,6 +129,10 @@ Text ScriptEscaped(const Text& text) {
     } else if (c == '\n') {
       out += static_cast<decltype(c)>('\\');
       out += static_cast<decltype(c)>('n');
+    } else if (sizeof(c) > 1 && (static_cast<unsigned>(c) == 0x2028 || static_cast<unsigned>(c) == 0x2029)) {
+      // Line and paragraph separators end a script line inside a literal.
+      const char* escaped = static_cast<unsigned>(c) == 0x2028 ? "\\u2028" : "\\u2029";
+      for (const char* e = escaped; *e; ++e) out += static_cast<decltype(c)>(*e);
     } else {
       out += c;
     }

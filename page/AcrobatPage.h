@@ -127,6 +127,9 @@ class CAcrobatPage {
 
   // --- content walks and element access ---
   bool ForEachElement(ElementWalkProc proc, void* data);
+  // The host's text edit on every run of every text element (flags 0), then the content committed; false
+  // when the walk or the commit failed.
+  bool ApplyTextEdit(ASUns32 flags);
   bool ForEachElementShallow(ElementWalkProc proc, void* data);
   bool RemoveElementsWhere(ElementWalkProc proc, void* data);
   // Leaves the content held for the caller's commit.

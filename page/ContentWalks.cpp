@@ -195,6 +195,31 @@ bool CAcrobatPage::WalkAcquired(ContentWalk walk, ElementWalkProc proc, void* da
   return true;
 }
 
+namespace {
+
+bool ApplyTextEditProc(const CElementPosition&, PDEElement element, ASInt32 kind, void* data) {
+  if (kind != kPDEText) return true;
+  const ASUns32 flags = *static_cast<const ASUns32*>(data);
+  const ASInt32 runs = PDETextGetNumRuns(element);
+  for (ASInt32 run = 0; run < runs; ++run) PDETextRunApplyEdit(element, run, flags);
+  return true;
+}
+
+}  // namespace
+
+bool CAcrobatPage::ApplyTextEdit(ASUns32 flags) {
+  if (!AcquireContent()) return false;
+  bool ok = false;
+  DURING
+    WalkContentElements(kIdentity, m_pdeContent, ApplyTextEditProc, &flags);
+    ok = CommitContent();
+  HANDLER
+    ReleaseContent();
+    ok = false;
+  END_HANDLER
+  return ok;
+}
+
 bool CAcrobatPage::ForEachElement(ElementWalkProc proc, void* data) {
   return WalkAcquired(WalkContentElements, proc, data);
 }

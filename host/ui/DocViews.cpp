@@ -9,6 +9,7 @@
 #include "host/api/core/Notifications.h"
 #include "host/api/pdf/DocHandles.h"
 #include "host/engine/core/Error.h"
+#include "platform/win/Utf.h"
 
 namespace host {
 namespace ui {
@@ -72,6 +73,11 @@ size_t OpenViewCount() { return State().open.size(); }
 
 void CloseAllViews() {
   while (!State().open.empty()) hostimpl::AVDocClose(State().open.back(), true);
+}
+
+std::vector<std::string>& UnsettledCallLog() {
+  static std::vector<std::string> log;
+  return log;
 }
 
 }  // namespace ui
@@ -150,6 +156,17 @@ ASInt32 AVPageViewGetPageNum(AVPageView pageView) {
   if (pageView == nullptr) throw host::Error(genErrBadParm);
   CheckView(pageView->view);
   return pageView->pageNum;
+}
+
+void* AVDocUnsettledCall50(AVDoc doc, void*) {
+  _t_AVDoc* view = CheckView(doc);
+  host::ui::UnsettledCallLog().push_back("AVDocUnsettledCall50 " + QvUtf16ToUtf8(view->title));
+  return nullptr;
+}
+
+void* AVAppUnsettledCall483(void*, ASInt32 flag) {
+  host::ui::UnsettledCallLog().push_back("AVAppUnsettledCall483 " + std::to_string(flag));
+  return nullptr;
 }
 
 void AVDocPerformAction(AVDoc doc, PDAction action) {

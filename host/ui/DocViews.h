@@ -43,6 +43,9 @@ bool FindViewWithSelection(const SelectionData* data);
 size_t OpenViewCount();
 // Closes every open view, releasing their documents (between tests and at the host's exit).
 void CloseAllViews();
+// The calls of unsettled meaning made so far, in order: "AVDocUnsettledCall50 <view title>" and
+// "AVAppUnsettledCall483 <flag>"; tests clear it.
+std::vector<std::string>& UnsettledCallLog();
 
 }  // namespace ui
 }  // namespace host

@@ -50,6 +50,12 @@ TEST(Escaping, XmlEscapeLeavesTheArgument) {
   EXPECT_EQ(CString("a<b & \"c\""), text);
 }
 
+// Whichever quote a script literal uses, the text stays inside it and on its line.
+TEST(Escaping, ScriptStringEscapeKeepsTextInsideEitherLiteral) {
+  EXPECT_EQ(CString("C:\\\\a\\'b\\\"c\\r\\n"), ScriptStringEscape("C:\\a'b\"c\r\n"));
+  EXPECT_EQ(CStringW(u"x\\u2028y\\u2029z\\'"), ScriptStringEscapeW(u"x\u2028y\u2029z'"));
+}
+
 TEST(Escaping, ParseHexColor) {
   EXPECT_EQ(0x0080FFu, ParseHexColor("#FF8000"));
   EXPECT_EQ(0x0080FFu, ParseHexColor("FF8000"));

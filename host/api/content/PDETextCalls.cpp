@@ -184,6 +184,8 @@ void PDETextRunSetGState(PDEText text, ASInt32 runIndex, const PDEGraphicState* 
   run.graphics = FromRecord(rec);
 }
 
+void PDETextRunApplyEdit(PDEText text, ASInt32 runIndex, ASUns32) { RunAt(TextOf(text), runIndex); }
+
 void PDETextSplitRunAt(PDEText text, ASInt32 splitLoc) {
   TextElement& t = TextOf(text);
   size_t run = 0;

@@ -48,7 +48,16 @@ ASBool PDViewDestIsValid(PDViewDestination dest) {
 
 PDViewDestination PDViewDestResolve(PDViewDestination dest, PDDoc doc) {
   if (IsNullHandle(ToCos(dest))) return dest;
-  if (DocOfDest(dest) != doc) throw Error(cosErrDocMismatch);
+  PDDoc owner = DocOfDest(dest);
+  if (owner != doc) {
+    // A destination copied out of `doc` reads as it did there.
+    QPDFObjectHandle copy = CosToQpdf(ToCos(dest));
+    QPDFObjectHandle inSource = pdf::ResolveInSource(owner->document, doc->document, copy);
+    if (!inSource.isNull()) return FromCos(CosFromQpdf(doc, inSource));
+    QPDFObjectHandle value = pdf::UnwrapDestination(copy);
+    if (value.isName() || value.isString()) return PDViewDestination{0, 0};  // a name the source lacks
+    throw Error(cosErrDocMismatch);
+  }
   return FromCos(CosFromQpdf(doc, pdf::ResolveDestination(doc->document, CosToQpdf(ToCos(dest)))));
 }
 

@@ -77,6 +77,23 @@ QPDFObjectHandle ResolveDestination(Document& doc, QPDFObjectHandle dest) {
   return value.isArray() ? value : QPDFObjectHandle::newNull();
 }
 
+QPDFObjectHandle ResolveInSource(Document& owner, Document& source, QPDFObjectHandle dest) {
+  QPDFObjectHandle value = UnwrapDestination(dest);
+  if (value.isName() || value.isString()) return ResolveDestination(source, value);
+  if (!value.isArray()) return QPDFObjectHandle::newNull();
+  auto found = owner.copiedDestOrigins.find(value.getObjectPtr());
+  if (found == owner.copiedDestOrigins.end() || found->second.sourceId != source.qpdf->getUniqueId()) {
+    return QPDFObjectHandle::newNull();
+  }
+  const auto& pages = Pages(source);
+  const int page = found->second.sourcePage;
+  if (page < 0 || static_cast<size_t>(page) >= pages.size()) return QPDFObjectHandle::newNull();
+  QPDFObjectHandle array = QPDFObjectHandle::newArray();
+  array.appendItem(pages[static_cast<size_t>(page)]);
+  for (int i = 1; i < value.getArrayNItems(); ++i) array.appendItem(value.getArrayItem(i));
+  return array;
+}
+
 bool ReadViewDest(Document& doc, QPDFObjectHandle array, ViewDest& view) {
   view = ViewDest();
   if (!array.isArray()) return false;

@@ -36,6 +36,11 @@ QPDFObjectHandle NamedDestinationValue(Document& doc, QPDFObjectHandle name);
 // the document's named destinations; each unwrapped once. A null object when it leads to no array.
 QPDFObjectHandle ResolveDestination(Document& doc, QPDFObjectHandle dest);
 
+// A destination that InsertPages copied out of `source` into `owner`, as it reads in the source: a new
+// array to the source page it named (also one that was not copied) with the copy's other items; a name
+// through the source's named destinations. A null object when the destination did not come from there.
+QPDFObjectHandle ResolveInSource(Document& owner, Document& source, QPDFObjectHandle dest);
+
 // The numbers of an explicit destination; false for anything but an array.
 bool ReadViewDest(Document& doc, QPDFObjectHandle array, ViewDest& view);
 // A page of the document (or, for remote destinations, a page number) and a known fit type.

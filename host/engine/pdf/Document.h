@@ -40,6 +40,15 @@ struct Document {
   // QPDF lays a document out for linearization once and keeps that layout: objects made after it
   // would be left out of a later linearized write of the same instance.
   bool laidOutForLinearization = false;
+  // Where the explicit destinations of copied links and GoTo actions led in their source (QPDF nulls a
+  // reference to a page that was not copied), by the copy's object; the copy is held so that its
+  // address stays its own. Read by ResolveInSource (Destinations.h).
+  struct DestOrigin {
+    QPDFObjectHandle copy;
+    unsigned long long sourceId = 0;  // the source QPDF's unique id
+    int sourcePage = -1;
+  };
+  std::map<const QPDFObject*, DestOrigin> copiedDestOrigins;
 
   QPDF& Qpdf() const { return *qpdf; }
 };

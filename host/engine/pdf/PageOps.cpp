@@ -129,6 +129,53 @@ void CopyAnnotations(Document& doc, std::vector<QPDFObjectHandle>& pages,
   }
 }
 
+// The explicit destination array an annotation leads to (its /Dest, or its GoTo action's /D); null for
+// anything else.
+QPDFObjectHandle ExplicitTarget(QPDFObjectHandle annot) {
+  QPDFObjectHandle dest = annot.getKey("/Dest");
+  if (dest.isNull()) {
+    QPDFObjectHandle action = annot.getKey("/A");
+    if (action.isDictionary() && action.getKey("/S").isNameAndEquals("/GoTo")) dest = action.getKey("/D");
+  }
+  dest = UnwrapDestination(dest);
+  return dest.isArray() ? dest : QPDFObjectHandle::newNull();
+}
+
+// Remembers, for each copied explicit destination, the source page it named: the split resolves copied
+// links against their source (ResolveInSource), also those whose page stayed behind.
+void RecordDestOrigins(Document& doc, Document& source, QPDF& from, std::vector<QPDFObjectHandle>& pages,
+                       std::vector<QPDFObjectHandle>& copies) {
+  std::map<QPDFObjGen, int> indexOf;
+  auto dictionaries = [](QPDFObjectHandle annots) {
+    std::vector<QPDFObjectHandle> found;
+    if (annots.isArray()) {
+      for (auto& annot : annots.aitems()) {
+        if (annot.isDictionary()) found.push_back(annot);
+      }
+    }
+    return found;
+  };
+  for (size_t i = 0; i < pages.size(); ++i) {
+    std::vector<QPDFObjectHandle> originals = dictionaries(pages[i].getKey("/Annots"));
+    if (originals.empty()) continue;
+    std::vector<QPDFObjectHandle> copied = dictionaries(copies[i].getKey("/Annots"));
+    if (copied.size() != originals.size()) continue;
+    for (size_t k = 0; k < originals.size(); ++k) {
+      QPDFObjectHandle target = ExplicitTarget(originals[k]);
+      if (target.isNull() || target.getArrayNItems() == 0 || !target.getArrayItem(0).isIndirect()) continue;
+      QPDFObjectHandle copy = ExplicitTarget(copied[k]);
+      if (copy.isNull()) continue;
+      if (indexOf.empty()) {
+        const std::vector<QPDFObjectHandle>& all = from.getAllPages();
+        for (size_t p = 0; p < all.size(); ++p) indexOf[all[p].getObjGen()] = static_cast<int>(p);
+      }
+      auto index = indexOf.find(target.getArrayItem(0).getObjGen());
+      if (index == indexOf.end()) continue;
+      doc.copiedDestOrigins[copy.getObjectPtr()] = {copy, source.qpdf->getUniqueId(), index->second};
+    }
+  }
+}
+
 // The destination a link or GoTo action names: its /Dest, or its action's /D.
 void ReplaceNamedTarget(QPDFObjectHandle annot, std::map<std::string, QPDFObjectHandle>& explicitOf) {
   auto replace = [&](QPDFObjectHandle holder, const char* key) {
@@ -269,6 +316,7 @@ void InsertPages(Document& doc, ASInt32 afterIndex, Document& source, ASInt32 st
       }
     }
     CopyAnnotations(doc, chosen, copies);
+    RecordDestOrigins(doc, source, *set.owner, chosen, copies);
     CopyNamedDestinations(doc, *set.owner, chosen, copies);
   });
   MarkChanged(doc);

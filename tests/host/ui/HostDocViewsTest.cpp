@@ -124,3 +124,20 @@ TEST_F(HostDocViewsTest, TextSelectionsHoldTheirQuadrilaterals) {
 }
 
 }  // namespace
+
+TEST_F(HostDocViewsTest, UnsettledCallsAreLoggedAndAnswerNull) {
+  PDDoc doc = NewDocument(1);
+  AVDoc view = hostimpl::AVDocOpenFromPDDoc(doc, nullptr);
+  hostimpl::PDDocClose(doc);
+  host::ui::UnsettledCallLog().clear();
+  int data = 0;
+  void* answer = hostimpl::AVDocUnsettledCall50(view, &data);
+  EXPECT_EQ(answer, nullptr);
+  EXPECT_EQ(hostimpl::AVAppUnsettledCall483(answer, 0), nullptr);
+  ASSERT_EQ(host::ui::UnsettledCallLog().size(), 2u);
+  EXPECT_EQ(host::ui::UnsettledCallLog()[0].rfind("AVDocUnsettledCall50 ", 0), 0u);
+  EXPECT_EQ(host::ui::UnsettledCallLog()[1], "AVAppUnsettledCall483 0");
+  hostimpl::AVDocClose(view, true);
+  // A closed view is refused like any stale handle.
+  EXPECT_THROW(hostimpl::AVDocUnsettledCall50(view, nullptr), HostException);
+}

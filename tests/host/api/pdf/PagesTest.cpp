@@ -173,3 +173,74 @@ TEST(PdfPages, InsertedPagesOutliveTheirSourceDocument) {
   qvtest::ProgramRun text = qvtest::RunProgram({"pdftotext", tree.Linux("from-closed.pdf"), "-"});
   EXPECT_NE(text.output.find("RPT000103"), std::string::npos);
 }
+
+namespace {
+
+struct LinkTarget {
+  ASInt32 page = -2;
+  ASAtom fit = ASAtomNull;
+};
+
+// The first GoTo link of page `pageIndex`, resolved against `against`.
+LinkTarget ResolveLink(PDDoc doc, ASInt32 pageIndex, PDDoc against) {
+  PDPage page = PDDocAcquirePage(doc, pageIndex);
+  LinkTarget target;
+  for (ASInt32 i = 0; i < PDPageGetNumAnnots(page); ++i) {
+    PDAnnot annot = PDPageGetAnnot(page, i);
+    if (host::AtomText(PDAnnotGetSubtype(annot)) != "Link") continue;
+    PDAction action = PDLinkAnnotGetAction(annot);
+    if (!PDActionIsValid(action) || host::AtomText(PDActionGetSubtype(action)) != "GoTo") continue;
+    PDViewDestination dest = PDViewDestResolve(PDActionGetDest(action), against);
+    if (PDViewDestIsValid(dest)) PDViewDestGetAttr(dest, &target.page, &target.fit, nullptr, nullptr);
+    break;
+  }
+  PDPageRelease(page);
+  return target;
+}
+
+}  // namespace
+
+// The split rewrites copied links by what they named in their source, also pages it did not copy.
+TEST(PdfPages, CopiedDestinationsResolveAgainstTheirSource) {
+  qvtest::TempTree tree;
+  CopyFixture(tree, "rl_outlines_labels.pdf");  // page 2 links to a page by an explicit destination
+  CopyFixture(tree, "cairo_truetype_links.pdf");  // page 1 links to page 2 by the name "results"
+  struct Case {
+    const char* file;
+    ASInt32 linkPage;
+    std::vector<ASInt32> inserted;  // source pages copied, in this order
+  };
+  const Case cases[] = {
+      {"rl_outlines_labels.pdf", 1, {1}},
+      {"rl_outlines_labels.pdf", 1, {1, 2, 3, 4, 5, 6}},
+      {"rl_outlines_labels.pdf", 1, {1, 1}},  // the second copy comes from a fresh reading of the source
+      {"cairo_truetype_links.pdf", 0, {0}},
+      {"cairo_truetype_links.pdf", 0, {0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " pages " + std::to_string(c.inserted.size()));
+    Doc source(tree, c.file);
+    const LinkTarget original = ResolveLink(source.doc, c.linkPage, source.doc);
+    ASSERT_GE(original.page, 0);
+    PDDoc target = PDDocCreate();
+    for (ASInt32 page : c.inserted) {
+      PDDocInsertPages(target, PDLastPage, source.doc, page, 1, PDInsertAll, nullptr, nullptr, nullptr, nullptr);
+    }
+    for (ASInt32 i = 0; i < PDDocGetNumPages(target); ++i) {
+      if (c.inserted[static_cast<size_t>(i)] != c.linkPage) continue;
+      const LinkTarget inSource = ResolveLink(target, i, source.doc);
+      EXPECT_EQ(inSource.page, original.page);
+      EXPECT_EQ(inSource.fit, original.fit);
+    }
+    // In the target an explicit destination to a page left behind leads nowhere.
+    if (c.inserted.size() == 1 && std::string(c.file) == "rl_outlines_labels.pdf") {
+      EXPECT_EQ(ResolveLink(target, 0, target).page, -2);
+    }
+    // A document the destination did not come from refuses it.
+    Doc other(tree, "cairo_truetype_links.pdf");
+    if (std::string(c.file) == "rl_outlines_labels.pdf") {
+      EXPECT_EQ(HostErrorOf([&] { ResolveLink(target, 0, other.doc); }), cosErrDocMismatch);
+    }
+    PDDocClose(target);
+  }
+}
