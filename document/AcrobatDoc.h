@@ -38,6 +38,10 @@ struct CPageBoxInfo;
 struct CHighlightSettings;
 struct CAnnotDeletionSettings;
 class CPageSelection;
+class CTextSimilarity;
+struct CPageCompareSettings;
+struct CSimilarPagePair;
+struct CMergeLinkedFilesResult;
 
 // Called for every message the object logs or notifies; the result is not used.
 typedef int (*AcrobatDocMessageProc)(const CStringW& message, void* userData);
@@ -472,6 +476,30 @@ class CAcrobatDoc {
   // made or the host raised while stamping (pages stamped by then stay so); nothing is shown.
   bool AddCenteredPageText(bool allPages, int pageIndex, const char* text, int fontSize, int angleDegrees, int colour,
                            float opacity, bool behind);
+
+  // Form flattening (AcrobatDocFlattening.cpp, FormFlattening.h): each field widget's normal appearance
+  // drawn into its page and the widget removed; hidden widgets go undrawn. The "AcroForm" entry goes once
+  // no widget is left. An XFA form is flattened by the host's script. A host without the forms table knows
+  // no form: FlattenFormFields changes nothing (true), the script route fails.
+  // False when the form may not be changed or a page failed (the other pages are still flattened).
+  bool FlattenFormFields();
+  bool FlattenPagesByScript(int firstPage, int lastPage);
+  bool FlattenAllPagesByScript();
+  bool FlattenPageWidgets(int pageIndex);
+  bool RemoveAcroForm();
+  int CountWidgets() const;
+
+  // Page comparison (AcrobatDocPageComparison.cpp, PageComparison.h): each later page that repeats an
+  // earlier one, paired with the earliest page of its group; a page is the second page of one pair at
+  // most. False without a document, on a cancel (the pairs found stay) or when a page image fails.
+  bool FindSimilarPages(CPageCompareSettings settings, CArray<CSimilarPagePair>& pairs);
+  bool FindIdenticalPageImages(CPageCompareSettings settings, CArray<CSimilarPagePair>& pairs);
+  // The page's words normalised as the settings say; false when the page cannot be had.
+  bool GetComparablePageText(int pageIndex, PDWordFinder wordFinder, CPageCompareSettings settings, CStringW& text);
+  // The caller deletes the result; null when the page cannot be had.
+  CTextSimilarity* CreatePageFingerprint(int pageIndex, CPageCompareSettings settings);
+  // The page's label in the host's narrow code page; "Unknown" without one.
+  CString GetComparedPageLabel(int pageIndex) const;
 
   // Password security; the caller saves afterwards.
   bool ApplySecurity(const CSecuritySettings& settings);
