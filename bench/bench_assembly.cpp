@@ -1,5 +1,6 @@
-// Page assembly against qpdf: merges N real PDFs (default 200) into one document through the document
-// wrapper (each file opened once, appended, closed; annotations, fields and named destinations carried)
+// Page assembly against qpdf: merges N real PDFs (default 200) into one document through the merge
+// operation (each file opened once, appended, closed; bookmarks, links, fields renamed per input and named
+// destinations carried)
 // beside `qpdf --empty --pages f1 f2 ... -- out.pdf`, and splits a P-page document (default 500, made by
 // qpdf from the inputs) into one file per page beside `qpdf --split-pages`. Prints, per task, the ratio of
 // the best whole runs and the ratio of the medians over the rounds.
@@ -29,6 +30,7 @@
 #include "bench/BenchTiming.h"
 #include "bench/PdfFileList.h"
 #include "document/AcrobatDoc.h"
+#include "library/MergeSettings.h"
 #include "platform/win/PathMap.h"
 
 namespace {
@@ -52,15 +54,20 @@ std::vector<std::string> DefaultInputs() {
   return usable;
 }
 
+// The merge road as a user runs it: every input's pages, bookmarks and links, fields renamed per input.
 bool Merge(const std::vector<std::string>& files, const std::string& output) {
   CAcrobatDoc target;
   if (!target.CreateNew()) return false;
   target.m_nSaveFlags = kPlainSave;
+  CArray<CMergeOptions> inputs;
   for (const std::string& file : files) {
-    CAcrobatDoc source;
-    if (!source.OpenW(WindowsPath(file))) continue;
-    if (!target.InsertPages(source, target.GetNumPages() - 1, 0, source.GetNumPages())) return false;
+    CMergeOptions rec;
+    rec.InputDocument = WindowsPath(file);
+    rec.LastPage = -1;
+    rec.NumPagesPerInsert = 1;
+    inputs.Add(rec);
   }
+  if (!target.MergeDocuments(0, -1, inputs, false, false, 0, false, true)) return false;
   return target.SaveAsW(WindowsPath(output));
 }
 

@@ -42,6 +42,10 @@ class CTextSimilarity;
 struct CPageCompareSettings;
 struct CSimilarPagePair;
 struct CMergeLinkedFilesResult;
+class CMergeOptions;
+class CMergeSettings;
+class CHtmlStamp;
+struct CPageInsertionList;
 
 // Called for every message the object logs or notifies; the result is not used.
 typedef int (*AcrobatDocMessageProc)(const CStringW& message, void* userData);
@@ -500,6 +504,52 @@ class CAcrobatDoc {
   CTextSimilarity* CreatePageFingerprint(int pageIndex, CPageCompareSettings settings);
   // The page's label in the host's narrow code page; "Unknown" without one.
   CString GetComparedPageLabel(int pageIndex) const;
+  // Assembling documents from others (AcrobatDocMerge.cpp, AcrobatDocMergeInputs.cpp,
+  // AcrobatDocFieldRenaming.cpp, AcrobatDocBookmarkCopies.cpp).
+  // Inputs after page `after`, one after the other or (arrangement 1) interleaved in blocks; each input's
+  // StopPage becomes the index of its last page here. Inputs that cannot be used are skipped with a
+  // message; false when cancelled or the host raised outside an input (pages inserted stay).
+  bool MergeDocuments(int arrangement, int after, CArray<CMergeOptions>& inputs, bool padOddInputs,
+                      bool equalBlockCounts, int view, bool flattenForms, bool renameFields);
+  bool MergeWithSettings(CMergeSettings& settings);
+  // A loose copy of the other document's catalog in this document's object store.
+  bool CopyRootObjects(CAcrobatDoc& other);
+  // The source page's content elements added on top of the target page, moved by dx, dy (16.16).
+  void OverlayPage(int targetPage, int sourcePage, ASFixed dx, ASFixed dy);
+  // Appends the file's pages, converting a file that is not a PDF unless skipNonPdf; `error` says why not.
+  bool InsertPagesFromFile(const CStringW& path, const CStringArray& refusedExtensions, bool skipNonPdf,
+                           CString& error);
+  // HTML rendered and stamped on one page, or on the stamp's pages, through the host's watermark command.
+  bool StampHtmlOnPage(const CStringW& html, const CHtmlStamp& position, int page);
+  bool StampHtmlOnPages(const CHtmlStamp& stamp);
+  // Opens every input once to check it and count its blocks; the largest count.
+  int PrepareMergeInputs(CArray<CMergeOptions>& inputs, ASProgressMonitor monitor);
+  // Opens input `index` into `source` and settles its page range; false (logged, InputFailed) when the
+  // input cannot be used.
+  bool PrepareMergeInput(CAcrobatDoc& source, int index, CArray<CMergeOptions>& inputs, int& blocks);
+  // Field names: a prefix put once on each top-level field and a suffix on each terminal field's own
+  // name; table and pattern renames change only the terminal part and refuse one that moves the field.
+  bool RenameFields(const CString& prefix, const CString& suffix);
+  bool RenameFieldsReadOnly(const CString& prefix, const CString& suffix);
+  bool RenameFieldsFromMap(const CMapStringToString& names, int& renameCount);
+  bool RenameFieldsByPattern(const CStringW& pattern, const CStringW& replacement, bool isRegex, bool matchCase,
+                             const CStringW& prefix, const CStringW& suffix, int& renameCount);
+  bool PreviewFieldRenaming(const CStringW& pattern, const CStringW& replacement, bool isRegex, bool matchCase,
+                            const CStringW& prefix, const CStringW& suffix, CMapStringToString& names);
+  bool ConvertWidgetsToFreeText(int firstPage, int pageCount);
+  // Copies of pages first..last: appended as a block `copies` times, or each page followed by its copies.
+  bool DuplicatePages(int copies, bool inPlace, int firstPage, int lastPage);
+  // The source's bookmark tree below `parent` here, GoTo pages moved by the offset, to the options' depth.
+  void CopyBookmarks(CAcrobatDoc& source, PDBookmark parent, int offset, const CMergeOptions& options);
+  // Bookmarks of the source below sourceParent that lead into pages of the map (source page to page here),
+  // copied below targetParent of the target; folders without a page come along when they hold some.
+  bool CopyBookmarkSubtree(CAcrobatDoc& targetDoc, CMap<int, int, int, int>& pageMap, PDBookmark targetParent,
+                           PDBookmark sourceParent);
+  // A new top-level bookmark to the page; with position >= 0 put before the position-th bookmark.
+  bool AddBookmark(int page, const CStringW& title, int position);
+  bool AddBookmark(int page, const CStringA& title, int position);
+  // Insertions, replacements and deletions named by pages of the document as it was; messages appended.
+  bool InsertOrReplacePages(CPageInsertionList& list, CStringArray& messages, ASProgressMonitor monitor);
 
   // Password security; the caller saves afterwards.
   bool ApplySecurity(const CSecuritySettings& settings);

@@ -50,3 +50,21 @@ bool CAcrobatDoc::GetBookmarks(CArray<PDBookmark, const PDBookmark&>& bookmarks)
   if (!PDBookmarkIsValid(GetBookmarkRoot(root))) return true;
   return CAcrobatBookmark(root).CollectChildren(bookmarks);
 }
+
+PDBookmark LastChildBookmark(PDBookmark parent) {
+  PDBookmark child = PDBookmarkGetFirstChild(parent);
+  if (!PDBookmarkIsValid(child)) return child;
+  for (PDBookmark next = PDBookmarkGetNext(child); PDBookmarkIsValid(next); next = PDBookmarkGetNext(next)) {
+    child = next;
+  }
+  return child;
+}
+
+PDBookmark LastBookmarkAtDepth(PDBookmark parent, int depth) {
+  for (int i = 0; i < depth && PDBookmarkHasChildren(parent); ++i) {
+    PDBookmark last = LastChildBookmark(parent);
+    if (!PDBookmarkIsValid(last)) break;
+    parent = last;
+  }
+  return parent;
+}

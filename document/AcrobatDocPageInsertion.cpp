@@ -3,6 +3,7 @@
 // page marks; a merge's folder bookmarks.
 #include "document/AcrobatDoc.h"
 
+#include "document/BookmarkWalks.h"
 #include "library/AcrobatAction.h"
 #include "page/AcrobatElement.h"
 #include "page/AcrobatPage.h"
@@ -28,15 +29,6 @@ bool CopySourcePages(CAcrobatDoc& source, int first, int count, HostCall call) {
     ok = false;
   END_HANDLER
   return ok;
-}
-
-PDBookmark LastChild(PDBookmark parent) {
-  PDBookmark child = PDBookmarkGetFirstChild(parent);
-  if (!PDBookmarkIsValid(child)) return child;
-  for (PDBookmark next = PDBookmarkGetNext(child); PDBookmarkIsValid(next); next = PDBookmarkGetNext(next)) {
-    child = next;
-  }
-  return child;
 }
 
 }  // namespace
@@ -172,12 +164,7 @@ bool CAcrobatDoc::SetPagesPrivateString(int firstPage, int endPage, const CStrin
 
 void CAcrobatDoc::AddBookmarkAtLevel(const CString& title, int level, int page) {
   if (!m_pdDoc) return;
-  PDBookmark parent = PDDocGetBookmarkRoot(m_pdDoc);
-  for (int i = 0; i < level && PDBookmarkHasChildren(parent); ++i) {
-    PDBookmark last = LastChild(parent);
-    if (!PDBookmarkIsValid(last)) break;
-    parent = last;
-  }
+  PDBookmark parent = LastBookmarkAtDepth(PDDocGetBookmarkRoot(m_pdDoc), level);
   PDBookmark added = PDBookmarkAddNewChild(parent, "");
   if (page >= 0 && page < GetNumPages()) {
     PDViewDestination dest = CreateViewDestination(m_pdDoc, page, ASAtomFromString("XYZ"), nullptr, 0);

@@ -73,6 +73,11 @@ class CMergeOptions {
   int CurrentPage = 0;
   int TotalPages = 0;
   int StopPage = 0;
+  // Run state of one merge, not kept in the cabinet form: the folder the input was found below (for
+  // folder bookmarks), whether it could not be prepared, and its count of page blocks.
+  CStringW BaseFolder;
+  bool InputFailed = false;
+  int BlockCount = 0;
 };
 
 // One document of a merge: its path, a second text and the pages taken (with the output's name, title and
@@ -81,6 +86,7 @@ struct CMergeDocumentInfo {
   CString Path;
   CString Text;
   CGroupOfPageRanges Pages;
+  bool AllPages = false;  // every page, whatever the ranges say
 };
 
 typedef CArray<CMergeDocumentInfo, const CMergeDocumentInfo&> CMergeDocumentInfoArray;
@@ -92,4 +98,5 @@ class CMergeSettings {
   CString Name;
   int Count = 0;
   CMergeDocumentInfoArray Documents;
+  bool UseDefaultSaveFlags = false;  // the result is saved full, linearized, without unused objects
 };
