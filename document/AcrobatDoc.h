@@ -569,6 +569,13 @@ class CAcrobatDoc {
   CTextSimilarity* CreatePageFingerprint(int pageIndex, CPageCompareSettings settings);
   // The page's label in the host's narrow code page; "Unknown" without one.
   CString GetComparedPageLabel(int pageIndex) const;
+
+  // Linked files (AcrobatDocLinkedFiles.cpp, MergeLinkedFilesResult.h): every file a link or bookmark
+  // points to appended once at the end (names compared without case; this document's own file never),
+  // with a bookmark each and the links redirected when asked; counts and a report in `result`. False with
+  // the reason in `error` without a document, when it may not be changed, has no linked files, or on a
+  // cancel (files appended by then stay); files that fail are counted and reported.
+  bool MergeLinkedFiles(CMergeLinkedFilesResult& result, CString& error);
   // Assembling documents from others (AcrobatDocMerge.cpp, AcrobatDocMergeInputs.cpp,
   // AcrobatDocFieldRenaming.cpp, AcrobatDocBookmarkCopies.cpp).
   // Inputs after page `after`, one after the other or (arrangement 1) interleaved in blocks; each input's

@@ -8,6 +8,7 @@
 #include "PdfObjects.h"
 #include "document/FormField.h"
 #include "host/api/commands/BuiltInCommands.h"
+#include "library/MergeSettings.h"
 #include "tests/host/engine/content/RenderCompare.h"
 
 namespace {
@@ -137,6 +138,37 @@ TEST_F(Flattening, ValuesFilledInBeforeAreWhatIsFlattened) {
       EXPECT_NE(text.find(value.GetString()), std::string::npos) << value.GetString() << " in " << text;
     }
   }
+}
+
+TEST_F(Flattening, AMergeToldToFlattenTakesEachFormAsPageContent) {
+  Copy("rl_acroform.pdf");
+  Copy("lo_form_pdfa2b.pdf");
+  const std::string before = qvtest::ReadBytes(L("rl_acroform.pdf"));
+  CArray<CMergeOptions> inputs;
+  for (const char* file : {"rl_acroform.pdf", "lo_form_pdfa2b.pdf", "rl_acroform.pdf"}) {
+    CMergeOptions rec;
+    rec.InputDocument = W(file);
+    rec.LastPage = -1;
+    rec.NumPagesPerInsert = 1;
+    inputs.Add(rec);
+  }
+  {
+    CAcrobatDoc doc;
+    ASSERT_TRUE(doc.CreateNew());
+    ASSERT_TRUE(doc.MergeDocuments(0, -1, inputs, false, false, 0, true, false));
+    EXPECT_EQ(doc.GetNumPages(), 3);
+    ASSERT_TRUE(doc.SaveAsW(W("merged.pdf")));
+  }
+  EXPECT_TRUE(qvtest::QpdfCheck(L("merged.pdf")));
+  const std::string objects = Qdf("merged.pdf");
+  EXPECT_EQ(objects.find("/Widget"), std::string::npos);
+  EXPECT_EQ(objects.find("/AcroForm"), std::string::npos);
+  for (int page : {1, 3}) {
+    const std::string p = std::to_string(page);
+    const std::string text = qvtest::RunProgram({"pdftotext", "-f", p, "-l", p, L("merged.pdf"), "-"}).output;
+    EXPECT_NE(text.find("Jane Example"), std::string::npos) << page;
+  }
+  EXPECT_EQ(qvtest::ReadBytes(L("rl_acroform.pdf")), before);
 }
 
 TEST_F(Flattening, AppearancesLandOnTheirRectanglesAndOnlyDrawnWidgetsShow) {
