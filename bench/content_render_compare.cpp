@@ -48,8 +48,8 @@ bool PlainRewrite(const std::string& in, const std::string& out, const std::stri
 }  // namespace
 
 int main(int argc, char** argv) {
-  int dpi = 60;
-  double allowed = 0.001;
+  int dpi = contenttest::kCompareDpi;
+  double allowed = contenttest::kAllowedDifference;
   bool quiet = false;
   std::string keep, password;
   std::vector<std::string> files;

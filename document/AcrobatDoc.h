@@ -41,6 +41,10 @@ struct CHighlightSettings;
 struct CAnnotDeletionSettings;
 class CPageSelection;
 class CBookmarkInfoCollection;
+class CTextSimilarity;
+struct CPageCompareSettings;
+struct CSimilarPagePair;
+struct CMergeLinkedFilesResult;
 class CMergeOptions;
 class CMergeSettings;
 class CHtmlStamp;
@@ -553,6 +557,36 @@ class CAcrobatDoc {
   bool AddCenteredPageText(bool allPages, int pageIndex, const char* text, int fontSize, int angleDegrees, int colour,
                            float opacity, bool behind);
 
+  // Form flattening (AcrobatDocFlattening.cpp, FormFlattening.h): each field widget's normal appearance
+  // drawn into its page and the widget removed; hidden widgets go undrawn. The "AcroForm" entry goes once
+  // no widget is left. An XFA form is flattened by the host's script. A host without the forms table knows
+  // no form: FlattenFormFields changes nothing (true), the script route fails.
+  // False when the form may not be changed or a page failed (the other pages are still flattened).
+  bool FlattenFormFields();
+  bool FlattenPagesByScript(int firstPage, int lastPage);
+  bool FlattenAllPagesByScript();
+  bool FlattenPageWidgets(int pageIndex);
+  bool RemoveAcroForm();
+  int CountWidgets() const;
+
+  // Page comparison (AcrobatDocPageComparison.cpp, PageComparison.h): each later page that repeats an
+  // earlier one, paired with the earliest page of its group; a page is the second page of one pair at
+  // most. False without a document, on a cancel (the pairs found stay) or when a page image fails.
+  bool FindSimilarPages(CPageCompareSettings settings, CArray<CSimilarPagePair>& pairs);
+  bool FindIdenticalPageImages(CPageCompareSettings settings, CArray<CSimilarPagePair>& pairs);
+  // The page's words normalised as the settings say; false when the page cannot be had.
+  bool GetComparablePageText(int pageIndex, PDWordFinder wordFinder, CPageCompareSettings settings, CStringW& text);
+  // The caller deletes the result; null when the page cannot be had.
+  CTextSimilarity* CreatePageFingerprint(int pageIndex, CPageCompareSettings settings);
+  // The page's label in the host's narrow code page; "Unknown" without one.
+  CString GetComparedPageLabel(int pageIndex) const;
+
+  // Linked files (AcrobatDocLinkedFiles.cpp, MergeLinkedFilesResult.h): every file a link or bookmark
+  // points to appended once at the end (names compared without case; this document's own file never),
+  // with a bookmark each and the links redirected when asked; counts and a report in `result`. False with
+  // the reason in `error` without a document, when it may not be changed, has no linked files, or on a
+  // cancel (files appended by then stay); files that fail are counted and reported.
+  bool MergeLinkedFiles(CMergeLinkedFilesResult& result, CString& error);
   // Assembling documents from others (AcrobatDocMerge.cpp, AcrobatDocMergeInputs.cpp,
   // AcrobatDocFieldRenaming.cpp, AcrobatDocBookmarkCopies.cpp).
   // Inputs after page `after`, one after the other or (arrangement 1) interleaved in blocks; each input's

@@ -153,7 +153,7 @@ bool CAcrobatDoc::MergeDocuments(int arrangement, int after, CArray<CMergeOption
           }
         }
         if (flattenForms) {
-          // Flattening is not available yet: the input keeps its fields as they are.
+          src.FlattenFormFields();
         } else if (renameFields) {
           NotifyMessage("Renaming form fields...");
           CString prefix;

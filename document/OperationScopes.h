@@ -39,14 +39,17 @@ class ProgressOperation {
     if (!m_monitor) return;
     if (m_monitor->beginOperation) m_monitor->beginOperation(m_data);
     if (m_monitor->setDuration) m_monitor->setDuration(duration, m_data);
-    if (m_monitor->setText) {
-      ASText host = StringToASText(text);
-      m_monitor->setText(host, m_data);
-      ASTextDestroy(host);
-    }
+    SetText(text);
   }
   void Step(ASInt32 value) {
     if (m_monitor && m_monitor->setCurrValue) UpdateProgress(m_monitor, value, m_data);
+  }
+  // Shown only by a monitor that can show text.
+  void SetText(const char* text) {
+    if (!m_monitor || !m_monitor->setText) return;
+    ASText host = StringToASText(text);
+    m_monitor->setText(host, m_data);
+    ASTextDestroy(host);
   }
   ~ProgressOperation() {
     if (m_monitor && m_monitor->endOperation) m_monitor->endOperation(m_data);

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAnnotationObjectHelper.hh>
+#include <qpdf/QPDFFormFieldObjectHelper.hh>
 
 #include "host/engine/core/PdfDocEncoding.h"
 
@@ -141,12 +143,40 @@ void SetWidgetFlags(Document& doc, QPDFObjectHandle field, ASUns32 flags) {
   MarkChanged(doc);
 }
 
+namespace {
+
+// Text and choice widgets show the new value at once, as a viewer would draw it; anything that flattens
+// or prints the form later would otherwise show the old appearance. A widget whose appearance cannot be
+// made keeps its old one (the form still asks viewers to redraw).
+void RefreshValueAppearances(QPDFObjectHandle field) {
+  QPDFFormFieldObjectHelper helper(field);
+  const std::string type = helper.getFieldType();
+  if (type != "/Tx" && type != "/Ch") return;
+  for (QPDFObjectHandle& widget : Widgets(field)) {
+    try {
+      QPDFAnnotationObjectHelper annotation(widget);
+      helper.generateAppearance(annotation);
+      // The new text is put in by a filter that runs only when the stream is read: read it now, so that
+      // every way the stream is later copied or written keeps it.
+      QPDFObjectHandle appearance = annotation.getAppearanceStream("/N");
+      if (appearance.isStream()) {
+        appearance.replaceStreamData(appearance.getStreamData(qpdf_dl_generalized), QPDFObjectHandle::newNull(),
+                                     QPDFObjectHandle::newNull());
+      }
+    } catch (std::exception&) {
+    }
+  }
+}
+
+}  // namespace
+
 void SetFieldValue(Document& doc, QPDFObjectHandle field, QPDFObjectHandle value) {
   if (value.isNull()) {
     field.removeKey("/V");
   } else {
     field.replaceKey("/V", value.isIndirect() ? value : value.shallowCopy());
   }
+  RefreshValueAppearances(field);
   QPDFObjectHandle form = AcroForm(doc);
   if (form.isDictionary()) form.replaceKey("/NeedAppearances", QPDFObjectHandle::newBool(true));
   MarkChanged(doc);

@@ -121,6 +121,11 @@ struct PageDiff {
   bool sizeMismatch = false;
 };
 
+// The resolution the renderings are made at and the fraction of pixels that may differ on a page that
+// counts as rendering the same.
+const int kCompareDpi = 60;
+const double kAllowedDifference = 0.001;
+
 // Compares two renderings page by page.
 inline std::vector<PageDiff> Compare(const std::vector<std::string>& a, const std::vector<std::string>& b, int tolerance = 48) {
   std::vector<PageDiff> diffs;
