@@ -164,6 +164,7 @@ bool CAcrobatDoc::MakeGroupDocument(int index, CGroupOfPageRangesArray& groups, 
       if (!group.Title.IsEmpty()) DrawCoverTitle(output, group.Title);
     }
     if (settings.TransferBookmarks) output.ImportBookmarks(*this, index, groups, true, false, 0);
+    if (settings.DeleteNonLocalBookmarks) output.RemoveDeadBookmarks();
     if (output.GetNumPages() == 0) {
       saved = true;
     } else {
