@@ -93,15 +93,6 @@ size_t Total(const std::vector<std::vector<drawtest::Word>>& words) {
 
 class TermLinks : public SearchHost {
  protected:
-  CAcrobatDoc& Fixture(const std::string& name) {
-    OpenFixture(name);
-    return *m_docs.back();
-  }
-  std::string Save(CAcrobatDoc& doc, const std::string& name) {
-    EXPECT_TRUE(doc.SaveAsW(W(name)));
-    EXPECT_TRUE(qvtest::QpdfCheck(m_tree.Linux(name))) << name;
-    return m_tree.Linux(name);
-  }
   static CTermAction Term(const char16_t* term, const char16_t* action) {
     CTermAction t;
     t.Term = term;
