@@ -10,7 +10,8 @@
 // rotation, origin at the top-left corner of the displayed crop box, y downwards, in PDF points.
 //
 // The members are defined by topic: AcrobatPage.cpp (binding and content), PageGeometry.cpp,
-// PageText.cpp, LayoutText.cpp, TextRunEdits.cpp, BatesText.cpp, ContentWalks.cpp, PageRendering.cpp, PageTests.cpp, FeatureCensus.cpp.
+// PageText.cpp, LayoutText.cpp, TextRunEdits.cpp, BatesText.cpp, ContentWalks.cpp, PageRendering.cpp,
+// PageTests.cpp, FeatureCensus.cpp.
 #pragma once
 
 #include "foundation/CabinetAccess.h"

@@ -109,7 +109,8 @@ bool CAcrobatPage::SetTextColorInRect(const ASFixedRect& rect, const CColorValue
 
 bool CAcrobatPage::SplitAllRunsPerChar() {
   int any = 1;
-  const bool changed = ModifyAndReleaseElements(SplitRunsPerCharProc, &any);
+  const bool changed = ModifyElements(SplitRunsPerCharProc, &any);
+  // Written back while the split content is still held: a plain release would drop the splits.
   CommitContent();
   return changed;
 }

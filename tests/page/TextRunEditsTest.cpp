@@ -196,8 +196,8 @@ TEST_F(TextRunEdits, SplittingARunAtARectangle) {
 
 TEST_F(TextRunEdits, ColourSpacesPerCharacterRunsAndRewrites) {
   // F4 is Helvetica on StandardEncoding: code 174 is the "fi" ligature.
-  CAcrobatDoc& doc = OpenPages({Page(kAbcde), Page(kAbcde),
-                                Page("BT /F4 24 Tf 100 500 Td (\\256nd) Tj ET\nBT /F1 24 Tf 100 400 Td (other) Tj ET\n")});
+  const Page ligature("BT /F4 24 Tf 100 500 Td (\\256nd) Tj ET\nBT /F1 24 Tf 100 400 Td (other) Tj ET\n");
+  CAcrobatDoc& doc = OpenPages({Page(kAbcde), Page(kAbcde), ligature});
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
   CColorValue cyan;
@@ -230,6 +230,7 @@ TEST_F(TextRunEdits, ColourSpacesPerCharacterRunsAndRewrites) {
   const std::string content = AllContent(saved);
   EXPECT_NE(content.find("(find)"), std::string::npos) << content;
   EXPECT_NE(content.find("(other)"), std::string::npos);
+  EXPECT_NE(content.find("(C)"), std::string::npos) << "the characters of page 2 stay runs of their own";
   EXPECT_NE(drawtest::PlainText(saved, 2).find("ABCDE"), std::string::npos);
   EXPECT_NE(drawtest::PlainText(saved, 3).find("find"), std::string::npos);
 }
