@@ -39,6 +39,8 @@ struct CDocumentPropertyW;
 struct CPageBoxInfo;
 struct CHighlightSettings;
 struct CAnnotDeletionSettings;
+struct CTermAction;
+class CLinkAppearance;
 class CPageSelection;
 class CBookmarkInfoCollection;
 class CTextSimilarity;
@@ -488,6 +490,11 @@ class CAcrobatDoc {
   // Highlights the view's text selection and clears it; false unless the selection is text.
   bool HighlightViewSelection(AVDoc view, COLORREF color);
   bool HighlightTextSelect(AVDoc view, PDTextSelect selection, COLORREF color);
+
+  // Links over every occurrence of the terms on pages first..last (search/TermLinks.cpp): each term, trimmed,
+  // leads where its action (text form, comma-separated) says; `linkCount` gets the number of links made.
+  void LinkSearchTerms(const CArray<CTermAction, const CTermAction&>& terms, const CLinkAppearance& appearance,
+                       int firstPage, int lastPage, bool matchCase, bool wholeWords, int& linkCount);
 
   // Removing markup and comments (search/AcrobatDocMarkupRemoval.cpp); the caller saves. False when the
   // expression does not compile or the host raised; `count` says what was removed in any case.

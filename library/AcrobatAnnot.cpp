@@ -162,8 +162,11 @@ bool CAcrobatAnnot::ApplyLinkAppearanceEx(const CLinkAppearance& appearance) {
 
 bool CAcrobatAnnot::ApplyLinkAppearance(CAcrobatPage& page, const CLinkAppearance& appearance) {
   if (!ApplyLinkAppearanceEx(appearance)) return false;
-  // ChangeTextColor is not acted on: the page model cannot recolour text runs yet.
-  (void)page;
+  if (appearance.ChangeTextColor) {
+    ASFixedRect rect;
+    PDAnnotGetRect(m_annot, &rect);
+    page.SetTextColorInRect(rect, appearance.TextColor);
+  }
   return true;
 }
 
@@ -171,6 +174,8 @@ bool CAcrobatAnnot::ApplyLinkAppearanceToPage(PDPage page, const CLinkAppearance
   CAcrobatPage wrapper;
   wrapper.AttachBorrowed(page);
   const bool done = ApplyLinkAppearance(wrapper, appearance);
+  // Recoloured text is written back before the wrapper lets go of the page; untouched content is only released.
+  wrapper.ReleaseContent();
   wrapper.Detach();
   return done;
 }

@@ -39,8 +39,10 @@ class CAcrobatAnnot {
 
   // The text colour keeps its value; the other fields not read from the link keep their reset values.
   bool GetLinkAppearance(CLinkAppearance& appearance) const;
-  // Flags, colour, highlight and border; the page text under the link keeps its colour.
+  // Flags, colour, highlight and border; with ChangeTextColor the page text under the link takes the text
+  // colour (the page's content stays held for its wrapper to write back).
   bool ApplyLinkAppearance(CAcrobatPage& page, const CLinkAppearance& appearance);
+  // Without the page text.
   bool ApplyLinkAppearanceEx(const CLinkAppearance& appearance);
   bool ApplyLinkAppearanceToPage(PDPage page, const CLinkAppearance& appearance);
 

@@ -10,7 +10,8 @@
 // rotation, origin at the top-left corner of the displayed crop box, y downwards, in PDF points.
 //
 // The members are defined by topic: AcrobatPage.cpp (binding and content), PageGeometry.cpp,
-// PageText.cpp, LayoutText.cpp, BatesText.cpp, ContentWalks.cpp, PageRendering.cpp, PageTests.cpp, FeatureCensus.cpp.
+// PageText.cpp, LayoutText.cpp, TextRunEdits.cpp, BatesText.cpp, ContentWalks.cpp, PageRendering.cpp,
+// PageTests.cpp, FeatureCensus.cpp.
 #pragma once
 
 #include "foundation/CabinetAccess.h"
@@ -175,6 +176,20 @@ class CAcrobatPage {
   // The page rendered as by RenderToBitmap (at least 2 x 2 pixels) and written as a BMP file; false when it
   // cannot be rendered or the file cannot be written.
   bool SaveAsBitmap(const CString& path, int divisor, int bitDepth);
+
+  // --- text run edits (TextRunEdits.cpp) ---
+  // The runs whose characters lie inside the page-space rectangles (by their centres) are split off and
+  // coloured, RGB and CMYK colours in their own space, others in DeviceGray; the content stays held for
+  // the caller to give back. True when a run was recoloured.
+  bool SetTextColorInRects(const CFixedRectArray& rects, const CColorValue& color);
+  bool SetTextColorInRect(const ASFixedRect& rect, const CColorValue& color);
+  // Every character becomes a run of its own; committed.
+  bool SplitAllRunsPerChar();
+  // Each run under a match of the pattern in the layout text is written again with its own text
+  // translated to PDF text. Always false.
+  bool RewriteRunsMatching(const char* pattern);
+  // Reads the text of every text element's runs and discards it.
+  void WalkRunTexts();
 
   // --- page tests ---
   // White share within the tolerance of 1.0 or of 0.0.

@@ -10,6 +10,7 @@
 #include "page/AcrobatPage.h"
 #include "page/BatesText.h"
 #include "page/FixedMatrix.h"
+#include "page/TextRunEdits.h"
 #include "page/TextRuns.h"
 #include "platform/hostapi/HostFrame.h"
 
@@ -151,6 +152,31 @@ bool MoveElementProc(const CElementPosition&, PDEElement element, ASInt32, void*
   const auto& d = *static_cast<const MoveDistance*>(data);
   CAcrobatElement(element).Move(d.dx, d.dy);
   return true;
+}
+
+bool SetRunColorInRectsProc(const CElementPosition& position, PDEElement element, ASInt32 kind, void* data) {
+  if (kind != kPDEText || !data) return false;
+  auto& recolor = *static_cast<RunRecolorData*>(data);
+  bool recolored = false;
+  // Splits add runs after the current one, so the count is read again each time.
+  for (ASInt32 run = 0; run < PDETextGetNumRuns(element); ++run) {
+    for (INT_PTR r = 0; r < recolor.rects.GetSize(); ++r) {
+      const ASFixedRect& rect = recolor.rects[r];
+      bool inside = false;
+      // A run the host cannot measure (no font to place its characters) keeps its colour.
+      DURING
+        inside = TextRunOverlapsRect(element, run, position.matrix, rect) &&
+                 SplitTextRunAtRect(element, run, rect, position.matrix);
+      HANDLER
+        inside = false;
+      END_HANDLER
+      if (!inside) continue;
+      SetRunColor(recolor.space, element, run, recolor.color);
+      recolored = true;
+      if (recolor.page && recolor.page->m_bContentAcquired) recolor.page->m_bContentChanged = true;
+    }
+  }
+  return recolored;
 }
 
 bool SplitRunsPerCharProc(const CElementPosition&, PDEElement element, ASInt32 kind, void* data) {

@@ -39,6 +39,15 @@ struct WordsPerRectData {
   CStringWArray texts;
 };
 
+// SetRunColorInRectsProc: the runs inside the page-space rectangles get the colour in the space; the
+// page's content-changed flag is set when a run was recoloured.
+struct RunRecolorData {
+  CFixedRectArray rects;
+  CColorValue color;
+  CAcrobatPage* page = nullptr;
+  PDEColorSpace space = nullptr;
+};
+
 // Two fixed-point distances for MoveElementProc, two factors for ScaleElementProc.
 struct MoveDistance {
   ASFixed dx = 0;
@@ -66,6 +75,7 @@ bool ScaleElementProc(const CElementPosition& position, PDEElement element, ASIn
 // data: the page wrapper whose element list gets the runs (limited to its clip rectangle when set).
 bool CollectTextRunsProc(const CElementPosition& position, PDEElement element, ASInt32 kind, void* data);
 bool MoveElementProc(const CElementPosition& position, PDEElement element, ASInt32 kind, void* data);
+bool SetRunColorInRectsProc(const CElementPosition& position, PDEElement element, ASInt32 kind, void* data);
 // Makes every character of a text element a run of its own.
 bool SplitRunsPerCharProc(const CElementPosition& position, PDEElement element, ASInt32 kind, void* data);
 // data: an ASFixedMatrix concatenated to every element's matrix.
