@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include <qpdf/BufferInputSource.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
@@ -75,18 +76,39 @@ class TempFile {
   std::string m_path;
 };
 
+// The document as it is now, read afresh from an unencrypted copy in memory: a QPDF instance that has
+// not been laid out for linearization yet.
+std::shared_ptr<QPDF> FreshReading(Document& doc) {
+  QPDFWriter copy(doc.Qpdf());
+  copy.setOutputMemory();
+  copy.setPreserveEncryption(false);
+  copy.setStreamDataMode(qpdf_s_preserve);
+  copy.write();
+  auto fresh = std::make_shared<QPDF>();
+  fresh->setSuppressWarnings(true);
+  fresh->processInputSource(std::make_shared<BufferInputSource>("linearization copy", copy.getBuffer(), true));
+  return fresh;
+}
+
 // Writes the document to `path`; false when QPDF fails on it. Decided errors (a password the method
 // cannot take) pass.
 bool Write(Document& doc, const std::string& path, const SaveOptions& options, bool linearize, std::string& version) {
   try {
-    QPDFWriter w(doc.Qpdf(), path.c_str());
+    std::shared_ptr<QPDF> fresh;
+    if (linearize && doc.laidOutForLinearization) fresh = FreshReading(doc);
+    if (linearize && !fresh) doc.laidOutForLinearization = true;
+    QPDFWriter w(fresh ? *fresh : doc.Qpdf(), path.c_str());
     if (linearize) w.setLinearization(true);
     if (options.objectStreams) w.setObjectStreamMode(qpdf_o_generate);
     if (!options.collectGarbage && !options.linearize) w.setPreserveUnreferencedObjects(true);
     if (options.major > 0) {
       w.setMinimumPDFVersion(std::to_string(options.major) + "." + std::to_string(options.minor < 0 ? 0 : options.minor));
     }
-    ApplySecurity(doc, w);
+    if (fresh && doc.security.change == SecurityState::Change::Keep) {
+      w.copyEncryptionParameters(doc.Qpdf());  // the fresh copy has no encryption of its own to keep
+    } else {
+      ApplySecurity(doc, w);
+    }
     w.write();
     version = w.getFinalVersion();
     return true;

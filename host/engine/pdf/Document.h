@@ -37,6 +37,9 @@ struct Document {
   // gives one copy per foreign object, so a page inserted again needs a fresh reading of its source.
   std::map<unsigned long long, std::set<QPDFObjGen>> copiedPages;
   std::shared_ptr<OutlineTree> outlines;  // the outline tree as last read (Outlines.h)
+  // QPDF lays a document out for linearization once and keeps that layout: objects made after it
+  // would be left out of a later linearized write of the same instance.
+  bool laidOutForLinearization = false;
 
   QPDF& Qpdf() const { return *qpdf; }
 };

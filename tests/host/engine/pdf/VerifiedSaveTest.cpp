@@ -116,6 +116,7 @@ TEST(EngineVerifiedSave, ADocumentChangedAfterALinearizedSaveIsSavedWhole) {
   pdf::SaveDocument(doc, tree.Linux("first.pdf"), Linearized());
   std::shared_ptr<QPDF> written = ReadStrictly(tree.Linux("first.pdf"), std::string());
   ASSERT_NE(written, nullptr);
+  EXPECT_TRUE(written->isLinearized());
   EXPECT_EQ(written->getAllPages().size(), 2u);
   EXPECT_EQ(written->getTrailer().getKey("/Info").getKey("/Title").getUTF8Value(), "second save");
   const qvtest::ProgramRun check = qvtest::RunProgram({"qpdf", "--check", tree.Linux("first.pdf")});
@@ -124,6 +125,44 @@ TEST(EngineVerifiedSave, ADocumentChangedAfterALinearizedSaveIsSavedWhole) {
 
 // The file system takes no more bytes (a full disk, a quota): neither form of the document can be
 // written, the save fails and the target keeps its bytes.
+// QPDF lays a document out for linearization once; an annotation made after that layout must still be
+// in the next linearized save, of a plain file and of one whose encryption is kept.
+TEST(EngineVerifiedSave, AnObjectAddedAfterALinearizedSaveIsInTheNextLinearizedSave) {
+  for (const std::string password : {"", "user"}) {
+    SCOPED_TRACE(password);
+    qvtest::TempTree tree;
+    tree.Write("plain.pdf", hosttest::RawOnePagePdf());
+    std::string input = tree.Linux("plain.pdf");
+    if (!password.empty()) {
+      input = tree.Linux("in.pdf");
+      const qvtest::ProgramRun made =
+          qvtest::RunProgram({"qpdf", "--encrypt", password, "owner", "256", "--", tree.Linux("plain.pdf"), input});
+      ASSERT_EQ(made.exitCode, 0) << made.output;
+    }
+    pdf::Document doc;
+    doc.path = input;
+    pdf::Load(doc, pdf::ReadFile(input, password, true));
+    doc.openPassword = password;
+    pdf::SaveDocument(doc, tree.Linux("first.pdf"), Linearized());
+    QPDFObjectHandle page = doc.Qpdf().getAllPages().front();
+    QPDFObjectHandle annot = doc.Qpdf().makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Annot /Subtype /Text /Rect [10 10 30 30] /Contents (added later) >>"));
+    page.replaceKey("/Annots", QPDFObjectHandle::newArray({annot}));
+    pdf::MarkChanged(doc);
+    const pdf::SaveResult saved = pdf::SaveDocument(doc, tree.Linux("first.pdf"), Linearized());
+    std::shared_ptr<QPDF> written = ReadStrictly(tree.Linux("first.pdf"), password);
+    ASSERT_NE(written, nullptr);
+    EXPECT_TRUE(saved.linearized);
+    EXPECT_TRUE(written->isLinearized());
+    EXPECT_EQ(written->isEncrypted(), !password.empty());
+    QPDFObjectHandle first = written->getAllPages().front();
+    QPDFObjectHandle annots = first.getKey("/Annots");
+    ASSERT_TRUE(annots.isArray());
+    ASSERT_EQ(annots.getArrayNItems(), 1);
+    EXPECT_EQ(annots.getArrayItem(0).getKey("/Contents").getUTF8Value(), "added later");
+  }
+}
+
 TEST(EngineVerifiedSave, AWriteThatFailsEitherWayLeavesTheTargetAsItWas) {
   qvtest::TempTree tree;
   tree.Write("in.pdf", hosttest::RawOnePagePdf());
