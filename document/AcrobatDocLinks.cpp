@@ -136,7 +136,14 @@ void CAcrobatDoc::RewriteLinkActions(CAcrobatDoc& outputDoc, int pageIndex, PDAn
   CGoToView view;
   bool isGoTo = false;
   if (IsActionOf(action, "GoTo")) {
-    if (!ResolveGoTo(action, m_pdDoc, dest, view)) return;
+    bool resolved = false;
+    // A destination that names a page of another document does not resolve here.
+    DURING
+      resolved = ResolveGoTo(action, m_pdDoc, dest, view);
+    HANDLER
+      resolved = false;
+    END_HANDLER
+    if (!resolved) return;
     isGoTo = true;
   } else if (IsActionOf(action, "Named")) {
     const CosObj entry = CAcrobatAction(action, m_pdDoc).GetDictValue("N");
