@@ -29,29 +29,22 @@ bool FirstMeeting(SeenSet& seen, CosObj obj) {
 }
 bool FirstMeeting(SeenSet& seen, PDBookmark bm) { return FirstMeeting(seen, PDBookmarkGetCosObj(bm)); }
 
-// The resolved view of a GoTo destination.
-struct View {
-  ASInt32 page = -1;
-  ASAtom fit = ASAtomNull;
-  ASFixedRect rect{PDViewDestNULL, PDViewDestNULL, PDViewDestNULL, PDViewDestNULL};
-  ASFixed zoom = 0;
-};
-
-// The action's destination resolved in `doc`; false (the null destination) when it does not resolve.
-bool ResolveView(PDAction action, PDDoc doc, PDViewDestination& dest, View& view) {
-  dest = PDViewDestResolve(PDActionGetDest(action), doc);
-  if (!PDViewDestIsValid(dest)) return false;
-  PDViewDestGetAttr(dest, &view.page, &view.fit, &view.rect, &view.zoom);
-  return true;
-}
-
 ASAtom GoToAtom() { return ASAtomFromString("GoTo"); }
+
+// The source GoTo's view; when it has none, result is an action of its subtype without destination.
+bool ResolveSourceView(CAcrobatDoc& doc, PDAction& result, PDAction source, CAcrobatDoc& sourceDoc,
+                       PDViewDestination& dest, CGoToView& view) {
+  result = PDAction{};
+  if (ResolveGoToView(source, sourceDoc.m_pdDoc, dest, view)) return true;
+  result = PDActionNew(doc.m_pdDoc, PDActionGetSubtype(source));
+  return false;
+}
 
 PDAction ActionOf(CAcrobatAction& made, bool ok) { return ok ? made.m_action : PDAction{}; }
 
 // The remote action a GoTo gets when its page is in no output document: into the source file at the
 // named destination, else at the unshifted source page; or an empty GoTo when nothing remote is wanted.
-PDAction NowhereAction(CAcrobatDoc& doc, CAcrobatDoc& sourceDoc, PDViewDestination dest, const View& view,
+PDAction NowhereAction(CAcrobatDoc& doc, CAcrobatDoc& sourceDoc, PDViewDestination dest, const CGoToView& view,
                        bool hasName, const CString& name, bool makeRemote, int newWindow) {
   if (!makeRemote) return PDActionNew(doc.m_pdDoc, GoToAtom());
   const CStringW file = sourceDoc.GetFilePathText();
@@ -139,6 +132,13 @@ bool LeadsIntoGroup(const CAcrobatDoc& doc, PDBookmark bm, const CGroupOfPageRan
 
 }  // namespace
 
+bool ResolveGoToView(PDAction action, PDDoc doc, PDViewDestination& dest, CGoToView& view) {
+  dest = PDViewDestResolve(PDActionGetDest(action), doc);
+  if (!PDViewDestIsValid(dest)) return false;
+  PDViewDestGetAttr(dest, &view.page, &view.fit, &view.rect, &view.zoom);
+  return true;
+}
+
 bool CAcrobatDoc::BookmarkLeadsIntoGroup(PDBookmark bm, const CGroupOfPageRanges& group, bool withDescendants) const {
   SeenSet seen;
   FirstMeeting(seen, bm);
@@ -148,13 +148,9 @@ bool CAcrobatDoc::BookmarkLeadsIntoGroup(PDBookmark bm, const CGroupOfPageRanges
 PDAction& CAcrobatDoc::ImportGoToAction(PDAction& result, PDAction source, CAcrobatDoc& sourceDoc, int docIndex,
                                         CGroupOfPageRangesArray& groups, bool makeRemote, int newWindow,
                                         int pageOffset) {
-  result = PDAction{};
   PDViewDestination dest{};
-  View view;
-  if (!ResolveView(source, sourceDoc.m_pdDoc, dest, view)) {
-    result = PDActionNew(m_pdDoc, PDActionGetSubtype(source));
-    return result;
-  }
+  CGoToView view;
+  if (!ResolveSourceView(*this, result, source, sourceDoc, dest, view)) return result;
   CString name;
   const bool hasName = CAcrobatAction::GetDestinationName(source, name);
   int target = docIndex;
@@ -186,13 +182,9 @@ PDAction& CAcrobatDoc::ImportGoToAction(PDAction& result, PDAction source, CAcro
 
 PDAction& CAcrobatDoc::ImportGoToActionInWindow(PDAction& result, PDAction source, CAcrobatDoc& sourceDoc,
                                                 int pageOffset, int windowFirst, int windowLast, bool makeRemote) {
-  result = PDAction{};
   PDViewDestination dest{};
-  View view;
-  if (!ResolveView(source, sourceDoc.m_pdDoc, dest, view)) {
-    result = PDActionNew(m_pdDoc, PDActionGetSubtype(source));
-    return result;
-  }
+  CGoToView view;
+  if (!ResolveSourceView(*this, result, source, sourceDoc, dest, view)) return result;
   if (windowFirst <= view.page && view.page <= windowLast) {
     CAcrobatAction made;
     result = ActionOf(made, made.CreateGoToPage(m_pdDoc, view.page + pageOffset, view.fit, &view.rect, view.zoom));
@@ -408,11 +400,11 @@ void CAcrobatDoc::AdjustBookmarkAction(CAcrobatDoc& outputDoc, PDBookmark bm, in
   const PDAction action = PDBookmarkGetAction(bm);
   if (!PDActionIsValid(action) || PDActionGetSubtype(action) != GoToAtom()) return;
   PDViewDestination dest{};
-  View view;
+  CGoToView view;
   bool resolved = false;
   // A destination of another document does not resolve here.
   DURING
-    resolved = ResolveView(action, m_pdDoc, dest, view);
+    resolved = ResolveGoToView(action, m_pdDoc, dest, view);
   HANDLER
     resolved = false;
   END_HANDLER

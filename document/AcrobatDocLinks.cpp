@@ -48,19 +48,8 @@ void ForEachAnnot(const CAcrobatDoc& doc, Visit visit) {
   }
 }
 
-struct View {
-  ASInt32 page = -1;
-  ASAtom fit = ASAtomNull;
-  ASFixedRect rect{PDViewDestNULL, PDViewDestNULL, PDViewDestNULL, PDViewDestNULL};
-  ASFixed zoom = 0;
-};
-
-bool ResolveGoTo(PDAction action, PDDoc doc, PDViewDestination& dest, View& view) {
-  if (!IsActionOf(action, "GoTo")) return false;
-  dest = PDViewDestResolve(PDActionGetDest(action), doc);
-  if (!PDViewDestIsValid(dest)) return false;
-  PDViewDestGetAttr(dest, &view.page, &view.fit, &view.rect, &view.zoom);
-  return true;
+bool ResolveGoTo(PDAction action, PDDoc doc, PDViewDestination& dest, CGoToView& view) {
+  return IsActionOf(action, "GoTo") && ResolveGoToView(action, doc, dest, view);
 }
 
 CStringW LowerFile(CStringW file) {
@@ -144,10 +133,17 @@ void CAcrobatDoc::RewriteLinkActions(CAcrobatDoc& outputDoc, int pageIndex, PDAn
   if (!PDAnnotIsValid(annot) || !IsLinkOrWidget(annot)) return;
   const PDAction action = PDLinkAnnotGetAction(annot);
   PDViewDestination dest{};
-  View view;
+  CGoToView view;
   bool isGoTo = false;
   if (IsActionOf(action, "GoTo")) {
-    if (!ResolveGoTo(action, m_pdDoc, dest, view)) return;
+    bool resolved = false;
+    // A destination that names a page of another document does not resolve here.
+    DURING
+      resolved = ResolveGoTo(action, m_pdDoc, dest, view);
+    HANDLER
+      resolved = false;
+    END_HANDLER
+    if (!resolved) return;
     isGoTo = true;
   } else if (IsActionOf(action, "Named")) {
     const CosObj entry = CAcrobatAction(action, m_pdDoc).GetDictValue("N");
@@ -338,7 +334,7 @@ bool NameLinkDestinationProc(int pageIndex, int, bool, PDAnnot annot, void* cont
       ++naming->Counts.Links;
       CStringW existing;
       PDViewDestination dest{};
-      View view;
+      CGoToView view;
       if (CAcrobatAction::GetDestinationNameW(action, existing)) {
         ++naming->Counts.AlreadyNamed;
       } else if (ResolveGoTo(action, naming->Doc, dest, view)) {
@@ -427,7 +423,7 @@ bool CopyLinkProc(int pageIndex, int, bool, PDAnnot annot, void* context) {
   const auto* copy = static_cast<const CLinkCopyContext*>(context);
   DURING
     PDViewDestination dest{};
-    View view;
+    CGoToView view;
     const int t = ResolveGoTo(PDLinkAnnotGetAction(annot), copy->Source, dest, view) ? view.page + copy->Offset : -1;
     const int p = pageIndex + copy->Offset;
     CAcrobatAction made;
@@ -462,7 +458,7 @@ bool ShiftLinkProc(int, int, bool, PDAnnot annot, void* context) {
   DURING
     const PDAction action = PDLinkAnnotGetAction(annot);
     PDViewDestination dest{};
-    View view;
+    CGoToView view;
     if (ResolveGoTo(action, shift->Doc, dest, view)) {
       const int t = view.page + shift->Offset;
       CAcrobatAction made;

@@ -28,6 +28,16 @@ typedef bool (*LinkProc)(int pageIndex, int annotIndex, bool firstOnPage, PDAnno
 // false skips the page.
 typedef bool (*PageFilterProc)(int pageIndex, void* clientData);
 
+// The resolved view of a GoTo destination; sides the destination does not give are PDViewDestNULL.
+struct CGoToView {
+  ASInt32 page = -1;
+  ASAtom fit = ASAtomNull;
+  ASFixedRect rect{PDViewDestNULL, PDViewDestNULL, PDViewDestNULL, PDViewDestNULL};
+  ASFixed zoom = 0;
+};
+// The action's destination resolved in the document and its view; false when it does not resolve.
+bool ResolveGoToView(PDAction action, PDDoc doc, PDViewDestination& dest, CGoToView& view);
+
 // Lower-cased file paths to the page where that file now begins.
 typedef CMap<CStringW, const WCHAR*, int, int> CAppendedFileMap;
 

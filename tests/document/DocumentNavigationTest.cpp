@@ -11,7 +11,9 @@
 #include "DocumentHost.h"
 #include "PdfObjects.h"
 #include "library/AcrobatAction.h"
+#include "document/PageSelection.h"
 #include "library/AcrobatBookmark.h"
+#include "library/MergeSettings.h"
 #include "library/NamedDestinations.h"
 #include "page/AcrobatPage.h"
 #include "platform/hostapi/HostCalls.h"
@@ -319,6 +321,67 @@ TEST_F(DocumentNavigation, GoToActionsSetOnLinksAndBookmarks) {
   EXPECT_EQ(FileOf(remote).substr(FileOf(remote).rfind('/') + 1), "other.pdf");
   EXPECT_EQ(remote.getKey("/D").getUTF8Value(), "there");
   EXPECT_EQ(saved.PageOf(saved.Action("Chapter 1 Overview").getKey("/D")), 6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocumentNavigation, MergedBookmarksShiftInsideTheWindowAndLeadNowhereOutsideIt) {
+  // Two pages in front, then the source's seven: source page p is page p + 2 here.
+  CAcrobatDoc out;
+  ASSERT_TRUE(out.CreateNew());
+  ASSERT_TRUE(out.InsertBlankPage(-1));
+  ASSERT_TRUE(out.InsertBlankPage(0));
+  ASSERT_TRUE(out.InsertPagesWithFlags(m_source, 1, 0, 7, 0));
+  CMergeOptions window;
+  window.StartPage = 0;
+  window.LastPage = 4;
+  PDBookmark root{}, sourceRoot{};
+  out.GetBookmarkRoot(root);
+  CPDBookmarkArray top;
+  CAcrobatBookmark(m_source.GetBookmarkRoot(sourceRoot)).CollectChildren(top);
+  for (INT_PTR i = 0; i < top.GetSize(); ++i) {
+    PDBookmark copy{};
+    out.ImportBookmarkInWindow(copy, root, top[i], m_source, 2, window, false, false);
+    EXPECT_TRUE(PDBookmarkIsValid(copy));
+  }
+  ASSERT_TRUE(out.SaveAsW(W("merged.pdf")));
+  out.Close();
+  ASSERT_TRUE(qvtest::QpdfCheck(L("merged.pdf")));
+  SavedFile saved(L("merged.pdf"));
+  EXPECT_EQ(saved.PageOf(saved.Action("Front matter").getKey("/D")), 2);
+  EXPECT_EQ(saved.PageOf(saved.Action("Chapter 2 Results").getKey("/D")), 6);
+  QPDFObjectHandle appendix = saved.Action("Appendix A Data");
+  EXPECT_EQ(appendix.getKey("/S").getName(), "/GoTo");
+  EXPECT_FALSE(appendix.hasKey("/D"));
+}
+
+TEST_F(DocumentNavigation, CopiedLinksReplaceWhatTheyCoverOnTheShiftedPage) {
+  // The source's internal link on page 1 (to page 4) copied one page on into a second copy of the file.
+  Copy("rl_outlines_labels.pdf", "target.pdf");
+  CAcrobatDoc target;
+  ASSERT_TRUE(target.OpenW(W("target.pdf")));
+  CAcrobatPage before;
+  ASSERT_TRUE(target.GetPage(before, 2));
+  const int annotsBefore = before.GetNumAnnots();
+  CLinkCopyContext context{1, 6, target.m_pdDoc, m_source.m_pdDoc};
+  CPageSelection second;
+  second.PageSelection = 2;
+  second.FirstPage = 1;
+  second.LastPage = 1;
+  ASSERT_TRUE(m_source.ProcessLinks(second, CopyLinkProc, nullptr, &context));
+  ASSERT_TRUE(target.SaveAsW(W("target-out.pdf")));
+  target.Close();
+  ASSERT_TRUE(qvtest::QpdfCheck(L("target-out.pdf")));
+  SavedFile saved(L("target-out.pdf"));
+  QPDFObjectHandle page = saved.Pdf().getAllPages().at(2);
+  QPDFObjectHandle annots = page.getKey("/Annots");
+  ASSERT_TRUE(annots.isArray());
+  EXPECT_EQ(annots.getArrayNItems(), annotsBefore + 1);
+  QPDFObjectHandle copied = annots.getArrayItem(annots.getArrayNItems() - 1);
+  EXPECT_EQ(copied.getKey("/Subtype").getName(), "/Link");
+  EXPECT_EQ(saved.PageOf(copied.getKey("/A").getKey("/D")), 5);
 }
 
 }  // namespace

@@ -177,8 +177,10 @@ TEST_F(LinkProcessing, ANextPageLinkFollowsTheSourceOrderIntoTheOutput) {
   // Output 0 is made of source pages 10-19; its copy holds a leading page and a NextPage link on page 3.
   LinkedPdf source{20, {}, {}, ""};
   source.Write(L("twenty.pdf"));
-  LinkedPdf output{11, {}, {Link("0 0 10 10", "/A << /S /Named /N /NextPage >>")}, ""};
-  output.annots[3] = std::to_string(LinkedPdf::FirstExtra(11)) + " 0 R";
+  // A GoTo to a page of the output itself does not resolve in the source and stays as it is.
+  LinkedPdf output{11, {}, {Link("0 0 10 10", "/A << /S /Named /N /NextPage >>"),
+                            Link("0 0 10 10", "/A << /S /GoTo /D [" + LinkedPdf::Page(5) + " /Fit] >>")}, ""};
+  output.annots[3] = std::to_string(LinkedPdf::FirstExtra(11)) + " 0 R " + std::to_string(LinkedPdf::FirstExtra(11) + 1) + " 0 R";
   output.Write(L("output.pdf"));
   CAcrobatDoc doc, out;
   ASSERT_TRUE(doc.OpenW(W("twenty.pdf")));
@@ -192,6 +194,7 @@ TEST_F(LinkProcessing, ANextPageLinkFollowsTheSourceOrderIntoTheOutput) {
   QPDFObjectHandle next = SavedLinkAction(saved, 3, 0);
   EXPECT_EQ(next.getKey("/S").getName(), "/GoTo");
   EXPECT_EQ(PageIndex(saved, next.getKey("/D")), 4);
+  EXPECT_EQ(PageIndex(saved, SavedLinkAction(saved, 3, 1).getKey("/D")), 5);
 }
 
 TEST_F(LinkProcessing, ReferencesAreListedAndLinksToAppendedFilesLeadToTheirPages) {
