@@ -473,6 +473,12 @@ class CAcrobatDoc {
   bool AddCenteredPageText(bool allPages, int pageIndex, const char* text, int fontSize, int angleDegrees, int colour,
                            float opacity, bool behind);
 
+  // Page utilities (AcrobatDocPageUtilities.cpp). The content elements of the source document's page put in front of this document's page, in their
+  // order; false when either page is missing.
+  bool CopyPageElements(CAcrobatDoc& sourceDoc, int targetPage, int sourcePage);
+  // True when a page-label range covers the page.
+  bool HasPageLabel(int page);
+
   // Password security; the caller saves afterwards.
   bool ApplySecurity(const CSecuritySettings& settings);
   bool ApplySecurityLegacy(const CSecuritySettings& settings);
