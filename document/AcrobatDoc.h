@@ -38,6 +38,7 @@ struct CPageBoxInfo;
 struct CHighlightSettings;
 struct CAnnotDeletionSettings;
 class CPageSelection;
+struct CSearchQueryOptions;
 
 // Called for every message the object logs or notifies; the result is not used.
 typedef int (*AcrobatDocMessageProc)(const CStringW& message, void* userData);
@@ -473,11 +474,24 @@ class CAcrobatDoc {
   bool AddCenteredPageText(bool allPages, int pageIndex, const char* text, int fontSize, int angleDegrees, int colour,
                            float opacity, bool behind);
 
-  // Page utilities (AcrobatDocPageUtilities.cpp). The content elements of the source document's page put in front of this document's page, in their
-  // order; false when either page is missing.
+  // Page utilities (AcrobatDocPageUtilities.cpp). The content elements of the source document's page
+  // put in front of this document's page, in their order; false when either page is missing.
   bool CopyPageElements(CAcrobatDoc& sourceDoc, int targetPage, int sourcePage);
   // True when a page-label range covers the page.
   bool HasPageLabel(int page);
+  // Search and mark from lists (search/AcrobatDocMarking.cpp). The query file's terms highlighted with
+  // their notes and the found text as contents, no default author; `hitCount` is the number added. False
+  // when the file cannot be opened.
+  bool SearchAndCommentFromFile(const CSearchQueryOptions& options, int& hitCount);
+  // A tooltip button (the item's note as tooltip) over every line of every occurrence of the items' texts
+  // on pages firstPage..lastPage; a cancel ends the walk with what was made counted.
+  bool AddTooltipButtonsForTerms(const CHighlightTextArray& terms, int firstPage, int lastPage, bool matchCase,
+                                 bool wholeWords, int& hitCount);
+  // By script (AcrobatDocScripts.cpp): a read-only field ("signature", "datestamp", "text:value",
+  // "image:path" as the rule's description) at the rule's CustomFields "Offset" from the "AnchorPoint"
+  // corner of every match, all added by one script; true when the host ran it. False when changes are
+  // refused or the search fails.
+  bool AddFieldsAtTextMatches(CArray<CTextSearchRule, const CTextSearchRule&>& rules);
 
   // Password security; the caller saves afterwards.
   bool ApplySecurity(const CSecuritySettings& settings);
