@@ -17,6 +17,7 @@
 // message list alone; closing twice closes once.
 #pragma once
 
+#include "document/LinkProcessing.h"
 #include "document/PageRanges.h"
 #include "platform/hostapi/HostTypes.h"
 #include "platform/mfc/Mfc.h"
@@ -39,6 +40,7 @@ struct CHighlightSettings;
 struct CAnnotDeletionSettings;
 class CPageSelection;
 struct CSearchQueryOptions;
+class CMergeOptions;
 
 // Called for every message the object logs or notifies; the result is not used.
 typedef int (*AcrobatDocMessageProc)(const CStringW& message, void* userData);
@@ -280,6 +282,70 @@ class CAcrobatDoc {
   bool GetBookmarkCount(int& count) const;
   // The top-level bookmarks.
   bool GetBookmarks(CArray<PDBookmark, const PDBookmark&>& bookmarks) const;
+  // Whether the bookmark (or, withDescendants, one below it) leads to a page inside one of the group's ranges.
+  bool BookmarkLeadsIntoGroup(PDBookmark bm, const CGroupOfPageRanges& group, bool withDescendants) const;
+
+  // Navigation that follows pages into other documents (AcrobatDocActions.cpp). This document receives
+  // the copies; a GoTo whose page lives in another output document becomes a remote action into that
+  // file, one whose page went nowhere a remote action into the source file (makeRemote) or an empty GoTo.
+  // Chains and subtrees that loop are copied up to the repeat.
+  PDAction& ImportAction(PDAction& result, PDAction source, CAcrobatDoc& sourceDoc, int docIndex,
+                         CGroupOfPageRangesArray& groups, bool fixFileLinks, bool makeRemote, int pageOffset);
+  PDAction& ImportGoToAction(PDAction& result, PDAction source, CAcrobatDoc& sourceDoc, int docIndex,
+                             CGroupOfPageRangesArray& groups, bool makeRemote, int newWindow, int pageOffset);
+  // Source pages windowFirst..windowLast stay local, shifted by pageOffset.
+  PDAction& ImportGoToActionInWindow(PDAction& result, PDAction source, CAcrobatDoc& sourceDoc, int pageOffset,
+                                     int windowFirst, int windowLast, bool makeRemote);
+  PDBookmark& ImportBookmark(PDBookmark& result, PDBookmark parent, PDBookmark source, CAcrobatDoc& sourceDoc,
+                             int docIndex, CGroupOfPageRangesArray& groups, bool makeRemote, bool fixFileLinks,
+                             int pageOffset);
+  void ImportBookmarkInWindow(PDBookmark& result, PDBookmark parent, PDBookmark source, CAcrobatDoc& sourceDoc,
+                              int pageOffset, const CMergeOptions& options, bool makeRemote, bool fixFileLinks);
+  bool ImportBookmarkSubtree(PDBookmark parent, PDBookmark source, CAcrobatDoc& sourceDoc, int docIndex,
+                             CGroupOfPageRangesArray& groups, bool makeRemote, bool fixFileLinks, int pageOffset);
+  bool ImportBookmarks(CAcrobatDoc& sourceDoc, int docIndex, CGroupOfPageRangesArray& groups, bool makeRemote,
+                       bool fixFileLinks, int pageOffset);
+  // Only the part of the source tree below bookmarks titled "<name\>" whose name is this document's file title.
+  bool ImportMarkedBookmarks(bool inSubtree, PDBookmark parent, PDBookmark source, CAcrobatDoc& sourceDoc,
+                             int docIndex, CGroupOfPageRangesArray& groups);
+  bool ImportBookmarkTree(CAcrobatDoc& sourceDoc, int docIndex, CGroupOfPageRangesArray& groups);
+  PDAnnot& CopyAnnotation(PDAnnot& result, PDAnnot source, int pageIndex);
+  // This is the source of a split; outputDoc still holds its leading page, so position p is page p + 1.
+  void AdjustBookmarks(CAcrobatDoc& outputDoc, int docIndex, CGroupOfPageRangesArray& groups);
+  void AdjustBookmarkSubtree(CAcrobatDoc& outputDoc, PDBookmark bm, int docIndex, CGroupOfPageRangesArray& groups);
+  void AdjustBookmarkAction(CAcrobatDoc& outputDoc, PDBookmark bm, int docIndex, CGroupOfPageRangesArray& groups);
+  // Bookmarks and named destinations to oldPage lead to newPage, with the same view.
+  bool RetargetPage(int newPage, int oldPage);
+  // The source catalog's "Perms" copied in; true also when it has none.
+  bool CopyPermsFrom(const char* path);
+
+  // Links (AcrobatDocLinks.cpp, LinkProcessing.h). ProcessLinks walks the selected pages, each from its
+  // last annotation to its first; true also when a callback stopped the walk.
+  bool ProcessLinks(const CPageSelection& selection, LinkProc linkProc, PageFilterProc pageFilter, void* clientData);
+  bool AdjustLinks(CAcrobatDoc& outputDoc, int docIndex, CGroupOfPageRangesArray& groups);
+  void RewriteLinkActions(CAcrobatDoc& outputDoc, int pageIndex, PDAnnot annot, int docIndex,
+                          CGroupOfPageRangesArray& groups);
+  bool RedirectLinksToAppendedFiles(const CExternalReferenceArray& references, int& linksChanged,
+                                    int& bookmarksChanged);
+  bool GetExternalReferences(CExternalReferenceArray& references);
+  bool RemoveLinksAndAttachments();
+  bool ConvertLinksToNamedDests(const CPageSelection& selection, LinkNameCounts& counts);
+
+  // Go-to actions set on a link or bookmark (AcrobatDocLinkActions.cpp); false (target unchanged) when
+  // the action could not be made. The remote "View" forms make the file relative to this document.
+  bool SetLinkGoToRemoteView(const CStringW& file, PDAnnot link, PDViewDestination dest, int page);
+  bool SetLinkGoToRemoteViewEx(const CStringW& file, PDAnnot link, int page, ASAtom fitType, const ASFixedRect* rect,
+                               ASFixed zoom);
+  // The named destination is made on the page with the view only when the name is not there yet.
+  bool SetLinkGoToNamedDest(PDAnnot link, const CStringW& name, int page, ASAtom fitType, const ASFixedRect* rect,
+                            ASFixed zoom);
+  bool SetLinkGoToPage(PDAnnot link, int page, ASAtom fitType, const ASFixedRect* rect, ASFixed zoom);
+  bool SetLinkGoToRemoteNamed(const CStringW& file, PDAnnot link, const CStringW& name);
+  bool SetLinkGoToRemotePage(const CStringW& file, PDAnnot link, PDViewDestination dest, int page);
+  bool SetBookmarkGoToRemoteView(const CStringW& file, PDBookmark bm, PDViewDestination dest, int page);
+  bool SetBookmarkGoToPage(PDBookmark bm, int page, ASAtom fitType, const ASFixedRect* rect, ASFixed zoom);
+  bool SetBookmarkGoToRemoteNamed(const CStringW& file, PDBookmark bm, const CStringW& name);
+  bool SetBookmarkGoToRemotePage(const CStringW& file, PDBookmark bm, PDViewDestination dest, int page);
 
   // Adding pages (AcrobatDocPageInsertion.cpp). Indexes name the page after which new pages go, -1 the
   // front. A first source page past the source's end inserts nothing (true); a count past it is cut.

@@ -25,10 +25,13 @@ class PathNames {
     if (path) m_paths.push_back(path);
     return path;
   }
-  // A device-independent path as host text, relative to `base` when given.
+  // A device-independent path as host text, relative to `base` when given; a full path with a drive or
+  // share names its file itself.
   ASPathName FromText(const CStringW& path, ASPathName base) {
     CASText text(path);
-    return Keep(ASFileSysCreatePathName(ASGetDefaultFileSys(), ASAtomFromString("DIPathWithASText"), text.Get(), base));
+    return Keep(ASFileSysCreatePathName(ASGetDefaultFileSys(),
+                                        ASAtomFromString(IsAbsolutePathW(path) ? "ASTextPath" : "DIPathWithASText"),
+                                        text.Get(), base));
   }
   ASPathName DocumentFile(PDDoc doc) { return Keep(CAcrobatDoc(doc, true).AcquireFilePathName()); }
 

@@ -172,7 +172,8 @@ bool CAcrobatAction::SetRemoteDestinationFromView(PDViewDestination dest, int pa
   const CosDoc doc = PDDocGetCosDoc(m_document);
   const CosObj array = CosNewArray(doc, false, length);
   CosArrayPut(array, 0, CosNewInteger(doc, false, page));
-  for (ASTArraySize i = 1; i < length; ++i) CosArrayPut(array, i, CosArrayGet(source, i));
+  // The view may come from another document (a split's source): its numbers are copied into this one.
+  for (ASTArraySize i = 1; i < length; ++i) CosArrayPut(array, i, CosObjCopy(CosArrayGet(source, i), doc, false));
   CosDictPut(PDActionGetCosObj(m_action), ASAtomFromString("D"), array);
   CosDocSetDirty(doc, true);
   return true;
