@@ -558,6 +558,14 @@ class CAcrobatDoc {
   // corner of every match, all added by one script; true when the host ran it. False when changes are
   // refused or the search fails.
   bool AddFieldsAtTextMatches(CArray<CTextSearchRule, const CTextSearchRule&>& rules);
+  // Contents pages (HtmlPages.cpp): a page listing this document's bookmarks (page numbers moved by the
+  // offset) converted into target; and that list, after the cover file's pages, put in front of this
+  // document with working links, padded to an even count when asked, with a first bookmark to it when
+  // a title is given. Stops at the first failing step.
+  bool BuildTocDocument(CAcrobatDoc& target, const CStringW& css, const CStringW& header, const CStringW& footer,
+                        int pageOffset);
+  bool CreateTableOfContents(const CStringW& css, const CStringW& header, const CStringW& footer,
+                             const CStringW& bookmarkTitle, const CStringW& coverFile, bool padToEven);
 
   // Password security; the caller saves afterwards.
   bool ApplySecurity(const CSecuritySettings& settings);
