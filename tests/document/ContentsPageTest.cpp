@@ -43,14 +43,21 @@ Links PageLinks(QPDF& q, int from, int to) {
   return links;
 }
 
-class ContentsPage : public DocumentHost {};
+class ContentsPage : public DocumentHost {
+ protected:
+  // The outlined fixture opened as m_book; its page count.
+  int OpenBook() {
+    Copy("rl_outlines_labels.pdf", "book.pdf");
+    EXPECT_TRUE(m_book.OpenW(W("book.pdf")));
+    return m_book.GetNumPages();
+  }
+  CAcrobatDoc m_book;
+};
 
 TEST_F(ContentsPage, BookmarksListedInFrontAfterTheCoverWithWorkingLinks) {
   Copy("groff_ms_gropdf.pdf", "cover.pdf");  // one page with a web link
-  Copy("rl_outlines_labels.pdf", "book.pdf");
-  CAcrobatDoc doc;
-  ASSERT_TRUE(doc.OpenW(W("book.pdf")));
-  const int ownPages = doc.GetNumPages();
+  const int ownPages = OpenBook();
+  CAcrobatDoc& doc = m_book;
   ASSERT_TRUE(doc.CreateTableOfContents(u"  ", u"<h1>In this book</h1>", u"", u"Table of Contents", W("cover.pdf"), true));
   const int front = doc.GetNumPages() - ownPages;
   EXPECT_EQ(front % 2, 0) << "padded to an even count";
@@ -100,10 +107,8 @@ TEST_F(ContentsPage, BookmarksListedInFrontAfterTheCoverWithWorkingLinks) {
 }
 
 TEST_F(ContentsPage, WithoutACoverTheListIsPaddedByABlankPage) {
-  Copy("rl_outlines_labels.pdf", "book.pdf");
-  CAcrobatDoc doc;
-  ASSERT_TRUE(doc.OpenW(W("book.pdf")));
-  const int ownPages = doc.GetNumPages();
+  const int ownPages = OpenBook();
+  CAcrobatDoc& doc = m_book;
   // A cover that does not open is left out; the one page of the list gets a blank page behind it.
   ASSERT_TRUE(doc.CreateTableOfContents(u"", u"", u"", u"", W("no cover.pdf"), true));
   const int front = doc.GetNumPages() - ownPages;

@@ -52,15 +52,6 @@ std::vector<Annot> ReadAnnots(const std::string& path) {
 
 class Marking : public SearchHost {
  protected:
-  CAcrobatDoc& Fixture(const std::string& name) {
-    OpenFixture(name);
-    return *m_docs.back();
-  }
-  std::string Save(CAcrobatDoc& doc, const std::string& name) {
-    EXPECT_TRUE(doc.SaveAsW(W(name)));
-    EXPECT_TRUE(qvtest::QpdfCheck(m_tree.Linux(name))) << name;
-    return m_tree.Linux(name);
-  }
   static CHighlightText Item(const char16_t* text, int color = 255, int page = -1, const char16_t* note = u"") {
     CHighlightText item;
     item.Text = text;

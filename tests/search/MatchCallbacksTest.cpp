@@ -38,18 +38,7 @@ std::vector<double> AnnotLefts(const std::string& path, int pageIndex, const std
   return lefts;
 }
 
-class MatchCallbacks : public SearchHost {
- protected:
-  CAcrobatDoc& Fixture(const std::string& name) {
-    OpenFixture(name);
-    return *m_docs.back();
-  }
-  std::string Save(CAcrobatDoc& doc, const std::string& name) {
-    EXPECT_TRUE(doc.SaveAsW(W(name)));
-    EXPECT_TRUE(qvtest::QpdfCheck(m_tree.Linux(name))) << name;
-    return m_tree.Linux(name);
-  }
-};
+class MatchCallbacks : public SearchHost {};
 
 TEST_F(MatchCallbacks, ButtonsSplitWhereMarkupMergesAndBothFollowLines) {
   struct Case {

@@ -16,6 +16,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "PluginSession.h"
+#include "ProgramRun.h"
 #include "TempTree.h"
 #include "document/AcrobatDoc.h"
 #include "search/TextSearcher.h"
@@ -79,6 +80,16 @@ class SearchHost : public qvtest::PluginSession {
   PDDoc OpenFixture(const std::string& fixture) {
     m_tree.Write(fixture, qvtest::ReadBytes(qvtest::DataPath("search/" + fixture)));
     return OpenFile(fixture);
+  }
+  CAcrobatDoc& Fixture(const std::string& fixture) {
+    OpenFixture(fixture);
+    return *m_docs.back();
+  }
+  // Saved into the tree and checked by qpdf; the saved file's path.
+  std::string Save(CAcrobatDoc& doc, const std::string& name) {
+    EXPECT_TRUE(doc.SaveAsW(W(name)));
+    EXPECT_TRUE(qvtest::QpdfCheck(m_tree.Linux(name))) << name;
+    return m_tree.Linux(name);
   }
   // The page text of one page as a searcher set up by `configure` builds it.
   template <typename Configure>

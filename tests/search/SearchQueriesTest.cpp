@@ -32,20 +32,11 @@ std::string Text(QPDFObjectHandle dict, const char* key) {
 
 class SearchQueries : public SearchHost {
  protected:
-  CAcrobatDoc& Fixture(const std::string& name) {
-    OpenFixture(name);
-    return *m_docs.back();
-  }
   CSearchQueryOptions QueryFile(const std::string& text) {
     m_tree.Write("query.csv", text);
     CSearchQueryOptions options;
     options.QueryFile = W("query.csv");
     return options;
-  }
-  std::string Save(CAcrobatDoc& doc, const std::string& name) {
-    EXPECT_TRUE(doc.SaveAsW(W(name)));
-    EXPECT_TRUE(qvtest::QpdfCheck(m_tree.Linux(name))) << name;
-    return m_tree.Linux(name);
   }
 };
 
