@@ -47,6 +47,7 @@ class CTextSimilarity;
 struct CPageCompareSettings;
 struct CSimilarPagePair;
 struct CMergeLinkedFilesResult;
+struct CSearchQueryOptions;
 class CMergeOptions;
 class CMergeSettings;
 class CHtmlStamp;
@@ -672,6 +673,32 @@ class CAcrobatDoc {
   bool SplitEveryNPages(const CString& folder, int pagesPerFile, int options);
   ASUns16 SummarizeComments(const CStringW& outputPath, bool showDialog, int startPage, int endPage);
   void ApplyTextEditToPages(int firstPage, int lastPage);
+  // Page utilities (AcrobatDocPageUtilities.cpp). The content elements of the source document's page
+  // put in front of this document's page, in their order; false when either page is missing.
+  bool CopyPageElements(CAcrobatDoc& sourceDoc, int targetPage, int sourcePage);
+  // True when a page-label range covers the page.
+  bool HasPageLabel(int page);
+  // Search and mark from lists (search/AcrobatDocMarking.cpp). The query file's terms highlighted with
+  // their notes and the found text as contents, no default author; `hitCount` is the number added. False
+  // when the file cannot be opened.
+  bool SearchAndCommentFromFile(const CSearchQueryOptions& options, int& hitCount);
+  // A tooltip button (the item's note as tooltip) over every line of every occurrence of the items' texts
+  // on pages firstPage..lastPage; a cancel ends the walk with what was made counted.
+  bool AddTooltipButtonsForTerms(const CHighlightTextArray& terms, int firstPage, int lastPage, bool matchCase,
+                                 bool wholeWords, int& hitCount);
+  // By script (AcrobatDocScripts.cpp): a read-only field ("signature", "datestamp", "text:value",
+  // "image:path" as the rule's description) at the rule's CustomFields "Offset" from the "AnchorPoint"
+  // corner of every match, all added by one script; true when the host ran it. False when changes are
+  // refused or the search fails.
+  bool AddFieldsAtTextMatches(CArray<CTextSearchRule, const CTextSearchRule&>& rules);
+  // Contents pages (HtmlPages.cpp): a page listing this document's bookmarks (page numbers moved by the
+  // offset) converted into target; and that list, after the cover file's pages, put in front of this
+  // document with working links, padded to an even count when asked, with a first bookmark to it when
+  // a title is given. Stops at the first failing step.
+  bool BuildTocDocument(CAcrobatDoc& target, const CStringW& css, const CStringW& header, const CStringW& footer,
+                        int pageOffset);
+  bool CreateTableOfContents(const CStringW& css, const CStringW& header, const CStringW& footer,
+                             const CStringW& bookmarkTitle, const CStringW& coverFile, bool padToEven);
 
   // Password security; the caller saves afterwards.
   bool ApplySecurity(const CSecuritySettings& settings);

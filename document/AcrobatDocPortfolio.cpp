@@ -3,15 +3,12 @@
 #include "document/AcrobatDoc.h"
 #include "document/CollectionField.h"
 #include "document/EmbeddedFileInfo.h"
-#include "page/AcrobatPage.h"
 #include "platform/hostapi/HostFrame.h"
 
 bool CAcrobatDoc::CreatePortfolio(const CStringWArray& fieldNames) {
   Close();
   if (!CreateNew()) return false;
-  CAcrobatPage page;
-  const ASFixedRect letter{0, 792 * fixedOne, 612 * fixedOne, 0};
-  if (!CreatePage(page, -1, letter)) return false;
+  if (!InsertBlankPage(-1)) return false;
   bool ok = false;
   DURING
     const CosDoc cosDoc = GetCosDoc();

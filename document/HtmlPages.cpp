@@ -12,6 +12,10 @@
 #include "foundation/StringEscaping.h"
 #include "foundation/TextFile.h"
 #include "foundation/UniqueNames.h"
+#include "document/LinkProcessing.h"
+#include "document/PageSelection.h"
+#include "library/AcrobatBookmark.h"
+#include "library/TocSettings.h"
 #include "page/AcrobatPage.h"
 #include "platform/win/PathMap.h"
 #include "platform/win/Utf.h"
@@ -150,4 +154,129 @@ bool CAcrobatDoc::CreateFromHtmlTemplate(const CStringW& templatePath, const CMa
   const bool converted = OpenConverted(path, "html", CStringArray());
   ShellDelete(path);
   return converted;
+}
+
+bool WriteTocItem(CTextFileWrite& file, PDBookmark bookmark, int pageOffset) {
+  const CAcrobatBookmark item(bookmark);
+  CStringW title;
+  item.GetTitleW(title, true);
+  XmlEscapeInPlaceW(title);
+  const int id = static_cast<int>(CosObjGetID(PDBookmarkGetCosObj(bookmark)));
+  const int level = static_cast<int>(PDBookmarkGetIndent(bookmark));
+  int page = -1;
+  CStringW line;
+  if (item.GetDestPageNum(page) && page >= 0) {
+    line.Format(u"<li class=\"item\" id=\"level%d\"><a href=\"aaaa%d\"><span class=\"label\">%s</span>"
+                u"<span class=\"page\">%d</span></a></li>",
+                level + 1, id, title.GetString(), page + 1 + pageOffset);
+  } else {
+    line.Format(u"<li class=\"nopage\" id=\"level%d\"><a href=\"aaaa%d\"><span class=\"label\">%s</span></a></li>",
+                level + 1, id, title.GetString());
+  }
+  file.WriteW((line + u"\r\n").GetString());
+  return true;
+}
+
+bool CAcrobatDoc::BuildTocDocument(CAcrobatDoc& target, const CStringW& css, const CStringW& header,
+                                   const CStringW& footer, int pageOffset) {
+  CStringW defaults[3];
+  GetDefaultTocTemplate(defaults[0], defaults[1], defaults[2]);
+  CStringW parts[3] = {css, header, footer};
+  for (int i = 0; i < 3; ++i) {
+    parts[i].Trim();
+    if (parts[i].IsEmpty()) parts[i] = defaults[i];
+  }
+  const CString path = TempHtmlPath("toc.htm");
+  CTextFileWrite file;
+  if (!file.Open(CStringW(path), TEXTFILE_UTF8, false)) return false;
+  bool written = false;
+  try {
+    file.WriteW(u"<!DOCTYPE html>\n<html><head><style>\n\r\n");
+    file.WriteW((parts[0] + u"\r\n").GetString());
+    file.WriteW(u"\n</style></head><body>\n\r\n");
+    if (!parts[1].IsEmpty()) file.WriteW(parts[1].GetString());
+    file.WriteW(u"<ol class=\"toc\">");
+    PDBookmark root;
+    CPDBookmarkArray bookmarks;
+    if (m_pdDoc) CAcrobatBookmark(GetBookmarkRoot(root)).CollectDescendants(bookmarks);
+    for (INT_PTR i = 0; i < bookmarks.GetSize(); ++i) WriteTocItem(file, bookmarks[i], pageOffset);
+    file.WriteW(u"</ol>");
+    if (!parts[2].IsEmpty()) file.WriteW(parts[2].GetString());
+    file.WriteW(u"\n</body>\n</html>\r\n");
+    written = file.Close() != 0;
+  } catch (const CTextFileException&) {
+    file.Close();
+  }
+  const bool converted = written && target.OpenConverted(path, "html", CStringArray());
+  ShellDelete(path);
+  return converted;
+}
+
+namespace {
+
+// The new last top-level bookmark moved in front of the first one.
+bool AddFirstBookmark(CAcrobatDoc& doc, const CStringW& title) {
+  PDBookmark root;
+  doc.GetBookmarkRoot(root);
+  const PDBookmark first = PDBookmarkGetFirstChild(root);
+  if (!PDBookmarkIsValid(first)) {
+    doc.AddBookmarkAtLevel(CString(" "), 0, 0);
+    const PDBookmark only = PDBookmarkGetFirstChild(root);
+    return PDBookmarkIsValid(only) && CAcrobatBookmark(only).SetTitle(title);
+  }
+  doc.AddBookmarkAtLevel(CString(" "), 0, 0);
+  PDBookmark added = first;
+  for (PDBookmark next = added; PDBookmarkIsValid(next); next = PDBookmarkGetNext(next)) added = next;
+  if (!PDBookmarkIsValid(added) || !CAcrobatBookmark(added).SetTitle(title)) return false;
+  if (!PDBookmarkEqual(first, added)) {
+    PDBookmarkUnlink(added);
+    PDBookmarkAddPrev(first, added);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CAcrobatDoc::CreateTableOfContents(const CStringW& css, const CStringW& header, const CStringW& footer,
+                                        const CStringW& bookmarkTitle, const CStringW& coverFile, bool padToEven) {
+  if (!m_pdDoc) return false;
+  CAcrobatDoc cover;
+  int coverPages = 0;
+  if (!coverFile.IsEmpty() && cover.OpenW(coverFile)) coverPages = cover.GetNumPages();
+  // A first pass counts the contents pages, so that the printed numbers count every page put in front.
+  int total = coverPages;
+  {
+    CAcrobatDoc draft;
+    if (!BuildTocDocument(draft, css, header, footer, coverPages)) return false;
+    total += draft.GetNumPages();
+  }
+  bool padded = false;
+  if (padToEven && total % 2 == 1) {
+    ++total;
+    padded = true;
+  }
+  CAcrobatDoc contents;
+  if (!BuildTocDocument(contents, css, header, footer, total)) return false;
+  if (coverPages >= 1) {
+    if (!contents.InsertPages(cover, -1, 0, coverPages)) return false;
+    cover.Close();
+  }
+  const int n = contents.GetNumPages();
+  if (!InsertPages(contents, -1, 0, n)) return false;
+  if (padded && !InsertBlankPage(total - 2)) return false;
+  CPageSelection front;
+  front.FirstPage = 0;
+  front.LastPage = n - 1;
+  front.PageSubset = 0;
+  front.PageSelection = 2;
+  front.FirstPageExpression.Empty();
+  front.LastPageExpression.Empty();
+  PDDoc self = m_pdDoc;
+  if (!ProcessLinks(front, ResolvePlaceholderLinkProc, nullptr, &self)) return false;
+  for (int i = 0; i < n; ++i) {
+    CAcrobatPage page;
+    if (GetPage(page, i)) page.RemoveMarkedContent("Artifact");
+  }
+  if (!bookmarkTitle.IsEmpty() && !AddFirstBookmark(*this, bookmarkTitle)) return false;
+  return true;
 }

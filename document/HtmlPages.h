@@ -1,7 +1,10 @@
 // Pages written as HTML and turned into PDF by the host's converter: the processing summary.
 #pragma once
 
+#include "platform/hostapi/HostTypes.h"
 #include "platform/mfc/Mfc.h"
+
+class CTextFileWrite;
 
 // Writes the summary (heading, date, user, computer, host version, build date, links to the inputs and the
 // output folder as file:// URLs of their Linux paths; every text escaped) as UTF-8 HTML at the path,
@@ -11,3 +14,7 @@ bool WriteProcessingSummaryPageW(const CStringW& htmlPath, const CStringW& headi
                                  const CStringW& outputFolder, bool openWhenDone);
 bool WriteProcessingSummaryPage(const CString& htmlPath, const CString& heading, const CStringArray& inputs,
                                 const CString& outputFolder, bool openWhenDone);
+
+// One line of a contents list: the bookmark's title linked to the placeholder "aaaa" + its object number,
+// with its page number moved by the offset when it has a page; always true.
+bool WriteTocItem(CTextFileWrite& file, PDBookmark bookmark, int pageOffset);

@@ -88,6 +88,12 @@ bool GetCosObjectDisplayText(CosObj obj, CString& text) {
   return true;
 }
 
+ASBool DescribeCosKeyProc(CosObj key, CosObj, void*) {
+  CString text;
+  GetCosObjectDisplayText(key, text);
+  return true;
+}
+
 bool IsCosNull(CosObj obj) { return CosObjGetType(obj) == CosNull; }
 
 bool IsCosNullRef(const CosObj* obj) { return obj == nullptr || CosObjGetType(*obj) == CosNull; }

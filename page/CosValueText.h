@@ -19,6 +19,8 @@ bool GetCosStreamText(CosObj stream, CStringW& text, bool replaceControlChars);
 bool GetCosObjectTextW(CosObj obj, CStringW& text, bool replaceControlChars);
 // A name's characters or a non-empty string in the host encoding, XML-escaped; false for other objects.
 bool GetCosObjectDisplayText(CosObj obj, CString& text);
+// A dictionary walk (CosObjEnum) that reads each key's display text and goes on; nothing keeps the text.
+ASBool DescribeCosKeyProc(CosObj key, CosObj value, void* clientData);
 // The decoded data of a stream, whole (image filters stay applied); false when there is none.
 bool GetCosStreamBytes(CosObj stream, CByteArray& bytes);
 // The raw bytes of a non-empty string; false otherwise.

@@ -45,6 +45,10 @@ bool TransformRect(const ASFixedRect& in, ASFixedRect& out, const ASFixedMatrix&
   return true;
 }
 
+void TransformFixedRect(const ASFixedRect& in, ASFixedRect& out, const ASFixedMatrix& matrix) {
+  TransformRect(in, out, matrix);
+}
+
 bool TranslateMatrix(ASFixedMatrix& matrix, double dx, double dy) {
   matrix.h = F(D(matrix.h) + dx);
   matrix.v = F(D(matrix.v) + dy);

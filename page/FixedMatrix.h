@@ -12,6 +12,7 @@ bool ConcatMatrix(const ASFixedMatrix& first, const ASFixedMatrix& second, ASFix
 bool TransformPoint(const ASFixedPoint& in, ASFixedPoint& out, const ASFixedMatrix& matrix);
 // The bounding rectangle of the image; not normalised here.
 bool TransformRect(const ASFixedRect& in, ASFixedRect& out, const ASFixedMatrix& matrix);
+void TransformFixedRect(const ASFixedRect& in, ASFixedRect& out, const ASFixedMatrix& matrix);
 bool TranslateMatrix(ASFixedMatrix& matrix, double dx, double dy);
 // a, c and h times sx; b, d and v times sy.
 bool ScaleMatrix(ASFixedMatrix& matrix, double sx, double sy);

@@ -65,12 +65,12 @@ void GetStampTextBBox(const CString& winAnsiText, PDEFont font, int fontSize, co
   PDERelease(text);
 }
 
-void GetStampCentreOffset(const CString& winAnsiText, PDEFont font, int fontSize, double angleRadians,
-                          const PDEGraphicState& gs, int& dx, int& dy) {
+void GetTextHalfDiagonal(const char* text, PDEFont font, int fontSize, double angle, const PDEGraphicState& graphicState,
+                         int& dx, int& dy) {
   ASFixedRect box;
-  GetStampTextBBox(winAnsiText, font, fontSize, gs, box);
+  GetStampTextBBox(CString(text ? text : ""), font, fontSize, graphicState, box);
   const double w = ASFixedToFloat(box.right - box.left), h = ASFixedToFloat(box.top - box.bottom);
-  const double phi = std::atan2(h, w) + angleRadians, d = std::sqrt(w * w + h * h);
+  const double phi = std::atan2(h, w) + angle, d = std::sqrt(w * w + h * h);
   dx = static_cast<int>(std::cos(phi) * d * 0.5);
   dy = static_cast<int>(std::sin(phi) * d * 0.5);
 }
@@ -321,7 +321,7 @@ bool CTextStamp::DrawOnPage(PDDoc doc, int pageNumber, bool allPages) {
   const double theta = (Angle + rotation) * kStampPi / 180.0;
   const CString bytes = WinAnsiBytes();
   int dx = 0, dy = 0;
-  GetStampCentreOffset(bytes, font, FontSize, theta, g, dx, dy);
+  GetTextHalfDiagonal(bytes.GetString(), font, FontSize, theta, g, dx, dy);
   const ASFixed h = crop.left + (crop.right - crop.left) / 2 - dx * fixedOne;
   const ASFixed v = crop.bottom + (crop.top - crop.bottom) / 2 - dy * fixedOne;
   const ASFixedMatrix matrix = StampMatrix(h, v, theta, FontSize);

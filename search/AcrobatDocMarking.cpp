@@ -13,6 +13,7 @@
 #include "foundation/StringEscaping.h"
 #include "page/AcrobatPage.h"
 #include "search/SearchHitCallbacks.h"
+#include "search/SearchQueryFile.h"
 #include "search/TextMarkup.h"
 #include "search/TextSelections.h"
 #include "search/TextSearcher.h"
@@ -131,6 +132,44 @@ bool CAcrobatDoc::SearchAndComment(const CHighlightTextArray& items, const CPage
     context.Type = markupKind;
     searcher.SearchDocument(p, AddTermMarkupProc, &context);
     count += context.Count;
+  });
+  searcher.EndSearch();
+  return true;
+}
+
+bool CAcrobatDoc::SearchAndCommentFromFile(const CSearchQueryOptions& options, int& hitCount) {
+  hitCount = 0;
+  CHighlightTextArray items;
+  bool matchCase = false, wholeWords = false;
+  if (!ReadSearchQueryFile(options, items, matchCase, wholeWords)) return false;
+  UINT count = 0;
+  const bool ok = SearchAndComment(items, options.Pages, matchCase, wholeWords, true, count, false, kMarkupHighlight);
+  hitCount = static_cast<int>(count);
+  return ok;
+}
+
+bool CAcrobatDoc::AddTooltipButtonsForTerms(const CHighlightTextArray& terms, int firstPage, int lastPage,
+                                            bool matchCase, bool wholeWords, int& hitCount) {
+  hitCount = 0;
+  if (!m_pdDoc || terms.GetSize() == 0 || lastPage - firstPage + 1 <= 0) return false;
+  if (lastPage >= GetNumPages()) lastPage = GetNumPages() - 1;
+  CTextSearcher searcher;
+  searcher.MatchCase = matchCase;
+  searcher.WholeWords = wholeWords;
+  searcher.NewlineAtLineEnd = false;
+  searcher.TabsAtGaps = true;
+  SetAuthorForRun(true);
+  for (INT_PTR i = 0; i < terms.GetSize(); ++i) {
+    CStringW text = terms[i].Text;
+    text.Trim();
+    if (!text.IsEmpty()) searcher.AddTerm(text, terms[i].Note);
+  }
+  if (!searcher.BeginSearch(m_pdDoc, kMarkingWordFlags)) return false;
+  const CPageSelection every;
+  ForEachSelectedPage(GetProgressMonitor(), m_pProgressClientData, every, firstPage, lastPage, [&](int p) {
+    UINT buttons = 0;
+    searcher.SearchDocument(p, AddTermButtonsProc, &buttons);
+    hitCount += static_cast<int>(buttons);
   });
   searcher.EndSearch();
   return true;

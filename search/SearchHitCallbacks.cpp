@@ -12,7 +12,32 @@ namespace {
 // Boxes closer than this (points) on both edges of a side share a line or a column.
 const double kMergeTolerance = 2.0;
 
-bool Near(ASFixed a, ASFixed b) { return std::fabs((a - b) / 65536.0) < kMergeTolerance; }
+// Boxes this far apart (points) on both sides are separate occurrences on one line.
+const double kButtonGap = 10.0;
+
+double Points(ASFixed value) { return value / 65536.0; }
+
+bool Near(ASFixed a, ASFixed b) { return std::fabs(Points(a - b)) < kMergeTolerance; }
+
+// The bounding boxes of the hit's quadrilaterals in order, each folded into the current box while
+// `joins(current, next)` says so; emit(box) for every box that results.
+template <typename Joins, typename Emit>
+void ForEachMergedBox(const CSearchHit& hit, Joins joins, Emit emit) {
+  if (hit.Quads.GetSize() == 0) return;
+  ASFixedRect current;
+  GetQuadBoundingFixedRect(hit.Quads[0], current);
+  for (INT_PTR i = 1; i < hit.Quads.GetSize(); ++i) {
+    ASFixedRect next;
+    GetQuadBoundingFixedRect(hit.Quads[i], next);
+    if (joins(current, next)) {
+      UnionFixedRect(current, next, current);
+    } else {
+      emit(current);
+      current = next;
+    }
+  }
+  emit(current);
+}
 
 // The leading decimal digits (with a sign) of the text; 0 without any.
 long LeadingNumber(const CStringW& text) {
@@ -36,6 +61,26 @@ CStringW DecodedField(const CStringW& field) {
 bool CollectMatchTextProc(CAcrobatPage&, CSearchHit&, LPCWSTR hitText, LPCWSTR, const CStringW&, void* clientData) {
   if (clientData) static_cast<CStringWArray*>(clientData)->Add(hitText ? CStringW(hitText) : CStringW());
   return false;
+}
+
+bool AddTermButtonsProc(CAcrobatPage& page, CSearchHit& hit, LPCWSTR, LPCWSTR code, const CStringW&,
+                        void* clientData) {
+  auto* counter = static_cast<UINT*>(clientData);
+  if (!counter) return false;
+  const CStringW caption = code ? CStringW(code) : CStringW();
+  ForEachMergedBox(
+      hit,
+      [](const ASFixedRect& current, const ASFixedRect& next) {
+        const double a = Points(next.left - current.right), b = Points(current.left - next.right);
+        const double c = Points(current.bottom - next.bottom), d = Points(current.top - next.top);
+        const bool otherLine = std::fabs(c) >= kMergeTolerance || std::fabs(d) >= kMergeTolerance;
+        const bool apart = std::fabs(a) >= kButtonGap && std::fabs(b) >= kButtonGap;
+        return !otherLine && !apart;
+      },
+      [&](const ASFixedRect& box) {
+        if (page.AddTooltipButton(box, caption)) ++*counter;
+      });
+  return true;
 }
 
 bool AddTermMarkupProc(CAcrobatPage& page, CSearchHit& hit, LPCWSTR hitText, LPCWSTR code, const CStringW&,
@@ -67,20 +112,13 @@ bool AddTermMarkupProc(CAcrobatPage& page, CSearchHit& hit, LPCWSTR hitText, LPC
       ++context->Count;
     }
   };
-  ASFixedRect current;
-  GetQuadBoundingFixedRect(hit.Quads[0], current);
-  for (INT_PTR i = 1; i < hit.Quads.GetSize(); ++i) {
-    ASFixedRect next;
-    GetQuadBoundingFixedRect(hit.Quads[i], next);
-    const bool sameColumn = Near(next.left, current.left) && Near(next.right, current.right);
-    const bool sameLine = Near(next.top, current.top) && Near(next.bottom, current.bottom);
-    if (sameColumn || sameLine) {
-      UnionFixedRect(current, next, current);
-    } else {
-      emit(current);
-      current = next;
-    }
-  }
-  emit(current);
+  ForEachMergedBox(
+      hit,
+      [](const ASFixedRect& current, const ASFixedRect& next) {
+        const bool sameColumn = Near(next.left, current.left) && Near(next.right, current.right);
+        const bool sameLine = Near(next.top, current.top) && Near(next.bottom, current.bottom);
+        return sameColumn || sameLine;
+      },
+      emit);
   return false;
 }

@@ -8,6 +8,12 @@
 bool CollectMatchTextProc(CAcrobatPage& page, CSearchHit& hit, LPCWSTR hitText, LPCWSTR code,
                           const CStringW& pageText, void* clientData);
 
+// One tooltip button (CAcrobatPage::AddTooltipButton, the code as its tooltip) per line of the hit: its
+// quadrilaterals' boxes merge unless they leave the line (top or bottom 2 points off) or stand 10 points
+// or more apart on both sides. The client data is a UINT counting the buttons made; nothing without it.
+bool AddTermButtonsProc(CAcrobatPage& page, CSearchHit& hit, LPCWSTR hitText, LPCWSTR code, const CStringW& pageText,
+                        void* clientData);
+
 // Client data of AddTermMarkupProc for one page search.
 struct CMarkupHitContext {
   UINT Count = 0;            // annotations added

@@ -2,6 +2,8 @@
 // "PaperCapture" commands and the forms table's script call, on real files checked by qpdf and pdftotext.
 #include "document/AcrobatDoc.h"
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,7 +11,9 @@
 
 #include "DocumentHost.h"
 #include "PdfObjects.h"
+#include "document/CommandInputs.h"
 #include "document/HostCommandSettings.h"
+#include "foundation/FileNames.h"
 #include "foundation/CabinetAccess.h"
 #include "host/api/commands/BuiltInCommands.h"
 #include "host/api/commands/CommandHandles.h"
@@ -254,11 +258,119 @@ TEST_F(HostCommands, WatermarksStampTextOrAPageOfAnotherFile) {
   const std::string first = qvtest::RunProgram({"pdftotext", "-f", "1", "-l", "1", L("marked.pdf"), "-"}).output;
   EXPECT_EQ(first.find("CONFIDENTIAL"), std::string::npos);  // page 2 only
 
-  // Stamping a page of another file is not done on this host: the command fails and says so.
+}
+
+// The pixels of a page (1-based) at 72 dpi, pdftoppm's PPM body.
+std::vector<unsigned char> PagePixels(const std::string& pdf, int page, int& width) {
+  const std::string stem = pdf + ".p" + std::to_string(page);
+  qvtest::RunProgram({"pdftoppm", "-r", "72", "-gray", "-f", std::to_string(page), "-l", std::to_string(page),
+                      "-singlefile", pdf, stem});
+  std::ifstream in(stem + ".pgm", std::ios::binary);
+  std::string magic;
+  int height = 0, maxValue = 0;
+  in >> magic >> width >> height >> maxValue;
+  in.get();
+  std::vector<unsigned char> pixels(static_cast<size_t>(width) * height);
+  in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+  return pixels;
+}
+
+TEST_F(HostCommands, WatermarkFromAFileDrawsItsPageOverOrUnderThePagesOwn) {
   Copy("rl_invoice.pdf", "stamp dir/invoice.pdf");
-  w.Text.Empty();
-  w.SourceFile = W("stamp dir/invoice.pdf");
-  EXPECT_EQ(m_doc.ApplyWatermark(w), kAVCommandInError);
+  const std::string own = qvtest::RunProgram({"pdftotext", "-f", "2", "-l", "2", L("report.pdf"), "-"}).output;
+  int width = 0;
+  const std::vector<unsigned char> before = PagePixels(L("report.pdf"), 2, width);
+  for (bool onTop : {true, false}) {
+    SCOPED_TRACE(onTop ? "on top" : "behind");
+    CAcrobatDoc doc;
+    ASSERT_TRUE(doc.OpenW(W("report.pdf")));
+    CWatermarkSettings w;
+    w.SourceFile = W("stamp dir/invoice.pdf");
+    w.SourcePage = 0;
+    w.IsWatermark = onTop;
+    w.Pages.FirstPage = 1;
+    w.Pages.LastPage = 1;
+    w.HorizAlign = 1;
+    w.VertAlign = 1;
+    w.Scale = 0.5;
+    w.Opacity = 1.0;
+    ASSERT_EQ(doc.ApplyWatermark(w), kAVCommandDone);
+    const std::string name = onTop ? "over.pdf" : "under.pdf";
+    ASSERT_TRUE(doc.SaveAsW(W(name)));
+    doc.Close();
+    EXPECT_TRUE(qvtest::QpdfCheck(L(name)));
+    // The page keeps its text and shows the invoice's; the other pages show no invoice.
+    const std::string second = qvtest::RunProgram({"pdftotext", "-f", "2", "-l", "2", L(name), "-"}).output;
+    for (const char* line : {"Brightwater Test Supplies Ltd.", "Invoice No: INV-2024-0042"})
+      EXPECT_NE(second.find(line), std::string::npos) << line;
+    // Word by word: lines of the two pages at one height may be read interleaved.
+    std::istringstream ownWords(own);
+    for (std::string word; ownWords >> word;) {
+      EXPECT_NE(second.find(word), std::string::npos) << word;
+    }
+    for (const char* page : {"1", "3"}) {
+      const std::string other = qvtest::RunProgram({"pdftotext", "-f", page, "-l", page, L(name), "-"}).output;
+      EXPECT_EQ(other.find("Brightwater"), std::string::npos) << page;
+    }
+    // Drawn: every dark pixel of the page stays dark (the invoice is white where it has nothing, so only
+    // the drawing on top may cover), and the half-size invoice darkens pixels in the middle of the page.
+    int w2 = 0;
+    const std::vector<unsigned char> after = PagePixels(L(name), 2, w2);
+    ASSERT_EQ(after.size(), before.size());
+    size_t keptDark = 0, wasDark = 0, newDark = 0;
+    for (size_t i = 0; i < before.size(); ++i) {
+      if (before[i] < 128) {
+        ++wasDark;
+        if (after[i] < 160) ++keptDark;
+      } else if (after[i] < 128) {
+        ++newDark;
+      }
+    }
+    ASSERT_GT(wasDark, 1000u);
+    if (onTop) {
+      EXPECT_GT(keptDark, wasDark * 97 / 100);
+    } else {
+      EXPECT_EQ(keptDark, wasDark);  // nothing covers the page's own drawing
+    }
+    EXPECT_GT(newDark, 500u);
+  }
+}
+
+TEST_F(HostCommands, AWatermarkSourceThatCannotBeReadFailsTheCommandNamingIt) {
+  m_tree.Write("damaged.pdf", "%PDF-1.4\nnot really a document\n");
+  Copy("rl_invoice.pdf", "invoice.pdf");
+  struct Case {
+    const char* file;
+    int page;
+    const char* says;
+  } const cases[] = {
+      {"absent.pdf", 0, "there is no such file"},
+      {"damaged.pdf", 0, "not a readable PDF file"},
+      {"invoice.pdf", 4, "has no page 5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    AVCommand cmd = AVCommandNew(ASAtomFromString("WatermarkCmd"));
+    ASSERT_NE(cmd, nullptr);
+    ASCab params = ASCabNew();
+    ASCab nested = ASCabNew();
+    ASCabPutBool(nested, "FROM_FILE", true);
+    ASCabPutInt(nested, "SRCPAGE", c.page);
+    ASCabPutCab(params, "WaterBackCmd", nested);
+    PutCabStringW("WaterBackCmd_SRC_FILE", params, CStringW(c.file));
+    PutCabStringW("WaterBackCmd_SRC_PARENT", params, GetFolderWithSlashW(W(c.file)));
+    AVCommandSetParams(cmd, params);
+    ASCabDestroy(params);
+    SetCommandInputs(cmd, m_doc.m_pdDoc, CString(m_tree.Windows("report.pdf").c_str()));
+    EXPECT_EQ(AVCommandExecute(cmd), kAVCommandInError);
+    ASSERT_EQ(cmd->Reports().size(), 1u);
+    const std::string report = cmd->Reports()[0].message;
+    EXPECT_NE(report.find(c.file), std::string::npos) << report;
+    EXPECT_NE(report.find(c.says), std::string::npos) << report;
+    AVCommandDestroy(cmd);
+  }
+  // The document is as it was.
+  EXPECT_EQ(SavedText("unchanged.pdf"), qvtest::RunProgram({"pdftotext", "-layout", L("report.pdf"), "-"}).output);
 }
 
 TEST_F(HostCommands, ReduceFileSizeMakesTheNextSaveUseObjectStreams) {

@@ -6,8 +6,10 @@
 //                                inputs with ".pdf".
 //   "WaterBackCmd"               stamps "SRCTEXT" of its parameters on the inputs' "PDDoc" (WaterBackCommand.cpp).
 //   "WatermarkCmd"               the same stamping, its keys in the "WaterBackCmd" sub-cabinet; "WATERMARK"
-//                                false puts it behind the content. A page of another file ("FROM_FILE")
-//                                is not stamped: the command ends in error.
+//                                false puts it behind the content. With "FROM_FILE" page "SRCPAGE" of
+//                                the file "WaterBackCmd_SRC_PARENT" + "WaterBackCmd_SRC_FILE" (keys of
+//                                the parameters themselves) is drawn as a form, placed by the same keys;
+//                                a source that cannot be read ends the command in error, naming it.
 //   "BatesCmd"                   draws prefix, padded number and suffix of the Bates field cabinet found
 //                                under "HeadFoot" on the pages "HeadFootCmd" names (BatesCommand.cpp).
 //   "ReduceFileSize"             makes the document's next save write object streams.

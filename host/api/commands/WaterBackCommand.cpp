@@ -1,5 +1,6 @@
 // The host's "WaterBackCmd": a line of text stamped on pages of the inputs' document, in a "Watermark"
 // marked-content container, on top of the content or behind it.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -12,7 +13,11 @@
 #include "host/api/core/HostText.h"
 #include "host/engine/content/GlyphList.h"
 #include "host/engine/content/NamedEncoding.h"
+#include "host/engine/core/Error.h"
 #include "host/engine/core/FixedPoint.h"
+#include "host/engine/pdf/PageStamps.h"
+#include "host/api/pdf/DocHandles.h"
+#include "platform/win/PathMap.h"
 
 namespace host {
 namespace api {
@@ -56,6 +61,34 @@ Settings ReadSettings(ASCab params) {
   return s;
 }
 
+// The matrix (a b c d e f) that scales by k and places a box (left, bottom, width, height, measured
+// after that scaling) turned about its centre and aligned in the crop box, upright as the page is shown.
+void Placement(PDPage page, const Settings& s, double k, double bl, double bb, double bw, double bh, double out[6]) {
+  // Placed on the page as displayed: its crop box turned by the page rotation, origin at its lower left.
+  ASFixedRect crop;
+  hostimpl::PDPageGetCropBox(page, &crop);
+  const ASInt32 turn = hostimpl::PDPageGetRotate(page);
+  double W = FixedToDouble(crop.right - crop.left), H = FixedToDouble(crop.top - crop.bottom);
+  if (turn == 90 || turn == 270) std::swap(W, H);
+  ASFixedMatrix d;
+  hostimpl::PDPageGetDefaultMatrix(page, &d);
+  const double da = FixedToDouble(d.a), db = FixedToDouble(d.b), dc = FixedToDouble(d.c), dd = FixedToDouble(d.d);
+  const double de = FixedToDouble(d.h), df = FixedToDouble(d.v), det = da * dd - db * dc;
+  const double a = s.rotation * 3.14159265358979 / 180.0, ca = std::cos(a), sa = std::sin(a);
+  // The turned box's extent decides the alignment.
+  const double ew = std::fabs(bw * ca) + std::fabs(bh * sa), eh = std::fabs(bw * sa) + std::fabs(bh * ca);
+  const double vx = (s.hAlign == 1 ? W / 2 : s.hAlign == 2 ? W - ew / 2 : ew / 2) + s.dx;
+  const double vy = (s.vAlign == 1 ? H / 2 : s.vAlign == 0 ? H - eh / 2 : eh / 2) + s.dy;
+  // Displayed point to user space (the default matrix inverted).
+  const double cx = (dd * (vx - de) - dc * (vy - df)) / det, cy = (-db * (vx - de) + da * (vy - df)) / det;
+  // Upright as displayed: the page's clockwise turn is added to the angle in user space.
+  const double u = (s.rotation + turn) * 3.14159265358979 / 180.0, cu = std::cos(u), su = std::sin(u);
+  // Origin so that the box centre lands on (cx, cy) after turning about it.
+  const double ox = -(bl + bw / 2), oy = -(bb + bh / 2);
+  const double m[6] = {k * cu, k * su, -k * su, k * cu, cx + ox * cu - oy * su, cy + ox * su + oy * cu};
+  std::copy(m, m + 6, out);
+}
+
 // One stamp on one page: the text's box, scaled and turned about its centre, aligned in the crop box.
 void StampPage(PDDoc doc, ASInt32 index, const Settings& s, PDEFont font, const std::string& bytes) {
   PDPage page = hostimpl::PDDocAcquirePage(doc, index);
@@ -66,21 +99,6 @@ void StampPage(PDDoc doc, ASInt32 index, const Settings& s, PDEFont font, const 
   PDEColorSpace rgb = nullptr;
   PDEExtGState gs = nullptr;
   try {
-    // Placed on the page as displayed: its crop box turned by the page rotation, origin at its lower left.
-    ASFixedRect crop;
-    hostimpl::PDPageGetCropBox(page, &crop);
-    const ASInt32 turn = hostimpl::PDPageGetRotate(page);
-    double W = FixedToDouble(crop.right - crop.left), H = FixedToDouble(crop.top - crop.bottom);
-    if (turn == 90 || turn == 270) std::swap(W, H);
-    ASFixedMatrix d;
-    hostimpl::PDPageGetDefaultMatrix(page, &d);
-    const double da = FixedToDouble(d.a), db = FixedToDouble(d.b), dc = FixedToDouble(d.c), dd = FixedToDouble(d.d);
-    const double de = FixedToDouble(d.h), df = FixedToDouble(d.v), det = da * dd - db * dc;
-    // Displayed point to user space (the default matrix inverted).
-    auto toUser = [&](double x, double y, double& ux, double& uy) {
-      ux = (dd * (x - de) - dc * (y - df)) / det;
-      uy = (-db * (x - de) + da * (y - df)) / det;
-    };
     rgb = hostimpl::PDEColorSpaceCreateFromName(Atom("DeviceRGB"));
     PDEGraphicState g;
     std::memset(&g, 0, sizeof g);
@@ -110,22 +128,11 @@ void StampPage(PDDoc doc, ASInt32 index, const Settings& s, PDEFont font, const 
                          static_cast<ASInt32>(bytes.size()), font, &g, sizeof g, &ts, sizeof ts, &m, nullptr);
     ASFixedRect box;
     hostimpl::PDETextGetBBox(text, kPDETextRun, 0, &box);
-    const double bl = FixedToDouble(box.left), bb = FixedToDouble(box.bottom);
-    const double bw = FixedToDouble(box.right - box.left), bh = FixedToDouble(box.top - box.bottom);
-    const double a = s.rotation * 3.14159265358979 / 180.0, ca = std::cos(a), sa = std::sin(a);
-    // The turned box's extent decides the alignment.
-    const double ew = std::fabs(bw * ca) + std::fabs(bh * sa), eh = std::fabs(bw * sa) + std::fabs(bh * ca);
-    const double vx = (s.hAlign == 1 ? W / 2 : s.hAlign == 2 ? W - ew / 2 : ew / 2) + s.dx;
-    const double vy = (s.vAlign == 1 ? H / 2 : s.vAlign == 0 ? H - eh / 2 : eh / 2) + s.dy;
-    double cx = 0, cy = 0;
-    toUser(vx, vy, cx, cy);
-    // Upright as displayed: the page's clockwise turn is added to the text's angle in user space.
-    const double u = (s.rotation + turn) * 3.14159265358979 / 180.0, cu = std::cos(u), su = std::sin(u);
-    // Text origin so that the box centre lands on (cx, cy) after turning about it.
-    const double ox = -(bl + bw / 2), oy = -(bb + bh / 2);
-    const ASFixedMatrix placed{DoubleToFixed(size * cu), DoubleToFixed(size * su), DoubleToFixed(-size * su),
-                               DoubleToFixed(size * cu), DoubleToFixed(cx + ox * cu - oy * su),
-                               DoubleToFixed(cy + ox * su + oy * cu)};
+    double p[6];
+    Placement(page, s, size, FixedToDouble(box.left), FixedToDouble(box.bottom), FixedToDouble(box.right - box.left),
+              FixedToDouble(box.top - box.bottom), p);
+    const ASFixedMatrix placed{DoubleToFixed(p[0]), DoubleToFixed(p[1]), DoubleToFixed(p[2]),
+                               DoubleToFixed(p[3]), DoubleToFixed(p[4]), DoubleToFixed(p[5])};
     hostimpl::PDETextRunSetTextMatrix(text, 0, &placed);
     content = hostimpl::PDPageAcquirePDEContent(page, nullptr);
     inner = hostimpl::PDEContentCreate();
@@ -148,6 +155,64 @@ void StampPage(PDDoc doc, ASInt32 index, const Settings& s, PDEFont font, const 
   hostimpl::PDPageRelease(page);
 }
 
+// Pages first..last that the even/odd switches take (page numbers as shown, from 1).
+template <typename Work>
+void ForEachStampedPage(PDDoc doc, const Settings& s, Work work) {
+  const ASInt32 count = hostimpl::PDDocGetNumPages(doc);
+  const ASInt32 first = s.start < 0 ? 0 : s.start;
+  const ASInt32 last = s.end < 0 || s.end >= count ? count - 1 : s.end;
+  for (ASInt32 i = first; i <= last; ++i) {
+    const bool evenPage = (i + 1) % 2 == 0;
+    if ((evenPage && !s.even) || (!evenPage && !s.odd)) continue;
+    work(i);
+  }
+}
+
+// "FROM_FILE": page "SRCPAGE" (from 0; the first page when negative) of the file named by the parameters'
+// "WaterBackCmd_SRC_PARENT" and "WaterBackCmd_SRC_FILE", drawn as a form, placed like the text.
+AVCommandStatus StampFilePage(AVCommand cmd, PDDoc doc, ASCab params, const Settings& s) {
+  const std::string folder = CommandTextParam(cmd, "WaterBackCmd_SRC_PARENT");
+  const std::string file = CommandTextParam(cmd, "WaterBackCmd_SRC_FILE");
+  if (file.empty()) return FailCommand(cmd, 0, "The watermark command has no source file to stamp.");
+  const std::string shown = folder + file;
+  std::string linuxPath;
+  std::shared_ptr<QPDF> source;
+  try {
+    if (!QvWindowsToLinuxPathA(shown, linuxPath)) throw host::Error(pdErrFileNotFound);
+    source = pdf::ReadFile(linuxPath, std::string(), true);
+  } catch (const host::Error& e) {
+    return FailCommand(cmd, e.Code(), "The watermark source file " + shown + " cannot be read: " +
+                                          (e.Code() == pdErrFileNotFound ? "there is no such file." : "it is not a readable PDF file."));
+  }
+  if (!source) return FailCommand(cmd, pdErrNeedPassword, "The watermark source file " + shown + " needs a password.");
+  ASInt32 sourcePage = hostimpl::ASCabGetInt(params, "SRCPAGE", 0);
+  if (sourcePage < 0) sourcePage = 0;
+  pdf::Document& target = host::CheckDoc(doc)->document;
+  QPDFObjectHandle form;
+  QPDFObjectHandle::Rectangle box;
+  try {
+    host::FailAs(pdErrBadFile, [&] { form = pdf::PageAsForm(target, source, sourcePage, box); });
+  } catch (const host::Error&) {
+    return FailCommand(cmd, pdErrBadFile, "The watermark source file " + shown + " has no page " +
+                                              std::to_string(sourcePage + 1) + " that can be drawn.");
+  }
+  ForgetParsedPageContents(doc);
+  ForEachStampedPage(doc, s, [&](ASInt32 i) {
+    PDPage page = hostimpl::PDDocAcquirePage(doc, i);
+    double m[6];
+    try {
+      Placement(page, s, s.scale, box.llx * s.scale, box.lly * s.scale, (box.urx - box.llx) * s.scale,
+                (box.ury - box.lly) * s.scale, m);
+    } catch (...) {
+      hostimpl::PDPageRelease(page);
+      throw;
+    }
+    hostimpl::PDPageRelease(page);
+    host::FailAs(pdErrBadFile, [&] { pdf::StampForm(target, i, form, m, s.behind, s.opacity); });
+  });
+  return kAVCommandDone;
+}
+
 // "WaterBackCmd" reads "BACKGROUND"; "WatermarkCmd" (`watermarkKeys`) reads "WATERMARK".
 AVCommandStatus StampWork(AVCommand cmd, bool watermarkKeys) {
   PDDoc doc = cmd->Document();
@@ -159,12 +224,8 @@ AVCommandStatus StampWork(AVCommand cmd, bool watermarkKeys) {
   if (!doc || !params) return FailCommand(cmd, 0, "The watermark command has no document or no parameters.");
   Settings s = ReadSettings(params);
   if (watermarkKeys) s.behind = hostimpl::ASCabGetBool(params, "WATERMARK", true) == 0;
-  if (hostimpl::ASCabGetBool(params, "FROM_FILE", false))
-    return FailCommand(cmd, 0, "The watermark command stamps text only; a page from a file is not supported.");
+  if (hostimpl::ASCabGetBool(params, "FROM_FILE", false)) return StampFilePage(cmd, doc, params, s);
   if (s.text.empty()) return FailCommand(cmd, 0, "The watermark command has no text to stamp.");
-  const ASInt32 count = hostimpl::PDDocGetNumPages(doc);
-  const ASInt32 first = s.start < 0 ? 0 : s.start;
-  const ASInt32 last = s.end < 0 || s.end >= count ? count - 1 : s.end;
   PDEFontAttrs attrs;
   std::memset(&attrs, 0, sizeof attrs);
   attrs.name = Atom(s.font);
@@ -178,11 +239,7 @@ AVCommandStatus StampWork(AVCommand cmd, bool watermarkKeys) {
   }
   const std::string bytes = content::ToWinAnsi(s.text);
   try {
-    for (ASInt32 i = first; i <= last; ++i) {
-      const bool evenPage = (i + 1) % 2 == 0;  // page numbers as shown, from 1
-      if ((evenPage && !s.even) || (!evenPage && !s.odd)) continue;
-      StampPage(doc, i, s, font, bytes);
-    }
+    ForEachStampedPage(doc, s, [&](ASInt32 i) { StampPage(doc, i, s, font, bytes); });
   } catch (...) {
     hostimpl::PDERelease(font);
     throw;

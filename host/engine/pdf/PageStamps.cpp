@@ -1,11 +1,14 @@
 #include "host/engine/pdf/PageStamps.h"
 
+#include <qpdf/QPDFMatrix.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "host/engine/content/ContentWriter.h"
 #include "host/engine/content/NamedEncoding.h"
 #include "host/engine/content/Standard14.h"
 #include "host/engine/core/Error.h"
+#include "host/engine/pdf/Document.h"
 #include "host/engine/pdf/PageTree.h"
 
 namespace host {
@@ -34,12 +37,17 @@ std::string AddResource(QPDFObjectHandle page, const char* category, const std::
   return name;
 }
 
-// The drawing on top of the page's content, which is kept apart in q/Q.
-void AddDrawing(Document& doc, QPDFObjectHandle page, const std::string& drawing) {
+// The drawing on top of the page's content (or behind it), the content kept apart in q/Q either way.
+void AddDrawing(Document& doc, QPDFObjectHandle page, const std::string& drawing, bool behind = false) {
   QPDF& qpdf = doc.Qpdf();
   QPDFPageObjectHelper helper(page);
-  helper.addPageContents(qpdf.newStream("q\n"), true);
-  helper.addPageContents(qpdf.newStream("\nQ\n" + drawing + "\n"), false);
+  if (behind) {
+    helper.addPageContents(qpdf.newStream("q\n" + drawing + "\nQ\nq\n"), true);
+    helper.addPageContents(qpdf.newStream("\nQ\n"), false);
+  } else {
+    helper.addPageContents(qpdf.newStream("q\n"), true);
+    helper.addPageContents(qpdf.newStream("\nQ\n" + drawing + "\n"), false);
+  }
   MarkChanged(doc);
 }
 
@@ -91,6 +99,38 @@ void StampBates(Document& doc, int pageIndex, const BatesStamp& stamp) {
   const double y = stamp.footer ? crop.lly + stamp.bottom : crop.ury - stamp.top - height;
   const std::string name = AddResource(page, "/XObject", "QvBates", form);
   AddDrawing(doc, page, "q 1 0 0 1 " + FormatNumber(x) + " " + FormatNumber(y) + " cm " + name + " Do Q");
+}
+
+QPDFObjectHandle PageAsForm(Document& doc, const std::shared_ptr<QPDF>& source, int sourcePage,
+                            QPDFObjectHandle::Rectangle& box) {
+  std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*source).getAllPages();
+  if (sourcePage < 0 || sourcePage >= static_cast<int>(pages.size())) throw Error(pdErrBadFile);
+  // Rotation and user unit of the source page go into the form's matrix.
+  QPDFObjectHandle form = pages[sourcePage].getFormXObjectForPage(true);
+  QPDFObjectHandle copy = doc.Qpdf().copyForeignObject(form);
+  KeepSource(doc, source);
+  const QPDFObjectHandle::Rectangle bbox = copy.getDict().getKey("/BBox").getArrayAsRectangle();
+  QPDFObjectHandle::Matrix m;
+  if (copy.getDict().getKey("/Matrix").isMatrix()) m = copy.getDict().getKey("/Matrix").getArrayAsMatrix();
+  box = QPDFMatrix(m).transformRectangle(bbox);
+  return copy;
+}
+
+void StampForm(Document& doc, int pageIndex, QPDFObjectHandle form, const double matrix[6], bool behind,
+               double opacity) {
+  QPDFObjectHandle page = PageAt(doc, pageIndex);
+  const std::string name = AddResource(page, "/XObject", "QvStamp", form);
+  std::string state;
+  if (opacity < 0.9999) {
+    QPDFObjectHandle gs = QPDFObjectHandle::newDictionary();
+    gs.replaceKey("/Type", QPDFObjectHandle::newName("/ExtGState"));
+    gs.replaceKey("/ca", QPDFObjectHandle::newReal(opacity, 4));
+    gs.replaceKey("/CA", QPDFObjectHandle::newReal(opacity, 4));
+    state = AddResource(page, "/ExtGState", "QvStampGS", gs) + " gs ";
+  }
+  std::string cm;
+  for (int i = 0; i < 6; ++i) cm += FormatNumber(matrix[i]) + " ";
+  AddDrawing(doc, page, "/Watermark BMC q " + state + cm + "cm " + name + " Do Q EMC", behind);
 }
 
 }  // namespace pdf

@@ -1,6 +1,7 @@
-// Stamps drawn on top of a page's content in a form XObject of their own: Bates numbers.
+// Stamps drawn on a page in a form XObject of their own: Bates numbers, and pages of other documents.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "host/engine/pdf/Document.h"
@@ -20,6 +21,17 @@ struct BatesStamp {
 
 // Draws the stamp on the page in a form marked /PieceInfo /ADBE_CompoundType /Private /BatesN.
 void StampBates(Document& doc, int pageIndex, const BatesStamp& stamp);
+
+// A page of another document as a form XObject of `doc`, copied once for any number of stamps; `box`
+// gets the form's extent in its user space (its bounding box through its matrix). The source stays
+// readable for as long as `doc` lives. Throws pdErrBadFile for a page the source does not have.
+QPDFObjectHandle PageAsForm(Document& doc, const std::shared_ptr<QPDF>& source, int sourcePage,
+                            QPDFObjectHandle::Rectangle& box);
+
+// Draws the form with the matrix (a b c d e f) on the page, in a /Watermark marked-content sequence, at the
+// opacity; behind the page's content or on top of it. The page's own content is kept whole in q/Q.
+void StampForm(Document& doc, int pageIndex, QPDFObjectHandle form, const double matrix[6], bool behind,
+               double opacity);
 
 }  // namespace pdf
 }  // namespace host
