@@ -110,7 +110,7 @@ QPDFObjectHandle PageAsForm(Document& doc, const std::shared_ptr<QPDF>& source, 
   QPDFObjectHandle copy = doc.Qpdf().copyForeignObject(form);
   KeepSource(doc, source);
   const QPDFObjectHandle::Rectangle bbox = copy.getDict().getKey("/BBox").getArrayAsRectangle();
-  QPDFObjectHandle::Matrix m;
+  QPDFObjectHandle::Matrix m(1, 0, 0, 1, 0, 0);  // qpdf's default matrix is all zeros
   if (copy.getDict().getKey("/Matrix").isMatrix()) m = copy.getDict().getKey("/Matrix").getArrayAsMatrix();
   box = QPDFMatrix(m).transformRectangle(bbox);
   return copy;
