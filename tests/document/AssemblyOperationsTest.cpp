@@ -485,6 +485,12 @@ TEST_F(AssemblyOperations, HtmlStampIsDrawnFromTheRenderedPageOntoTheChosenPages
   const std::string second = PageText(stamped, 2);
   EXPECT_NE(second.find("Reviewed on page 2"), std::string::npos) << second;
   EXPECT_NE(second.find(own.substr(0, own.find('\n'))), std::string::npos) << second;
+  // Cropped to its content and aligned (0, 0) into the page's top left corner, not the rendered sheet's margins.
+  const std::string boxes = qvtest::RunProgram({"pdftotext", "-f", "2", "-l", "2", "-bbox", stamped, "-"}).output;
+  std::smatch word;
+  ASSERT_TRUE(std::regex_search(boxes, word, std::regex("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>Reviewed<")));
+  EXPECT_LT(std::stod(word[1]), 20.0) << word[0];
+  EXPECT_LT(std::stod(word[2]), 20.0) << word[0];
   EXPECT_EQ(PageText(stamped, 1).find("Reviewed"), std::string::npos);
   EXPECT_EQ(PageText(stamped, 3).find("Reviewed"), std::string::npos);
   EXPECT_EQ(TempEntries(), tempBefore);

@@ -107,6 +107,9 @@ QPDFObjectHandle PageAsForm(Document& doc, const std::shared_ptr<QPDF>& source, 
   if (sourcePage < 0 || sourcePage >= static_cast<int>(pages.size())) throw Error(pdErrBadFile);
   // Rotation and user unit of the source page go into the form's matrix.
   QPDFObjectHandle form = pages[sourcePage].getFormXObjectForPage(true);
+  // What the page shows is its crop box; qpdf bounds the form by the trim box, which producers often set
+  // to the whole sheet.
+  form.getDict().replaceKey("/BBox", QPDFObjectHandle::newFromRectangle(pages[sourcePage].getCropBox().getArrayAsRectangle()));
   QPDFObjectHandle copy = doc.Qpdf().copyForeignObject(form);
   KeepSource(doc, source);
   const QPDFObjectHandle::Rectangle bbox = copy.getDict().getKey("/BBox").getArrayAsRectangle();
