@@ -16,20 +16,8 @@
 
 namespace {
 
-class PageAssembly : public DocumentHost {
+class PageAssembly : public SevenPageSource {
  protected:
-  void SetUp() override {
-    DocumentHost::SetUp();
-    Copy("rl_outlines_labels.pdf", "seven.pdf");
-    m_original = qvtest::ReadBytes(L("seven.pdf"));
-    ASSERT_TRUE(m_source.OpenW(W("seven.pdf")));
-  }
-  void TearDown() override {
-    m_source.Close();
-    EXPECT_EQ(qvtest::ReadBytes(L("seven.pdf")), m_original);
-    host::ui::ResetProgress();
-    DocumentHost::TearDown();
-  }
   // The source page each page of the saved document shows, in order.
   std::vector<int> Pages(CAcrobatDoc& doc) {
     const std::string name = "out" + std::to_string(++m_saved) + ".pdf";
@@ -58,8 +46,6 @@ class PageAssembly : public DocumentHost {
     return list;
   }
 
-  CAcrobatDoc m_source;
-  std::string m_original;
   int m_saved = 0;
 };
 
