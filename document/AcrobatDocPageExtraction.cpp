@@ -194,7 +194,8 @@ bool CAcrobatDoc::ExtractPagesWithTextToFile(const CPageTextQuery& query, int& m
   CStringW folder = query.OutputFolder.IsEmpty() ? GetFolderW(GetFilePathText()) : query.OutputFolder;
   AddTrailingBackslashW(folder);
   CStringW path = folder + query.Prefix + title + query.Suffix + u".pdf";
-  if (!query.OverwriteExisting) MakeUniqueFileNameParenW(path);
+  // Overwriting never reaches the source itself: its other pages would be lost.
+  if (!query.OverwriteExisting || path.CompareNoCase(GetFilePathText()) == 0) MakeUniqueFileNameParenW(path);
   if (!target.SaveAsW(path)) return false;
   matchCount = static_cast<int>(matchPages.GetSize());
   if (!query.DeleteExtractedPages) return true;

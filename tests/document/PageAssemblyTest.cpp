@@ -362,6 +362,15 @@ TEST_F(PageAssembly, PagesWithTextSavedToFile) {
   }
   EXPECT_FALSE(m_tree.Exists("p_seven (2).pdf"));
 
+  // Without prefix or suffix, overwriting would hit the source: it gets a numbered name instead.
+  CPageTextQuery same;
+  same.Terms = u"Appendix";
+  same.OverwriteExisting = true;
+  int found = -1;
+  EXPECT_TRUE(m_source.ExtractPagesWithTextToFile(same, found));
+  EXPECT_EQ(found, 2);
+  EXPECT_EQ(qvtest::PageMarks(L("seven (1).pdf")), (std::vector<std::string>{"A6"}));
+
   // The extracted pages leave the source, as stubs when asked.
   CPageTextQuery query;
   query.Terms = u"Section marker: 1.";
