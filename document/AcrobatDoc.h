@@ -30,6 +30,7 @@ struct CPageLabelRule;
 class CSplitJobSettings;
 struct CSearchString;
 class CTextSearchRule;
+struct CPageTextQuery;
 class CFormField;
 class CEmbeddedFileInfo;
 struct CBatesSettings;
@@ -399,6 +400,11 @@ class CAcrobatDoc {
   bool ExtractPagesInMap(CAcrobatDoc& target, CPageIndexMap& pages, bool showProgress);
   bool ExtractPages(CAcrobatDoc& target, const CDWordArray& pages, bool showProgress);
   bool ExtractPageList(CAcrobatDoc& target, CDWordArray& pages, bool sort, bool allowDuplicates, bool showProgress);
+  // The pages the bookmarks lead to; with titles, only bookmarks with one of them (any case, trimmed).
+  bool ExtractBookmarkedPages(CAcrobatDoc& target, bool useTitles, const CStringWArray& titles);
+  // The pages of the query's matches saved beside the source (or in its OutputFolder); matchCount is the
+  // number of matches saved. True, with nothing saved, when nothing matched.
+  bool ExtractPagesWithTextToFile(const CPageTextQuery& query, int& matchCount);
   // Appending to the target's end: the map's values in the order of its keys, the list in its order.
   bool AppendPagesInMap(CAcrobatDoc& target, const CPageIndexMap& pages);
   bool AppendPageList(CAcrobatDoc& target, const CDWordArray& pages);
@@ -414,6 +420,8 @@ class CAcrobatDoc {
   bool DeletePagesInMap(const CPageIndexMap& pages, bool showProgress);
   // Pairs of page anchors (an empty To: one page); each unusable anchor is reported in `errors`.
   bool DeletePagesByAnchors(const CArray<CPageAnchorPair>& pairs, int& deletedCount, CStringWArray& errors);
+  // The pages where the query's terms occur; with its ReplaceWithStub they stay as stubs.
+  bool DeletePagesWithText(const CPageTextQuery& query, int& pagesFound);
   void MovePage(int after, int page);
   // Moves groups of pagesPerGroup pages from firstPage..lastPage in between the pages before them, one group
   // every `step` pages after `start`.
@@ -423,6 +431,12 @@ class CAcrobatDoc {
   // Pages from firstPage show the content of the source's pages; what leads to them and their annotations stay.
   bool ReplacePages(CAcrobatDoc& source, int firstPage, int firstSourcePage, int count);
   bool ReplacePagesFromFile(const char* path, int firstPage, int firstSourcePage, int count);
+  // The page becomes its first part, each further part a new page after `after`; parts are view-space
+  // rectangles (mode 0), the crop box's halves (1) or quarters (2), in reading order.
+  bool SplitPage(int page, int after, const CArray<ASFixedRect>& rects, int mode);
+  bool MovePageContent(int page, ASFixed dx, ASFixed dy);
+  // (AcrobatDocPageLabels.cpp)
+  bool RemovePageLabels(int& pagesVisited, int& labelsRemoved);
   void RemoveAllBookmarks();
 
   // Page text (AcrobatDocPageText.cpp, PageText.h). Areas are in view space; words count at an overlap of 0.5.
@@ -445,6 +459,13 @@ class CAcrobatDoc {
   // document or rules, or when a host exception ended the search (what was found stays).
   // (search/DocumentTextSearch.cpp)
   bool SearchText(CArray<CTextSearchRule, const CTextSearchRule&>& rules, bool newlineAtLineEnd);
+  // One rule per non-empty line of `terms`. matchPages gets the page of every match (rule by rule),
+  // pages the pages with a match, ascending. (search/AcrobatDocTermPages.cpp)
+  bool FindTermMatchPages(const CStringW& terms, bool useRegExp, bool matchCase, bool wholeWords,
+                          bool ignoreLineEnds, CDWordArray& matchPages, CDWordArray& pages);
+  bool FindTermPages(const CStringW& terms, bool useRegExp, bool matchCase, bool wholeWords, bool ignoreLineEnds,
+                     CDWordArray& pages);
+  bool FindQueryPages(const CPageTextQuery& query, CDWordArray& pages);
 
   // Splitting at pages a condition finds (search/AcrobatDocSplitting.cpp); only range lists are filled,
   // writing the output documents is the caller's. Modes: 0 blank, 1 blank within the tolerance, 2 pattern,

@@ -4,6 +4,7 @@
 
 #include "document/AcrobatDoc.h"
 #include "document/OperationScopes.h"
+#include "document/PageAnchors.h"
 #include "foundation/ProgressPump.h"
 #include "page/AcrobatPage.h"
 #include "page/TextStamp.h"
@@ -12,6 +13,7 @@
 namespace {
 
 const char kAllPagesDeletedText[] = "All pages from this document have been deleted";
+const char kPageDeletedText[] = "This page has been deleted";
 
 // Plain 0-degree filled text centred on the page.
 void DrawCentredText(PDDoc doc, int page, const CStringW& text, int fontSize) {
@@ -119,6 +121,15 @@ bool CAcrobatDoc::DeletePagesByAnchors(const CArray<CPageAnchorPair>& pairs, int
   const bool ok = DeletePagesInMap(marked, false);
   deletedCount = count - GetNumPages();
   return ok;
+}
+
+bool CAcrobatDoc::DeletePagesWithText(const CPageTextQuery& query, int& pagesFound) {
+  pagesFound = 0;
+  CDWordArray pages;
+  if (!FindQueryPages(query, pages)) return false;
+  pagesFound = static_cast<int>(pages.GetSize());
+  const CStringW stubText = query.StubText.IsEmpty() ? CStringW(kPageDeletedText) : query.StubText;
+  return DeletePageList(pages, false, query.ReplaceWithStub, stubText.GetString());
 }
 
 void CAcrobatDoc::MovePage(int after, int page) {

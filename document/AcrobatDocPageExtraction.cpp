@@ -5,8 +5,13 @@
 
 #include "document/AcrobatDoc.h"
 #include "document/OperationScopes.h"
+#include "document/PageAnchors.h"
+#include "foundation/FileNames.h"
 #include "foundation/FixedGeometry.h"
 #include "foundation/ProgressPump.h"
+#include "foundation/StringEscaping.h"
+#include "foundation/UniqueNames.h"
+#include "library/AcrobatBookmark.h"
 #include "page/AcrobatPage.h"
 #include "platform/hostapi/HostFrame.h"
 
@@ -43,6 +48,42 @@ bool CanceledByUser(ASCancelProc cancel, void* data) {
   return true;
 }
 
+// Bookmarks of the source that lead into copied pages follow them, with the source's properties.
+void CarryOverBookmarksAndProperties(CAcrobatDoc& source, CAcrobatDoc& target, CPageIndexMap& copies) {
+  if (source.HasBookmarks()) {
+    PDBookmark sourceRoot, targetRoot;
+    DURING
+      source.CopyBookmarkSubtree(target, copies, target.GetBookmarkRoot(targetRoot), source.GetBookmarkRoot(sourceRoot));
+    HANDLER
+    END_HANDLER
+  }
+  target.CopyDocumentProperties(source);
+}
+
+struct BookmarkPageMarks {
+  CAcrobatDoc* Doc;
+  const CMapStringWToStringW* Titles;  // empty: every bookmark counts
+  CPageIndexMap* Pages;
+};
+
+CStringW FoldedTitle(CStringW title) {
+  MakeLowerInvariant(title);
+  title.Trim();
+  return title;
+}
+
+bool MarkBookmarkPagesProc(PDBookmark bookmark, void* data) {
+  auto& marks = *static_cast<BookmarkPageMarks*>(data);
+  if (!marks.Titles->IsEmpty()) {
+    CStringW title, unused;
+    CAcrobatBookmark(bookmark).GetTitleW(title, false);
+    if (!marks.Titles->Lookup(FoldedTitle(title), unused)) return true;
+  }
+  int page = -1;
+  if (marks.Doc->GetBookmarkPage(bookmark, page)) (*marks.Pages)[page] = 0;
+  return true;
+}
+
 int CompareDWord(const void* a, const void* b) {
   const DWORD x = *static_cast<const DWORD*>(a), y = *static_cast<const DWORD*>(b);
   return x < y ? -1 : x > y ? 1 : 0;
@@ -73,7 +114,7 @@ bool CAcrobatDoc::ExtractPagesInMap(CAcrobatDoc& target, CPageIndexMap& pages, b
     if (target.InsertPagesWithFlags(*this, kAfterLastPage, i, 1, 0)) pages[i] = extracted++;
   }
   PDDocSetFlags(target.m_pdDoc, 3);
-  if (target.GetNumPages() > 0) target.CopyDocumentProperties(*this);
+  if (target.GetNumPages() > 0) CarryOverBookmarksAndProperties(*this, target, pages);
   // A cancelled extraction is no extraction, whatever it copied.
   return !canceled && target.GetNumPages() > 0;
 }
@@ -115,8 +156,58 @@ bool CAcrobatDoc::ExtractPageList(CAcrobatDoc& target, CDWordArray& pages, bool 
     }
   }
   PDDocSetFlags(target.m_pdDoc, 3);
-  if (copied > 0) target.CopyDocumentProperties(*this);
+  if (copied > 0) CarryOverBookmarksAndProperties(*this, target, copies);
   return !canceled && copied > 0;
+}
+
+bool CAcrobatDoc::ExtractBookmarkedPages(CAcrobatDoc& target, bool useTitles, const CStringWArray& titles) {
+  if (!m_pdDoc || !HasBookmarks()) return false;
+  CMapStringWToStringW titleSet;
+  if (useTitles) {
+    for (INT_PTR i = 0; i < titles.GetSize(); ++i) {
+      const CStringW title = FoldedTitle(titles[i]);
+      if (!title.IsEmpty()) titleSet[title] = CStringW();
+    }
+  }
+  CPageIndexMap pages;
+  BookmarkPageMarks marks{this, &titleSet, &pages};
+  PDBookmark root;
+  CAcrobatBookmark::EnumDescendants(GetBookmarkRoot(root), MarkBookmarkPagesProc, &marks, true);
+  return ExtractPagesInMap(target, pages, true);
+}
+
+bool CAcrobatDoc::ExtractPagesWithTextToFile(const CPageTextQuery& query, int& matchCount) {
+  matchCount = 0;
+  CDWordArray matchPages, pages;
+  if (!FindTermMatchPages(query.Terms, query.UseRegExp, query.MatchCase, query.WholeWords, query.IgnoreLineEnds,
+                          matchPages, pages)) {
+    return false;
+  }
+  if (matchPages.IsEmpty()) return true;
+  CAcrobatDoc target;
+  if (!ExtractPageList(target, matchPages, !query.KeepMatchOrder, query.AllowDuplicates, false)) {
+    // Nothing copied is nothing to save; a cancel after some pages is a failure.
+    return target.GetNumPages() == 0;
+  }
+  CStringW title;
+  GetFileTitle(title, false);
+  CStringW folder = query.OutputFolder.IsEmpty() ? GetFolderW(GetFilePathText()) : query.OutputFolder;
+  AddTrailingBackslashW(folder);
+  CStringW path = folder + query.Prefix + title + query.Suffix + u".pdf";
+  // Overwriting never reaches the source itself: its other pages would be lost.
+  if (!query.OverwriteExisting || path.CompareNoCase(GetFilePathText()) == 0) MakeUniqueFileNameParenW(path);
+  if (!target.SaveAsW(path)) return false;
+  matchCount = static_cast<int>(matchPages.GetSize());
+  if (!query.DeleteExtractedPages) return true;
+  return DeletePageList(pages, false, query.ReplaceWithStub, query.StubText.GetString());
+}
+
+bool CPageTextQuery::GetOutputPath(const WCHAR* name, CStringW& path) {
+  if (OutputFolder.IsEmpty()) return false;
+  AddTrailingBackslashW(OutputFolder);
+  path = OutputFolder + Prefix + CStringW(name) + Suffix + u".pdf";
+  if (!OverwriteExisting) MakeUniqueFileNameParenW(path);
+  return true;
 }
 
 bool CAcrobatDoc::AppendPagesInMap(CAcrobatDoc& target, const CPageIndexMap& pages) {

@@ -1,4 +1,4 @@
-// Page labels set by the document's operations, and the progress of the caller's monitor.
+// Page labels set and removed by the document's operations, and the progress of the caller's monitor.
 #include "document/AcrobatDoc.h"
 #include "foundation/ProgressPump.h"
 #include "foundation/TextEncoding.h"
@@ -18,6 +18,27 @@ bool CAcrobatDoc::SetPageLabel(int pageIndex, const CStringW& label) {
     set = false;
   END_HANDLER
   return set;
+}
+
+bool CAcrobatDoc::RemovePageLabels(int& pagesVisited, int& labelsRemoved) {
+  pagesVisited = 0;
+  labelsRemoved = 0;
+  if (!m_pdDoc) return false;
+  bool ok = false;
+  DURING
+    const int count = GetNumPages();
+    for (int page = 0; page < count; ++page) {
+      if (HasPageLabel(page)) {
+        PDDocRemovePageLabel(m_pdDoc, page);
+        ++labelsRemoved;
+      }
+      ++pagesVisited;
+    }
+    ok = true;
+  HANDLER
+    ok = false;
+  END_HANDLER
+  return ok;
 }
 
 void CAcrobatDoc::StepProgress(ASInt32 value) {

@@ -32,4 +32,8 @@ struct CPageTextQuery {
   CStringW OutputFolder;
   CStringW Prefix;
   CStringW Suffix;
+
+  // Prefix + name + Suffix + ".pdf" in OutputFolder (which gets its closing backslash), numbered " (n)"
+  // unless OverwriteExisting; false without an OutputFolder.
+  bool GetOutputPath(const WCHAR* name, CStringW& path);
 };

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "PluginSession.h"
+#include "document/AcrobatDoc.h"
+#include "host/ui/Progress.h"
 #include "ProgramRun.h"
 #include "TempTree.h"
 
@@ -26,4 +28,25 @@ class DocumentHost : public qvtest::PluginSession {
   std::string L(const std::string& relative) const { return m_tree.Linux(relative); }
 
   qvtest::TempTree m_tree;
+};
+
+// The seven-page outline fixture opened as the source of page operations; it must still hold its bytes
+// when the test ends.
+class SevenPageSource : public DocumentHost {
+ protected:
+  void SetUp() override {
+    DocumentHost::SetUp();
+    Copy("rl_outlines_labels.pdf", "seven.pdf");
+    m_original = qvtest::ReadBytes(L("seven.pdf"));
+    ASSERT_TRUE(m_source.OpenW(W("seven.pdf")));
+  }
+  void TearDown() override {
+    m_source.Close();
+    EXPECT_EQ(qvtest::ReadBytes(L("seven.pdf")), m_original);
+    host::ui::ResetProgress();
+    DocumentHost::TearDown();
+  }
+
+  CAcrobatDoc m_source;
+  std::string m_original;
 };

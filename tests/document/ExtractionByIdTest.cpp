@@ -18,7 +18,8 @@ class ExtractionById : public DocumentHost {
  protected:
   void SetUp() override {
     DocumentHost::SetUp();
-    // 4: tree; 5: spec with F and UF; 6: spec whose UF is a name; 7: annotation; 8-10: streams; 11: schema.
+    // 4: tree; 5: file specification with F and UF; 6: one whose UF is a name; 7: annotation; 8-10: streams;
+    // 11: schema.
     auto objects = qvtest::OnePageObjects(
         "/Names << /EmbeddedFiles 4 0 R >> /Collection << /Schema 11 0 R >>", "/Annots [7 0 R]");
     objects.push_back("<< /Names [(a) 5 0 R (b) 6 0 R] >>");

@@ -2,29 +2,22 @@
 // pdftotext, whose "Page index N" line names each page of the seven-page source.
 #include "document/AcrobatDoc.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <regex>
 #include <vector>
 
 #include "DocumentHost.h"
+#include "PageMarks.h"
+#include "document/PageAnchors.h"
 #include "host/ui/Progress.h"
 #include "page/AcrobatPage.h"
 
 namespace {
 
-class PageAssembly : public DocumentHost {
+class PageAssembly : public SevenPageSource {
  protected:
-  void SetUp() override {
-    DocumentHost::SetUp();
-    Copy("rl_outlines_labels.pdf", "seven.pdf");
-    m_original = qvtest::ReadBytes(L("seven.pdf"));
-    ASSERT_TRUE(m_source.OpenW(W("seven.pdf")));
-  }
-  void TearDown() override {
-    m_source.Close();
-    EXPECT_EQ(qvtest::ReadBytes(L("seven.pdf")), m_original);
-    host::ui::ResetProgress();
-    DocumentHost::TearDown();
-  }
   // The source page each page of the saved document shows, in order.
   std::vector<int> Pages(CAcrobatDoc& doc) {
     const std::string name = "out" + std::to_string(++m_saved) + ".pdf";
@@ -53,8 +46,6 @@ class PageAssembly : public DocumentHost {
     return list;
   }
 
-  CAcrobatDoc m_source;
-  std::string m_original;
   int m_saved = 0;
 };
 
@@ -184,6 +175,237 @@ TEST_F(PageAssembly, MovesReversalAndReplacement) {
   EXPECT_TRUE(m_source.ReplacePagesFromFile(N("other.pdf"), 0, 9, 1));
   EXPECT_FALSE(m_source.ReplacePagesFromFile(N("missing.pdf"), 0, 0, 1));
   EXPECT_EQ(Pages(m_source), (std::vector<int>{6, 2, 4, 1, 3, 5}));
+}
+
+// Pages found by text go, or stay as stubs with the default notice.
+TEST_F(PageAssembly, DeletionByText) {
+  struct Case {
+    const char16_t* terms;
+    bool regExp, matchCase, stub;
+    int found;
+    std::vector<int> expected;
+  } cases[] = {
+      {u"Section marker: Chapter", false, false, false, 2, {0, 1, 3, 5, 6}},
+      {u"discussion\r\n\r\nAPPENDIX", false, false, false, 2, {0, 1, 2, 3, 4}},
+      {u"Page index [01],", true, false, false, 2, {2, 3, 4, 5, 6}},
+      {u"discussion", false, true, false, 0, {0, 1, 2, 3, 4, 5, 6}},
+      {u"Appendix", false, false, true, 1, {0, 1, 2, 3, 4, 5, -1}},
+  };
+  for (const Case& c : cases) {
+    CAcrobatDoc doc;
+    ASSERT_TRUE(doc.OpenW(W("seven.pdf")));
+    CPageTextQuery query;
+    query.Terms = c.terms;
+    query.UseRegExp = c.regExp;
+    query.MatchCase = c.matchCase;
+    query.ReplaceWithStub = c.stub;
+    int found = -1;
+    EXPECT_TRUE(doc.DeletePagesWithText(query, found)) << CString(CStringW(c.terms));
+    EXPECT_EQ(found, c.found) << CString(CStringW(c.terms));
+    EXPECT_EQ(Pages(doc), c.expected) << CString(CStringW(c.terms));
+    if (c.stub) {
+      const std::vector<std::string> texts = qvtest::PageTexts(L("out" + std::to_string(m_saved) + ".pdf"));
+      ASSERT_EQ(texts.size(), 7u);
+      EXPECT_NE(texts[6].find("This page has been deleted"), std::string::npos);
+    }
+  }
+  CPageTextQuery empty;
+  int found = -1;
+  EXPECT_FALSE(m_source.DeletePagesWithText(empty, found));
+  EXPECT_EQ(found, 0);
+}
+
+// Crop boxes of the pages a split of an A4 page makes, as (left bottom right top) in points.
+TEST_F(PageAssembly, SplitPageIntoParts) {
+  using Box = std::vector<int>;
+  struct Case {
+    int mode, rotate;
+    std::vector<ASFixedRect> rects;  // in the page's rotated, cropped space
+    std::vector<Box> boxes;
+  } cases[] = {
+      {1, 0, {}, {{0, 421, 595, 842}, {0, 0, 595, 421}}},
+      {2, 0, {}, {{0, 421, 298, 842}, {298, 421, 595, 842}, {0, 0, 298, 421}, {298, 0, 595, 421}}},
+      // Shown in landscape: the cuts follow the stored box, the order is the landscape one (first half
+      // first, second quarter of each half first).
+      {1, 90, {}, {{0, 0, 595, 421}, {0, 421, 595, 842}}},
+      {2, 90, {}, {{298, 0, 595, 421}, {0, 0, 298, 421}, {298, 421, 595, 842}, {0, 421, 298, 842}}},
+      {0, 0, {{0, Int32ToFixed(842), Int32ToFixed(595), Int32ToFixed(742)}, {0, Int32ToFixed(742), Int32ToFixed(595), 0}},
+       {{0, 742, 595, 842}, {0, 0, 595, 742}}},
+  };
+  for (const Case& c : cases) {
+    CAcrobatDoc doc;
+    ASSERT_TRUE(doc.OpenW(W("seven.pdf")));
+    if (c.rotate) {
+      CAcrobatPage page;
+      ASSERT_TRUE(doc.GetPage(page, 0));
+      page.SetRotate(static_cast<ASInt16>(c.rotate));
+    }
+    CArray<ASFixedRect> rects;
+    for (const ASFixedRect& r : c.rects) rects.Add(r);
+    ASSERT_TRUE(doc.SplitPage(0, 0, rects, c.mode)) << c.mode << " " << c.rotate;
+    ASSERT_EQ(doc.GetNumPages(), 6 + static_cast<int>(c.boxes.size()));
+    for (size_t k = 0; k < c.boxes.size(); ++k) {
+      CAcrobatPage page;
+      ASSERT_TRUE(doc.GetPage(page, static_cast<int>(k)));
+      ASFixedRect media{}, crop{};
+      page.GetMediaBox(media);
+      page.GetCropBox(crop);
+      const Box box{ASFixedRoundToInt32(crop.left), ASFixedRoundToInt32(crop.bottom), ASFixedRoundToInt32(crop.right), ASFixedRoundToInt32(crop.top)};
+      EXPECT_EQ(box, c.boxes[k]) << c.mode << " " << c.rotate << " part " << k;
+      EXPECT_EQ(media.top, crop.top);
+      EXPECT_EQ(page.GetRotate(), c.rotate);
+    }
+    // Every part shows the page's own content; the part holding its heading reads it.
+    const std::vector<int> pages = Pages(doc);
+    const auto parts = pages.begin() + static_cast<long>(c.boxes.size());
+    EXPECT_NE(std::find(pages.begin(), parts, 0), parts);
+    EXPECT_EQ(std::vector<int>(parts, pages.end()), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  }
+  CAcrobatDoc doc;
+  ASSERT_TRUE(doc.OpenW(W("seven.pdf")));
+  CArray<ASFixedRect> none;
+  EXPECT_TRUE(doc.SplitPage(3, 3, none, 1));  // halves need no rectangles
+  EXPECT_FALSE(doc.SplitPage(0, 0, none, 0));
+  EXPECT_FALSE(doc.SplitPage(0, 0, none, 3));
+  EXPECT_FALSE(doc.SplitPage(8, 8, none, 2));
+  EXPECT_EQ(doc.GetNumPages(), 8);
+}
+
+TEST_F(PageAssembly, PageContentMovesAndLabelsGo) {
+  CAcrobatPage page;
+  ASFixedRect before{}, after{};
+  ASSERT_TRUE(m_source.GetPage(page, 2));
+  ASSERT_TRUE(page.GetContentBBox(before, false));
+  page.Close();
+  EXPECT_TRUE(m_source.MovePageContent(2, Int32ToFixed(30), Int32ToFixed(-50)));
+  ASSERT_TRUE(m_source.GetPage(page, 2));
+  ASSERT_TRUE(page.GetContentBBox(after, false));
+  page.Close();
+  EXPECT_NEAR(ASFixedToFloat(after.left - before.left), 30, 0.01);
+  EXPECT_NEAR(ASFixedToFloat(after.top - before.top), -50, 0.01);
+  EXPECT_FALSE(m_source.MovePageContent(7, 0, 0));
+
+  int visited = -1, removed = -1;
+  EXPECT_TRUE(m_source.RemovePageLabels(visited, removed));
+  EXPECT_EQ(visited, 7);
+  EXPECT_EQ(removed, 3);
+  EXPECT_EQ(Pages(m_source), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+  // qpdf shows an empty label tree as one plain range from the first page.
+  const std::string json = qvtest::RunProgram({"qpdf", "--json", "--json-key=pagelabels", L("out1.pdf")}).output;
+  EXPECT_EQ(json.find("\"/S\""), std::string::npos) << json;
+  EXPECT_EQ(json.find("\"/P\""), std::string::npos) << json;
+}
+
+TEST_F(PageAssembly, BookmarkedPagesExtracted) {
+  struct Case {
+    bool useTitles;
+    std::vector<const char16_t*> titles;
+    std::vector<int> expected;
+    size_t bookmarks;
+  } cases[] = {
+      {false, {u"Contents"}, {0, 1, 2, 3, 4, 5, 6}, 11},
+      {true, {u"  CONTENTS ", u"2.2 discussion", u""}, {1, 5}, 0},
+      {true, {u"Chapter 2 Results", u"2.1.1 Table of values"}, {4}, 3},
+      {true, {u" "}, {0, 1, 2, 3, 4, 5, 6}, 11},  // no usable title: every bookmark
+  };
+  for (const Case& c : cases) {
+    CStringWArray titles;
+    for (const char16_t* t : c.titles) titles.Add(t);
+    CAcrobatDoc target;
+    ASSERT_TRUE(m_source.ExtractBookmarkedPages(target, c.useTitles, titles));
+    EXPECT_EQ(Pages(target), c.expected);
+    const std::string json =
+        qvtest::RunProgram({"qpdf", "--json", "--json-key=outlines", L("out" + std::to_string(m_saved) + ".pdf")}).output;
+    size_t count = 0;
+    for (size_t at = json.find("\"title\""); at != std::string::npos; at = json.find("\"title\"", at + 1)) ++count;
+    EXPECT_EQ(count, c.bookmarks);
+  }
+  CStringWArray missing;
+  missing.Add(u"No such bookmark");
+  CAcrobatDoc nothing;
+  EXPECT_TRUE(m_source.ExtractBookmarkedPages(nothing, true, missing));
+  EXPECT_EQ(nothing.GetNumPages(), 0);
+  Copy("rl_invoice.pdf");
+  CAcrobatDoc invoice, target;
+  ASSERT_TRUE(invoice.OpenW(W("rl_invoice.pdf")));
+  EXPECT_FALSE(invoice.ExtractBookmarkedPages(target, false, missing));  // no bookmarks
+}
+
+TEST_F(PageAssembly, PagesWithTextSavedToFile) {
+  struct Case {
+    bool keepOrder, duplicates, overwrite, intoFolder;
+    std::string file;
+    std::vector<int> expected;
+  } cases[] = {
+      {false, false, false, false, "p_seven.pdf", {2, 3, 6}},
+      {true, true, false, false, "p_seven (1).pdf", {6, 6, 2, 3}},
+      {false, true, true, false, "p_seven.pdf", {2, 3, 6, 6}},
+      {false, false, false, true, "found/p_seven.pdf", {2, 3, 6}},
+  };
+  ASSERT_EQ(mkdir(L("found").c_str(), 0755), 0);
+  for (const Case& c : cases) {
+    CPageTextQuery query;
+    query.Terms = u"Appendix\nSection marker: 1.";
+    query.Prefix = u"p_";
+    query.KeepMatchOrder = c.keepOrder;
+    query.AllowDuplicates = c.duplicates;
+    query.OverwriteExisting = c.overwrite;
+    if (c.intoFolder) query.OutputFolder = W("found");
+    int matches = -1;
+    EXPECT_TRUE(m_source.ExtractPagesWithTextToFile(query, matches)) << c.file;
+    EXPECT_EQ(matches, 4);
+    EXPECT_TRUE(qvtest::QpdfCheck(L(c.file)));
+    EXPECT_EQ(qvtest::PageMarks(L(c.file)).size(), c.expected.size());
+    std::vector<int> pages;
+    for (const std::string& mark : qvtest::PageMarks(L(c.file))) pages.push_back(mark[0] == 'A' ? mark[1] - '0' : -1);
+    EXPECT_EQ(pages, c.expected) << c.file;
+  }
+  EXPECT_FALSE(m_tree.Exists("p_seven (2).pdf"));
+
+  // Without prefix or suffix, overwriting would hit the source: it gets a numbered name instead.
+  CPageTextQuery same;
+  same.Terms = u"Appendix";
+  same.OverwriteExisting = true;
+  int found = -1;
+  EXPECT_TRUE(m_source.ExtractPagesWithTextToFile(same, found));
+  EXPECT_EQ(found, 2);
+  EXPECT_EQ(qvtest::PageMarks(L("seven (1).pdf")), (std::vector<std::string>{"A6"}));
+
+  // The extracted pages leave the source, as stubs when asked.
+  CPageTextQuery query;
+  query.Terms = u"Section marker: 1.";
+  query.Suffix = u"_terms";
+  query.DeleteExtractedPages = true;
+  int matches = -1;
+  EXPECT_TRUE(m_source.ExtractPagesWithTextToFile(query, matches));
+  EXPECT_EQ(matches, 2);
+  EXPECT_EQ(Pages(m_source), (std::vector<int>{0, 1, 4, 5, 6}));
+  EXPECT_TRUE(m_tree.Exists("seven_terms.pdf"));
+
+  query.Terms = u"no such words";
+  EXPECT_TRUE(m_source.ExtractPagesWithTextToFile(query, matches));
+  EXPECT_EQ(matches, 0);
+  EXPECT_FALSE(m_tree.Exists("seven_terms (1).pdf"));
+  EXPECT_EQ(m_source.GetNumPages(), 5);
+}
+
+TEST_F(PageAssembly, OutputPathsOfTextQueries) {
+  CPageTextQuery query;
+  query.Prefix = u"a_";
+  query.Suffix = u"_z";
+  CStringW path;
+  EXPECT_FALSE(query.GetOutputPath(u"name", path));
+  query.OutputFolder = W("dir");
+  ASSERT_TRUE(query.GetOutputPath(u"name", path));
+  EXPECT_EQ(query.OutputFolder, W("dir") + u"\\");
+  EXPECT_EQ(path, W("dir/a_name_z.pdf"));
+  ASSERT_EQ(mkdir(L("dir").c_str(), 0755), 0);
+  m_tree.Write("dir/a_name_z.pdf", "taken");
+  ASSERT_TRUE(query.GetOutputPath(u"name", path));
+  EXPECT_EQ(path, W("dir/a_name_z (1).pdf"));
+  query.OverwriteExisting = true;
+  ASSERT_TRUE(query.GetOutputPath(u"name", path));
+  EXPECT_EQ(path, W("dir/a_name_z.pdf"));
 }
 
 }  // namespace

@@ -17,20 +17,11 @@
 
 namespace {
 
-class SplitOutputs : public DocumentHost {
+class SplitOutputs : public SevenPageSource {
  protected:
-  void SetUp() override {
-    DocumentHost::SetUp();
-    Copy("rl_outlines_labels.pdf", "seven.pdf");
-    m_original = qvtest::ReadBytes(L("seven.pdf"));
-    ASSERT_TRUE(m_source.OpenW(W("seven.pdf")));
-  }
   void TearDown() override {
-    m_source.Close();
-    EXPECT_EQ(qvtest::ReadBytes(L("seven.pdf")), m_original);
-    host::ui::ResetProgress();
     SetTableString("IDS_EXTRACTING_PAGES_PROGRESS", nullptr);
-    DocumentHost::TearDown();
+    SevenPageSource::TearDown();
   }
   // The source page each page of the file shows, in order (-1 for a page without one).
   std::vector<int> Pages(const std::string& name) {
@@ -63,8 +54,6 @@ class SplitOutputs : public DocumentHost {
     return false;
   }
 
-  CAcrobatDoc m_source;
-  std::string m_original;
 };
 
 TEST_F(SplitOutputs, EveryNPagesWritesNumberedFiles) {
