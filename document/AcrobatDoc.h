@@ -43,6 +43,7 @@ struct CAnnotDeletionSettings;
 struct CTermAction;
 class CLinkAppearance;
 class CPageSelection;
+class CWaterBackParams;
 class CBookmarkInfoCollection;
 class CTextSimilarity;
 struct CPageCompareSettings;
@@ -541,6 +542,8 @@ class CAcrobatDoc {
   // Host commands on the document (HostCommandSettings.h); the status as above.
   ASUns16 AddBatesNumbers(const CBatesSettings& settings);
   ASUns16 ApplyWatermark(const CWatermarkSettings& settings);
+  // The host's "WaterBackCmd" with these parameters on the document; false only when it failed (status 4).
+  bool RunWaterBackCommand(CWaterBackParams& params);
   // Runs "PaperCapture" step by step while it answers "working", until its cancel procedure says stop.
   ASUns16 RunOcr();
   ASUns16 ReduceFileSize();

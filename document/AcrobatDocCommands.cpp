@@ -9,6 +9,7 @@
 #include "foundation/ProgressPump.h"
 #include "foundation/TextEncoding.h"
 #include "page/CosObjectXml.h"
+#include "page/WaterBackParams.h"
 #include "platform/hostapi/HostFrame.h"
 
 namespace {
@@ -136,6 +137,11 @@ ASUns16 CAcrobatDoc::ApplyWatermark(const CWatermarkSettings& s) {
     PutCabStringW("WaterBackCmd_SRC_PARENT", params, GetFolderWithSlashW(s.SourceFile));
   };
   return static_cast<ASUns16>(RunHostCommand("WatermarkCmd", m_pdDoc, GetFilePath(), run));
+}
+
+bool CAcrobatDoc::RunWaterBackCommand(CWaterBackParams& params) {
+  if (!m_pdDoc) return false;
+  return params.Run(m_pdDoc, GetFilePath()) != kAVCommandInError;
 }
 
 ASUns16 CAcrobatDoc::RunOcr() {

@@ -65,9 +65,12 @@ bool CAcrobatDoc::StampHtmlOnPage(const CStringW& html, const CHtmlStamp& positi
   {
     CAcrobatDoc rendered;
     if (!rendered.CreateFromHtmlCode(expanded)) return false;
-    if (!GetHostTempFileName(tempPath)) return false;
+    if (!GetHostTempFileName(tempPath) || tempPath.IsEmpty()) return false;
     tempPath += ".pdf";
     if (!rendered.SaveAs(tempPath)) return false;
+    // A converted document deletes its file at its close, also after a save elsewhere: the stamp still
+    // reads it, and it goes once stamped.
+    PDDocClearFlags(rendered.m_pdDoc, PDDocDeleteOnClose);
     settings.SourceFile = rendered.GetFilePathText();
     rendered.Close();
   }

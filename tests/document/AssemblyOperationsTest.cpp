@@ -3,7 +3,10 @@
 // Results are read back with qpdf and pdftotext.
 #include "document/AcrobatDoc.h"
 
+#include <dirent.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <regex>
 #include <vector>
 
@@ -450,16 +453,68 @@ TEST_F(BookmarkSections, DeadBookmarksGoFromTheLeavesUp) {
 
 namespace {
 
-TEST_F(AssemblyOperations, HtmlStampsFailWhereTheHostCannotStampFromAFile) {
+// Entries of the host's temporary folder.
+std::vector<std::string> TempEntries() {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(std::getenv("TMPDIR"))) {
+    while (dirent* entry = readdir(dir)) names.push_back(entry->d_name);
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string PageText(const std::string& file, int page) {
+  const std::string number = std::to_string(page);
+  return qvtest::RunProgram({"pdftotext", "-f", number, "-l", number, file, "-"}).output;
+}
+
+TEST_F(AssemblyOperations, HtmlStampIsDrawnFromTheRenderedPageOntoTheChosenPagesOnly) {
+  const std::vector<std::string> tempBefore = TempEntries();
+  CAcrobatDoc doc;
+  OpenOutlineFile(doc, 3);
+  const std::string own = PageText(L(Save(doc)), 2);
+  CHtmlStamp stamp;
+  stamp.Html = u"<p style=\"font-size: 20pt\">Reviewed on page {page}</p>";
+  stamp.PageSelection.FirstPage = 1;
+  stamp.PageSelection.LastPage = 1;
+  stamp.ShowOnTopOfThePage = true;
+  ASSERT_TRUE(doc.StampHtmlOnPages(stamp));
+  const std::string stamped = L(Save(doc));  // Save checks the file with qpdf --check
+  EXPECT_EQ(qvtest::PageMarks(stamped), (std::vector<std::string>{"A0", "A1", "A2"}));
+  const std::string second = PageText(stamped, 2);
+  EXPECT_NE(second.find("Reviewed on page 2"), std::string::npos) << second;
+  EXPECT_NE(second.find(own.substr(0, own.find('\n'))), std::string::npos) << second;
+  // Cropped to its content and aligned (0, 0) into the page's top left corner, not the rendered sheet's margins.
+  const std::string boxes = qvtest::RunProgram({"pdftotext", "-f", "2", "-l", "2", "-bbox", stamped, "-"}).output;
+  std::smatch word;
+  ASSERT_TRUE(std::regex_search(boxes, word, std::regex("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>Reviewed<")));
+  EXPECT_LT(std::stod(word[1]), 20.0) << word[0];
+  EXPECT_LT(std::stod(word[2]), 20.0) << word[0];
+  EXPECT_EQ(PageText(stamped, 1).find("Reviewed"), std::string::npos);
+  EXPECT_EQ(PageText(stamped, 3).find("Reviewed"), std::string::npos);
+  EXPECT_EQ(TempEntries(), tempBefore);
+}
+
+TEST_F(AssemblyOperations, FailedHtmlStampLeavesTheDocumentAsItWas) {
   CAcrobatDoc doc;
   OpenOutlineFile(doc, 2);
+  const std::string text = qvtest::RunProgram({"pdftotext", L(Save(doc)), "-"}).output;
+  const std::vector<std::string> tempBefore = TempEntries();
+  // A temporary folder that does not exist leaves nowhere to render the HTML.
+  const std::string temp = std::getenv("TMPDIR");
+  setenv("TMPDIR", L("no-such-folder").c_str(), 1);
   CHtmlStamp stamp;
-  stamp.Html = u"<p>Reviewed {filename}</p>";
+  stamp.Html = u"<p>Reviewed</p>";
   stamp.PageSelection.FirstPage = 0;
   stamp.PageSelection.LastPage = -1;
-  EXPECT_FALSE(doc.StampHtmlOnPages(stamp));
-  EXPECT_EQ(Marks(doc), (std::vector<std::string>{"A0", "A1"}));
-  EXPECT_EQ(qvtest::RunProgram({"pdftotext", L("out1.pdf"), "-"}).output.find("Reviewed"), std::string::npos);
+  const bool stampedOk = doc.StampHtmlOnPages(stamp);
+  setenv("TMPDIR", temp.c_str(), 1);
+  EXPECT_FALSE(stampedOk);
+  const std::string saved = L(Save(doc));
+  EXPECT_EQ(qvtest::PageMarks(saved), (std::vector<std::string>{"A0", "A1"}));
+  EXPECT_EQ(qvtest::RunProgram({"pdftotext", saved, "-"}).output, text);
+  EXPECT_EQ(TempEntries(), tempBefore);
 }
 
 }  // namespace

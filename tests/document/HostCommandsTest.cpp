@@ -19,6 +19,7 @@
 #include "host/api/commands/CommandHandles.h"
 #include "host/api/core/HostText.h"
 #include "host/api/pdf/DocHandles.h"
+#include "page/WaterBackParams.h"
 #include "platform/win/Utf.h"
 
 namespace {
@@ -334,6 +335,56 @@ TEST_F(HostCommands, WatermarkFromAFileDrawsItsPageOverOrUnderThePagesOwn) {
     }
     EXPECT_GT(newDark, 500u);
   }
+}
+
+TEST_F(HostCommands, WaterBackCommandStampsTextOrAFilePageAndReportsOnlyFailureAsFalse) {
+  Copy("rl_invoice.pdf", "invoice.pdf");
+  const std::string invoiceWord = "INVOICE";
+  ASSERT_NE(qvtest::RunProgram({"pdftotext", L("invoice.pdf"), "-"}).output.find(invoiceWord), std::string::npos);
+  const std::string before = qvtest::RunProgram({"pdftotext", "-layout", L("report.pdf"), "-"}).output;
+  struct Case {
+    const char* text;
+    const char* sourceFile;  // stamped from this file's first page when set
+    bool expected;
+    const char* seen;  // on page 2, never on page 1
+  } const cases[] = {
+      {"REVIEWED COPY", nullptr, true, "REVIEWED COPY"},
+      {"", "invoice.pdf", true, "INVOICE"},
+      {"", "absent.pdf", false, nullptr},
+      {"", nullptr, false, nullptr},  // nothing to stamp
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + std::string(c.sourceFile ? c.sourceFile : ""));
+    m_doc.Close();
+    ASSERT_TRUE(m_doc.OpenW(W("report.pdf")));
+    CWaterBackParams params;
+    params.SetDefaults();
+    params.SetText(CStringW(c.text));
+    params.SetPageRange(1, 1, true, true);
+    ASCabPutInt(params.GetCab(), "ROTATION", 0);
+    if (c.sourceFile) {
+      ASCabPutBool(params.GetCab(), "FROM_FILE", true);
+      PutCabStringW("WaterBackCmd_SRC_FILE", params.GetCab(), CStringW(c.sourceFile));
+      PutCabStringW("WaterBackCmd_SRC_PARENT", params.GetCab(), GetFolderWithSlashW(W(c.sourceFile)));
+    }
+    EXPECT_EQ(m_doc.RunWaterBackCommand(params), c.expected);
+    const std::string name = "waterback" + std::to_string(++n) + ".pdf";
+    const std::string text = SavedText(name);
+    if (!c.seen) {
+      EXPECT_EQ(text, before);
+      continue;
+    }
+    const std::string first = qvtest::RunProgram({"pdftotext", "-f", "1", "-l", "1", L(name), "-"}).output;
+    const std::string second = qvtest::RunProgram({"pdftotext", "-f", "2", "-l", "2", L(name), "-"}).output;
+    EXPECT_EQ(first.find(c.seen), std::string::npos);
+    EXPECT_NE(second.find(c.seen), std::string::npos) << second;
+  }
+  CAcrobatDoc closed;
+  CWaterBackParams params;
+  params.SetDefaults();
+  params.SetText(CStringW(u"x"));
+  EXPECT_FALSE(closed.RunWaterBackCommand(params));
 }
 
 TEST_F(HostCommands, AWatermarkSourceThatCannotBeReadFailsTheCommandNamingIt) {

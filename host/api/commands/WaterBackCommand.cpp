@@ -18,6 +18,7 @@
 #include "host/engine/pdf/PageStamps.h"
 #include "host/api/pdf/DocHandles.h"
 #include "platform/win/PathMap.h"
+#include "platform/win/Utf.h"
 
 namespace host {
 namespace api {
@@ -171,8 +172,13 @@ void ForEachStampedPage(PDDoc doc, const Settings& s, Work work) {
 // "FROM_FILE": page "SRCPAGE" (from 0; the first page when negative) of the file named by the parameters'
 // "WaterBackCmd_SRC_PARENT" and "WaterBackCmd_SRC_FILE", drawn as a form, placed like the text.
 AVCommandStatus StampFilePage(AVCommand cmd, PDDoc doc, ASCab params, const Settings& s) {
-  const std::string folder = CommandTextParam(cmd, "WaterBackCmd_SRC_PARENT");
-  const std::string file = CommandTextParam(cmd, "WaterBackCmd_SRC_FILE");
+  // Beside the command's own keys (the holder of its parameters keeps them there) or beside its cabinet.
+  auto sourceKey = [&](const char* key) {
+    ASText text = hostimpl::ASCabGetText(params, key);
+    return text ? QvUtf16ToUtf8(host::TextValue(text)) : CommandTextParam(cmd, key);
+  };
+  const std::string folder = sourceKey("WaterBackCmd_SRC_PARENT");
+  const std::string file = sourceKey("WaterBackCmd_SRC_FILE");
   if (file.empty()) return FailCommand(cmd, 0, "The watermark command has no source file to stamp.");
   const std::string shown = folder + file;
   std::string linuxPath;

@@ -107,10 +107,13 @@ QPDFObjectHandle PageAsForm(Document& doc, const std::shared_ptr<QPDF>& source, 
   if (sourcePage < 0 || sourcePage >= static_cast<int>(pages.size())) throw Error(pdErrBadFile);
   // Rotation and user unit of the source page go into the form's matrix.
   QPDFObjectHandle form = pages[sourcePage].getFormXObjectForPage(true);
+  // What the page shows is its crop box; qpdf bounds the form by the trim box, which producers often set
+  // to the whole sheet.
+  form.getDict().replaceKey("/BBox", QPDFObjectHandle::newFromRectangle(pages[sourcePage].getCropBox().getArrayAsRectangle()));
   QPDFObjectHandle copy = doc.Qpdf().copyForeignObject(form);
   KeepSource(doc, source);
   const QPDFObjectHandle::Rectangle bbox = copy.getDict().getKey("/BBox").getArrayAsRectangle();
-  QPDFObjectHandle::Matrix m;
+  QPDFObjectHandle::Matrix m(1, 0, 0, 1, 0, 0);  // qpdf's default matrix is all zeros
   if (copy.getDict().getKey("/Matrix").isMatrix()) m = copy.getDict().getKey("/Matrix").getArrayAsMatrix();
   box = QPDFMatrix(m).transformRectangle(bbox);
   return copy;
