@@ -220,6 +220,7 @@ typedef ASInt32 PDPageMode;
 #define pdErrBadPageTree ErrBuildCode(ErrSevere, ErrSysPDDoc, 8)
 #define pdErrBadArgument ErrBuildCode(ErrSevere, ErrSysPDDoc, 9)
 #define pdErrDocClosed ErrBuildCode(ErrSevere, ErrSysPDDoc, 10)  // handle of a closed document
+#define pdErrStructureTooLarge ErrBuildCode(ErrSevere, ErrSysPDDoc, 11)  // a walk of the file ran past its work budget
 #define pdErrBadPageIndex ErrBuildCode(ErrSevere, ErrSysPDPage, 1)
 #define pdErrBadAnnot ErrBuildCode(ErrSevere, ErrSysPDPage, 2)
 #define pdErrCannotDraw ErrBuildCode(ErrSevere, ErrSysPDPage, 3)     // the renderer cannot read the page

@@ -60,6 +60,7 @@ struct ErrorState {
         {pdErrBadPageTree, "The page tree of the document is damaged."},
         {pdErrBadArgument, "A bad argument was passed to a document function."},
         {pdErrDocClosed, "The document is closed."},
+        {pdErrStructureTooLarge, "The document's structure is too large or too deeply shared to be read."},
         {pdErrBadPageIndex, "There is no page with this number."},
         {pdErrBadAnnot, "The annotation is not valid."},
         {pdErrCannotDraw, "The page could not be drawn."},
