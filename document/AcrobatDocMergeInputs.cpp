@@ -1,10 +1,11 @@
 // Pages from files of any kind, HTML stamped onto pages through the host's watermark command, and the
 // inputs of a merge opened, checked and measured in page blocks.
+#include "document/AcrobatDoc.h"
+
 #include <map>
 #include <string>
 #include <vector>
 
-#include "document/AcrobatDoc.h"
 #include "document/HostCommandSettings.h"
 #include "document/HtmlStamp.h"
 #include "foundation/FileNames.h"

@@ -1,9 +1,10 @@
 // One page cut into several by rectangles or halves, and a page's content shifted as a whole.
+#include "document/AcrobatDoc.h"
+
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "document/AcrobatDoc.h"
 #include "foundation/FixedGeometry.h"
 #include "page/AcrobatElement.h"
 #include "page/AcrobatPage.h"
