@@ -273,7 +273,8 @@ bool AnswerToolTipRequest(NMHDR* request, const CToolTipText* texts, size_t coun
   if (request == nullptr || (request->code != TTN_NEEDTEXTA && request->code != TTN_NEEDTEXTW)) return false;
   // Both forms of the request start alike up to their text buffers, and name their flags at different places.
   const bool wide = request->code == TTN_NEEDTEXTW;
-  const UINT flags = wide ? reinterpret_cast<NMTTDISPINFOW*>(request)->uFlags : reinterpret_cast<NMTTDISPINFOA*>(request)->uFlags;
+  const UINT flags =
+      wide ? reinterpret_cast<NMTTDISPINFOW*>(request)->uFlags : reinterpret_cast<NMTTDISPINFOA*>(request)->uFlags;
   if ((flags & TTF_IDISHWND) == 0) return false;
   const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(request->idFrom));
   for (size_t i = 0; i < count; ++i) {

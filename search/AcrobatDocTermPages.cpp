@@ -98,7 +98,8 @@ bool CAcrobatDoc::FindTermPages(const CStringW& terms, bool useRegExp, bool matc
 }
 
 bool CAcrobatDoc::FindQueryMatches(const CPageTextQuery& query, CFindTextEntryWArray& matches) {
-  return FindTermMatches(query.Terms, query.UseRegExp, query.MatchCase, query.WholeWords, query.IgnoreLineEnds, matches);
+  return FindTermMatches(query.Terms, query.UseRegExp, query.MatchCase, query.WholeWords, query.IgnoreLineEnds,
+                         matches);
 }
 
 bool CAcrobatDoc::FindQueryPages(const CPageTextQuery& query, CDWordArray& pages) {

@@ -106,7 +106,8 @@ bool CSearchAndCopyJob::FindFirstMatchingRule(PDDoc pdDoc, CString& description)
   CAcrobatDoc doc(pdDoc, true);
   // Matches accumulate over the documents a job searches: only those this search adds count for it.
   std::vector<INT_PTR> before(static_cast<size_t>(Settings.Rules.GetSize()));
-  for (INT_PTR r = 0; r < Settings.Rules.GetSize(); ++r) before[static_cast<size_t>(r)] = Settings.Rules[r].Matches.GetSize();
+  for (INT_PTR r = 0; r < Settings.Rules.GetSize(); ++r)
+    before[static_cast<size_t>(r)] = Settings.Rules[r].Matches.GetSize();
   if (!doc.SearchText(Settings.Rules, false)) return false;
   for (INT_PTR r = 0; r < Settings.Rules.GetSize(); ++r) {
     if (Settings.Rules[r].Matches.GetSize() > before[static_cast<size_t>(r)]) {

@@ -59,7 +59,8 @@ class BookmarkSetters : public ActionHost {
           for (QPDFOutlineObjectHelper item : items) {
             QPDFObjectHandle action = item.getObjectHandle().getKey("/A");
             QPDFObjectHandle dest = item.getObjectHandle().getKey("/Dest");
-            lines[item.getTitle()] = action.isDictionary() ? text(action) : dest.isNull() ? "none" : "Dest " + text(dest);
+            lines[item.getTitle()] =
+                action.isDictionary() ? text(action) : dest.isNull() ? "none" : "Dest " + text(dest);
             walk(item.getKids());
           }
         };
@@ -93,7 +94,8 @@ TEST_F(BookmarkSetters, EachSetterGivesItsKindOfAction) {
        "<< /D [1 /FitBH 500] /F << /F (other.pdf) /UF (other.pdf) >> /S /GoToR >>"},
       {"remote fit", [&](CAcrobatBookmark& b) { return b.SetGoToRemoteFit(other.c_str(), 0); },
        "<< /D [0 /Fit] /F << /F (other.pdf) /UF (other.pdf) >> /S /GoToR >>"},
-      {"remote named wide", [&](CAcrobatBookmark& b) { return b.SetGoToRemoteNamedW(otherW, CStringW(u"chapter\u00e9")); },
+      {"remote named wide",
+       [&](CAcrobatBookmark& b) { return b.SetGoToRemoteNamedW(otherW, CStringW(u"chapter\u00e9")); },
        "<< /D (chapter\u00e9) /F << /F (other.pdf) /UF (other.pdf) >> /S /GoToR >>"},
       // The narrow form takes a device-independent path as it stands.
       {"remote named", [&](CAcrobatBookmark& b) { return b.SetGoToRemoteNamed("other.pdf", "sec.2"); },
@@ -168,9 +170,10 @@ TEST_F(BookmarkSetters, NamedDestinationsAndTheNewWindowSwitchChangeThePresentAc
   for (const char* title : {"host text", "unicode", "pdf text", "narrowed"})
     EXPECT_EQ(saved.at(title), "<< /D (Kapitel \u00fc) /S /GoTo >>") << title;
   EXPECT_EQ(saved.at("remote"), "<< /D (appendix) /F << /F (other.pdf) /UF (other.pdf) >> /S /GoToR >>");
-  EXPECT_EQ(saved.at("new window"), "<< /D [0 /Fit] /F << /F (other.pdf) /UF (other.pdf) >> /NewWindow true /S /GoToR >>");
-  EXPECT_EQ(saved.at("same window"), "<< /D [0 /Fit] /F << /F (other.pdf) /UF (other.pdf) >> /NewWindow false /S /GoToR >>");
-  EXPECT_EQ(saved.at("window entry removed"), "<< /D [0 /Fit] /F << /F (other.pdf) /UF (other.pdf) >> /S /GoToR >>");
+  const std::string remoteFit = "<< /D [0 /Fit] /F << /F (other.pdf) /UF (other.pdf) >> ";
+  EXPECT_EQ(saved.at("new window"), remoteFit + "/NewWindow true /S /GoToR >>");
+  EXPECT_EQ(saved.at("same window"), remoteFit + "/NewWindow false /S /GoToR >>");
+  EXPECT_EQ(saved.at("window entry removed"), remoteFit + "/S /GoToR >>");
 
   // The key forms themselves: UTF-16 when asked, PDFDocEncoding otherwise.
   QPDF q;

@@ -46,7 +46,8 @@ class NamedDestinationChanges : public ActionHost {
       if (names.isArray())
         for (int i = 0; i + 1 < names.getArrayNItems(); i += 2) {
           QPDFObjectHandle value = names.getArrayItem(i + 1);
-          std::string text = value.isDictionary() ? "dict " + DestText(value.getKey("/D"), pages) : DestText(value, pages);
+          std::string text =
+              value.isDictionary() ? "dict " + DestText(value.getKey("/D"), pages) : DestText(value, pages);
           entries[names.getArrayItem(i).getStringValue()] = text;
         }
       QPDFObjectHandle kids = node.getKey("/Kids");

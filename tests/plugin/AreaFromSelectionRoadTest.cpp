@@ -68,8 +68,8 @@ TEST_F(AreaFromSelectionRoadTest, TheAreaIsTheSelectionsBoundsOnItsDisplayedPage
   // The words at page x 72 to 144, y 70 to 84 of the second page, which is shown turned by 90: its bottom
   // edge is the displayed left edge and its left edge the displayed top.
   auto fx = [](double v) { return FloatToASFixed(v); };
-  host::ui::SetTextSelection(view, 1, {ASFixedQuad{{fx(72), fx(84)}, {fx(144), fx(84)}, {fx(72), fx(70)}, {fx(144), fx(70)}}},
-                             false);
+  const ASFixedQuad words{{fx(72), fx(84)}, {fx(144), fx(84)}, {fx(72), fx(70)}, {fx(144), fx(70)}};
+  host::ui::SetTextSelection(view, 1, {words}, false);
   RunRename();
   const CRenameSettings saved = SavedSettings();
   ASSERT_EQ(saved.components.GetSize(), 1);

@@ -270,8 +270,8 @@ TEST_F(PageAreaPickerTest, SetFromSelectedTextMeasuresTheSelectionOnItsOwnPage) 
   // Words at page x 72 to 144, y 70 to 84 of the third page; that page is shown turned by 90, so its
   // bottom edge is the displayed left edge and its left edge the displayed top.
   auto fx = [](double v) { return FloatToASFixed(v); };
-  host::ui::SetTextSelection(view, 2, {ASFixedQuad{{fx(72), fx(84)}, {fx(144), fx(84)}, {fx(72), fx(70)}, {fx(144), fx(70)}}},
-                             false);
+  const ASFixedQuad words{{fx(72), fx(84)}, {fx(144), fx(84)}, {fx(72), fx(70)}, {fx(144), fx(70)}};
+  host::ui::SetTextSelection(view, 2, {words}, false);
   const std::vector<double> area = pick(sample.m_pdDoc);
   const std::vector<double> displayed{70, 72, 84, 144};
   ASSERT_EQ(area.size(), 4u);

@@ -281,7 +281,8 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult) {
   UINT code = static_cast<WORD>(hdr->code);
   // Handlers are found by the sender's control id: a tooltip (id 0) names the tool it asks about in
   // idFrom, which for a tool known by its window is a window handle.
-  UINT id = hdr->hwndFrom != nullptr ? static_cast<UINT>(::GetDlgCtrlID(hdr->hwndFrom)) : static_cast<UINT>(hdr->idFrom);
+  UINT id =
+      hdr->hwndFrom != nullptr ? static_cast<UINT>(::GetDlgCtrlID(hdr->hwndFrom)) : static_cast<UINT>(hdr->idFrom);
   const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), WM_NOTIFY, code, id);
   if (e == nullptr) return FALSE;
   LRESULT local = 0;
