@@ -17,7 +17,13 @@ bool CCosWalkGuard::Enter(CosObj obj) {
 }
 
 void CCosWalkGuard::Step() {
-  if (++m_steps > m_budget) ASRaise(pdErrStructureTooLarge);
+  if (++m_steps > m_budget) Stop();
+}
+
+void CCosWalkGuard::Stop() {
+  m_overBudget = true;
+  ASRaise(pdErrStructureTooLarge);
+  throw HostException{pdErrStructureTooLarge};  // not reached: the host raises
 }
 
 bool CCosWalkGuard::WasEntered(CosObj obj) const {
@@ -25,7 +31,7 @@ bool CCosWalkGuard::WasEntered(CosObj obj) const {
 }
 
 CCosWalkGuard::Level::Level(CCosWalkGuard& guard) : m_guard(guard) {
-  if (m_guard.m_depth >= kMaxDepth) ASRaise(pdErrStructureTooLarge);
+  if (m_guard.m_depth >= kMaxDepth) m_guard.Stop();
   ++m_guard.m_depth;
 }
 

@@ -28,10 +28,12 @@ class CCosWalkGuard {
   bool Enter(CosObj obj);
   // Counts one step of work that enters no object.
   void Step();
+  // Raises pdErrStructureTooLarge, the walk marked as over its budget.
+  [[noreturn]] void Stop();
   bool WasEntered(CosObj obj) const;
   size_t Steps() const { return m_steps; }
-  // The walk went past its budget (it raised, and raises again at its next step).
-  bool IsSpent() const { return m_steps > m_budget; }
+  // The walk went past its budget or depth: it raised, and its result is not whole.
+  bool WentOverBudget() const { return m_overBudget; }
   // Levels the walk is inside now.
   int Depth() const { return m_depth; }
 
@@ -51,6 +53,7 @@ class CCosWalkGuard {
   size_t m_budget;
   size_t m_steps = 0;
   int m_depth = 0;
+  bool m_overBudget = false;
   std::unordered_set<unsigned long long> m_entered;
 };
 

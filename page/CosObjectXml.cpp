@@ -210,7 +210,7 @@ bool WriteDictKeysAsXml(CosObj dict, const CStringArray& keys, CString& text, bo
   const int before = text.GetLength();
   for (INT_PTR i = 0; i < keys.GetSize(); ++i) {
     AppendDictEntryXml(dict, keys[i], text, expand);
-    if (Run().IsSpent()) {
+    if (Run().WentOverBudget()) {
       // Entries past the run's budget are none of them written: a part would read as the whole.
       text = text.Left(before);
       break;
@@ -232,14 +232,29 @@ bool WriteAnnotDictAsXml(CosObj dict, CString& text) {
 
 namespace {
 
-ASBool CopyDictEntryProc(CosObj key, CosObj value, void* clientData) {
-  MergeCosEntry(*static_cast<CosObj*>(clientData), CosNameValue(key), value);
-  return true;
+struct MergeContext {
+  CosObj target;
+  CCosWalkGuard* guard;
+};
+
+bool MergeEntry(CosObj dict, ASAtom key, CosObj value, CCosWalkGuard& guard);
+
+// Merges each dictionary of the source once: one that holds itself, or that is shared at every level,
+// ends; the guard raises past its budget or depth.
+void MergeDicts(CosObj target, CosObj source, CCosWalkGuard& guard) {
+  if (CosObjGetType(target) != CosDict || CosObjGetType(source) != CosDict || !guard.Enter(source)) return;
+  const CCosWalkGuard::Level level(guard);
+  MergeContext context{target, &guard};
+  CosObjEnum(source,
+             [](CosObj key, CosObj value, void* clientData) -> ASBool {
+               auto* merge = static_cast<MergeContext*>(clientData);
+               MergeEntry(merge->target, CosNameValue(key), value, *merge->guard);
+               return true;
+             },
+             &context);
 }
 
-}  // namespace
-
-bool MergeCosEntry(CosObj dict, ASAtom key, CosObj value) {
+bool MergeEntry(CosObj dict, ASAtom key, CosObj value, CCosWalkGuard& guard) {
   if (!CosDictKnown(dict, key)) {
     CosDictPut(dict, key, value);
     return true;
@@ -252,12 +267,19 @@ bool MergeCosEntry(CosObj dict, ASAtom key, CosObj value) {
     const ASTArraySize n = CosArrayLength(value);
     for (ASTArraySize i = 0; i < n; ++i) CosArrayPut(existing, CosArrayLength(existing), CosArrayGet(value, i));
   } else {
-    MergeCosDict(existing, value);
+    MergeDicts(existing, value, guard);
   }
   return true;
 }
 
+}  // namespace
+
+bool MergeCosEntry(CosObj dict, ASAtom key, CosObj value) {
+  CCosWalkGuard guard;
+  return MergeEntry(dict, key, value, guard);
+}
+
 void MergeCosDict(CosObj target, CosObj source) {
-  if (CosObjGetType(target) != CosDict || CosObjGetType(source) != CosDict) return;
-  CosObjEnum(source, CopyDictEntryProc, &target);
+  CCosWalkGuard guard;
+  MergeDicts(target, source, guard);
 }
