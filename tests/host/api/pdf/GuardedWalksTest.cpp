@@ -38,7 +38,7 @@ TEST(GuardedWalks, FieldsAreFoundByNameOnceEachOrTheTreeIsTooDeep) {
     EXPECT_FALSE(AFPDFieldIsValid(AFPDDocGetPDFieldFromName(d.doc, (name + "c").c_str())));
   }
   Doc d(tree, "deep.pdf");
-  EXPECT_EQ(HostErrorOf([&] { AFPDDocGetPDFieldFromName(d.doc, "f0.f1"); }), pdErrStructureTooLarge);
+  EXPECT_EQ(HostErrorOf([&] { AFPDDocGetPDFieldFromName(d.doc, "f0.missing"); }), pdErrStructureTooLarge);
   char text[128];
   ASGetErrorString(pdErrStructureTooLarge, text, sizeof text);
   EXPECT_STREQ(text, "The document's structure is too large or too deeply shared to be read.");
