@@ -53,7 +53,6 @@ class FormOnPath {
   }
   FormOnPath(const FormOnPath&) = delete;
   FormOnPath& operator=(const FormOnPath&) = delete;
-  bool Entered() const { return m_entered; }
   // A form without an object of its own (made in memory) cannot lead back to itself.
   bool Loops() const { return m_key != 0 && !m_entered; }
 
