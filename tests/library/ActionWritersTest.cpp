@@ -248,11 +248,17 @@ TEST_F(ActionWriters, ChainsSharedAtEveryLevelAreFollowedOnceAndTooDeepChainsFai
   NewDoc(target, "target.pdf", 1);
   auto chain = [&](int levels, bool shared) {
     std::vector<CAcrobatAction> actions(static_cast<size_t>(levels));
-    for (int i = 0; i < levels; ++i) EXPECT_TRUE(actions[i].CreateURIW(pd, CStringW(("http://" + std::to_string(i) + "/").c_str())));
-    for (int i = 0; i + 1 < levels; ++i) {
-      for (int copy = 0; copy < (shared ? 2 : 1); ++copy) EXPECT_TRUE(AppendNextAction(actions[i].m_action, actions[i + 1].m_action));
+    for (int i = 0; i < levels; ++i) {
+      EXPECT_TRUE(actions[i].CreateURIW(pd, CStringW(("http://" + std::to_string(i) + "/").c_str())));
     }
-    if (shared) EXPECT_TRUE(AppendNextAction(actions.back().m_action, actions.front().m_action));
+    for (int i = 0; i + 1 < levels; ++i) {
+      for (int copy = 0; copy < (shared ? 2 : 1); ++copy) {
+        EXPECT_TRUE(AppendNextAction(actions[i].m_action, actions[i + 1].m_action));
+      }
+    }
+    if (shared) {
+      EXPECT_TRUE(AppendNextAction(actions.back().m_action, actions.front().m_action));
+    }
     return actions.front();
   };
 
