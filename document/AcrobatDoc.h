@@ -19,6 +19,7 @@
 
 #include "document/LinkProcessing.h"
 #include "document/PageRanges.h"
+#include "foundation/HostErrorText.h"
 #include "platform/hostapi/HostTypes.h"
 #include "platform/mfc/Mfc.h"
 
@@ -107,6 +108,9 @@ class CAcrobatDoc {
   bool CreateNew();
   bool Acquire();
   void Close();
+  // Why the last open (OpenW, Open, OpenPathName) failed: the host's error, with its reason, or for a
+  // file that does not exist pdErrFileNotFound without asking the host; cleared by an open that succeeds.
+  const CHostError& GetLastOpenError() const { return m_lastOpenError; }
   // Any kind of file: a PDF (by extension or first bytes) opened, another kind converted by the host's
   // first to-PDF handler that lists its extension (then by fallbackExtension, when given). Archives,
   // programs and the like, and the refused extensions, are not tried. True when a document is held.
@@ -176,6 +180,9 @@ class CAcrobatDoc {
   bool SaveWithVersionW(const CStringW& path, ASUns16 major, ASUns16 minor);
   bool SaveWithVersion(const CString& path, ASUns16 major, ASUns16 minor);
   bool SaveToPathName(ASPathName pathName);
+  // Why the last save (SaveAs, the parameter-block saves, SaveToPathName) failed, as GetLastOpenError;
+  // cleared by a save that succeeds.
+  const CHostError& GetLastSaveError() const { return m_lastSaveError; }
   // A new temporary path name holding the saved document (the caller releases it), or null.
   ASPathName SaveToTempFile();
   // The save flags ask for a linearized file and the document's file is not one: after a save, the host
@@ -752,6 +759,8 @@ class CAcrobatDoc {
   mutable CStringW m_strStructureProblem;
 
   enum class BlockVersion { Own, Given };
+  CHostError m_lastOpenError;
+  CHostError m_lastSaveError;
   bool SaveWithBlock(const CStringW& path, bool useReturnedFileSys, BlockVersion version, ASUns16 major,
                      ASUns16 minor, ASUns32 extendedOptions);
   bool SaveBlockToPathName(ASPathName pathName, ASFileSys fileSys, BlockVersion version, ASUns16 major,
