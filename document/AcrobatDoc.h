@@ -123,6 +123,13 @@ class CAcrobatDoc {
   void NotifyMessageW(const CStringW& message);
   void NotifyMessage(const CString& message);
 
+  // A walk of the document's objects that the host or a walk guard stopped at its budget (the error code
+  // of the walk's frame): the host's text for it is logged and kept as the structure problem, true.
+  // Any other code (0 for a walk that ended whole): false, nothing recorded.
+  bool NoteWalkFailure(ASErrorCode code) const;
+  // Why the last stopped walk of this document stopped; empty when none did since it was opened.
+  const CStringW& GetStructureProblem() const { return m_strStructureProblem; }
+
   // The caller's monitor when set; otherwise the host's document monitor, whose client data is kept.
   ASProgressMonitor GetProgressMonitor();
 
@@ -758,9 +765,12 @@ class CAcrobatDoc {
   ASUns16 m_nSaveFlags;
   ASProgressMonitor m_pProgressMonitor;
   bool m_bAttached;
-  CStringWArray m_arrMessages;
+  // Mutable: queries that read the document log why they could not.
+  mutable CStringWArray m_arrMessages;
 
  private:
+  mutable CStringW m_strStructureProblem;
+
   enum class BlockVersion { Own, Given };
   CHostError m_lastOpenError;
   CHostError m_lastSaveError;
