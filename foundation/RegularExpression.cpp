@@ -234,14 +234,24 @@ void ExpandTemplate(const Ch* templ, size_t length, GetGroupText group, bool esc
 }  // namespace
 
 CRegularExpression::CRegularExpression()
-    : m_pcre(nullptr), m_negate(false), m_utf8(false), m_escapeCommas(false) {}
+    : m_pcre(nullptr), m_study(nullptr), m_negate(false), m_utf8(false), m_escapeCommas(false) {}
 
 CRegularExpression::~CRegularExpression() { Free(); }
 
 void CRegularExpression::Free() {
+  if (m_study) pcre_free_study(m_study);
+  m_study = nullptr;
   if (m_pcre) pcre_free(m_pcre);
   m_pcre = nullptr;
   m_pattern.Empty();
+}
+
+bool CRegularExpression::Study() {
+  if (!m_pcre) return false;
+  if (m_study) return true;
+  const char* error = nullptr;
+  m_study = pcre_study(m_pcre, 0, &error);
+  return m_study != nullptr;
 }
 
 bool CRegularExpression::CompileUtf8(const std::string& pattern, int options) {
@@ -282,7 +292,7 @@ int CRegularExpression::Exec(const char* subject, int length, int start, int opt
   ClearVector(vector);
   // Wide subjects come from our own converter and are valid UTF-8: skip PCRE's check on every call.
   if (m_utf8) options |= PCRE_NO_UTF8_CHECK;
-  return pcre_exec(m_pcre, nullptr, subject, length, start, options, vector, kVectorSize);
+  return pcre_exec(m_pcre, m_study, subject, length, start, options, vector, kVectorSize);
 }
 
 bool CRegularExpression::Match(LPCSTR subject, int options) {

@@ -270,6 +270,13 @@ TEST_F(Attachments, APortfolioHasItsSchemaAndItsFilesCarryTheirValues) {
   EXPECT_EQ(field.m_nOrder, 3);
   EXPECT_TRUE(field.m_bVisible);
   EXPECT_FALSE(LookupCollectionField(schema, "Size", field));
+  // One record removed (and freed: the leak check would see it otherwise); the others stay.
+  EXPECT_TRUE(RemoveMapRecord(schema, "Date"));
+  EXPECT_FALSE(LookupCollectionField(schema, "Date", field));
+  EXPECT_EQ(schema.GetCount(), 2);
+  EXPECT_FALSE(RemoveMapRecord(schema, "Date"));
+  EXPECT_FALSE(RemoveMapRecord(schema, nullptr));
+  EXPECT_EQ(schema.GetCount(), 2);
   DeleteMapObjects(schema);
   CArray<CEmbeddedFileInfo> files;
   ASSERT_TRUE(saved.GetFileAttachments(files));

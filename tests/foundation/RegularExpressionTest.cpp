@@ -225,6 +225,46 @@ TEST(RegularExpression, DefaultCompileIsCaselessAndMultiline) {
   EXPECT_FALSE(re.Match("ABC", 0));
 }
 
+// Studying an expression changes where the search looks, never what it finds.
+TEST(RegularExpression, StudiedExpressionsFindTheSameMatches) {
+  const struct {
+    const char16_t* pattern;
+    const char16_t* subject;
+  } cases[] = {
+      {u"(((From[ ]?:|To[ ]?:|Subject[ ]?:)[^\\n]+\\n)+)|(-+Original Message-+)",
+       u"Hi\nFROM: Ann\nto : Bob\n\n-----Original Message-----\nSubject: x\n"},
+      {u"\\bcaf\u00e9\\b", u"Caf\u00e9 au lait, caf\u00e9s, caf\u00e9."},
+      {u"^\\d+$", u"12\nab\n345"},
+      {u"x*", u"axxb"},
+      {u"!abc", u"xyz"},
+  };
+  for (const auto& c : cases) {
+    CRegularExpression plain, studied;
+    ASSERT_TRUE(plain.CompileW(c.pattern));
+    ASSERT_TRUE(studied.CompileW(c.pattern));
+    EXPECT_FALSE(CRegularExpression().Study());
+    studied.Study();
+    EXPECT_EQ(plain.MatchW(c.subject, 0), studied.MatchW(c.subject, 0)) << CString(c.pattern).GetString();
+    CRegexpMatchArrayW a, b;
+    EXPECT_EQ(plain.FindAllMatchesW(c.subject, a), studied.FindAllMatchesW(c.subject, b));
+    ASSERT_EQ(a.GetSize(), b.GetSize()) << CString(c.pattern).GetString();
+    for (INT_PTR i = 0; i < a.GetSize(); ++i) {
+      EXPECT_EQ(a[i].position, b[i].position);
+      EXPECT_EQ(a[i].length, b[i].length);
+    }
+    CStringW x, y;
+    EXPECT_EQ(plain.ReplaceW(u"[\\0]", c.subject, x), studied.ReplaceW(u"[\\0]", c.subject, y));
+    EXPECT_EQ(W(x), W(y));
+  }
+  // A new compilation drops what was learnt of the old expression.
+  CRegularExpression re;
+  ASSERT_TRUE(re.CompileW(u"(alpha|beta)"));
+  ASSERT_TRUE(re.Study());
+  ASSERT_TRUE(re.CompileW(u"gamma"));
+  EXPECT_FALSE(re.MatchW(u"alpha", 0));
+  EXPECT_TRUE(re.MatchW(u"a gamma", 0));
+}
+
 TEST(RegularExpression, FreeFunctions) {
   CStringW value;
   EXPECT_TRUE(GetFormatDirective(u"\\d+(?#format=%05d)", value));
