@@ -13,6 +13,7 @@
 
 #include "FuzzSupport.h"
 #include "document/AcrobatDoc.h"
+#include "foundation/XmlParsing.h"
 #include "library/AcrobatAction.h"
 #include "page/AcrobatPage.h"
 #include "platform/hostapi/HostCalls.h"
@@ -81,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The readers leave host errors to their caller's frame, as the bookmark code has one.
   TiXmlDocument parsed;
-  parsed.Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
+  CString refused;
+  ParseXmlText(bytes.c_str(), parsed, refused);
   DURING
     CAcrobatAction reader;
     if (reader.Create(doc, 1)) reader.SetEntriesFromXml(bytes.c_str());
