@@ -144,6 +144,27 @@ TEST_F(HtmlStamp, SavedValuesSurviveAsWritten) {
   EXPECT_EQ(Value(untouched, u"ink"), "#003366");
 }
 
+// A value that runs over lines is replaced as a whole, so that a save does not leave its continuation
+// behind; a line the reader does not take for a declaration (no ";" after it) is not touched; and a saved
+// template saved again unchanged gives the same file.
+TEST_F(HtmlStamp, SaveReplacesExactlyWhatWasRead) {
+  CHtmlStamp stamp = Loaded("<style>\n  --ink: #00\n    33;\n  --gap: 4px; /* Gap */\n</style>\n--x:free text\n");
+  EXPECT_EQ(Value(stamp, u"ink"), "#00\r\n    33");  // read back with CR LF line ends
+  EXPECT_EQ(Value(stamp, u"x"), "<none>");
+  stamp.Values.SetAt(u"ink", u"red");
+  stamp.Values.SetAt(u"x", u"changed");
+  ASSERT_TRUE(stamp.SaveToFile(W("saved.html")));
+  const std::string saved = Saved("saved.html");
+  EXPECT_EQ(saved, "<style>\r\n--ink:red;\r\n--gap:4px; /* Gap */\r\n</style>\r\n--x:free text\r\n");
+
+  CHtmlStamp again;
+  ASSERT_TRUE(again.LoadFromFile(W("saved.html")));
+  EXPECT_EQ(Value(again, u"ink"), "red");
+  EXPECT_EQ(Value(again, u"gap"), "4px");
+  ASSERT_TRUE(again.SaveToFile(W("twice.html")));
+  EXPECT_EQ(Saved("twice.html"), saved);
+}
+
 TEST_F(HtmlStamp, CabinetsRoundTripTemplatePlacementAndPages) {
   CHtmlStamp stamp = Loaded(kTemplate);
   stamp.Rotation = 90;
