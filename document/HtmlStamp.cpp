@@ -1,5 +1,6 @@
 #include "document/HtmlStamp.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct Declaration {
   int start;
   int nameStart, nameEnd;
   bool colonAfterName;  // no white space between the name and the colon
+  int afterColon;
   int valueStart, valueEnd;
   int commentStart, commentEnd;  // -1 without a comment
 };
@@ -43,7 +45,7 @@ std::vector<Declaration> FindDeclarations(const CStringW& html) {
   std::vector<Declaration> found;
   for (int line = 0; line < n; ++line) {
     if (line > 0 && t[line - 1] != u'\n') continue;
-    Declaration d{line, 0, 0, false, 0, 0, -1, -1};
+    Declaration d{line, 0, 0, false, 0, 0, 0, -1, -1};
     int at = spaceEnd[line];
     if (at + 1 >= n || t[at] != u'-' || t[at + 1] != u'-') continue;
     d.nameStart = at + 2;
@@ -53,12 +55,12 @@ std::vector<Declaration> FindDeclarations(const CStringW& html) {
     at = spaceEnd[at];
     if (at >= n || t[at] != u':') continue;
     d.colonAfterName = at == d.nameEnd;
-    const int afterColon = at + 1;
-    d.valueStart = spaceEnd[afterColon];
+    d.afterColon = at + 1;
+    d.valueStart = spaceEnd[d.afterColon];
     d.valueEnd = nextSemicolon[d.valueStart];
     if (d.valueEnd >= n) continue;
     if (d.valueEnd == d.valueStart) {
-      if (d.valueStart == afterColon) continue;
+      if (d.valueStart == d.afterColon) continue;
       --d.valueStart;  // the value gives back one white-space character
     }
     at = spaceEnd[d.valueEnd + 1];
@@ -165,17 +167,29 @@ void CHtmlStamp::GetGroups(CStringWArray& groups) const {
 bool CHtmlStamp::SaveToFile(const CStringW& path) const {
   // Each declaration the reader reads gets the current value in place of exactly what was read; one found
   // inside an earlier one (its value, or the blank lines before it) is part of that one and left alone.
+  const std::vector<Declaration> found = FindDeclarations(Html);
+  std::map<std::u16string, int> counted;  // the value start of each name's last declaration, which the reader keeps
+  for (const Declaration& d : found) counted[Part(Html, d.nameStart, d.nameEnd).Std()] = d.valueStart;
   CStringW text;
   int copied = 0, covered = 0;
-  for (const Declaration& d : FindDeclarations(Html)) {
+  for (size_t i = 0; i < found.size(); ++i) {
+    const Declaration& d = found[i];
     if (d.start < covered) continue;
     covered = d.valueEnd;
     const CStringW name = Part(Html, d.nameStart, d.nameEnd);
     CStringW value;
     if (!d.colonAfterName || IsGroupLine(name) || !Values.Lookup(name, value)) continue;
+    // An earlier declaration of the name gets the value too, but not where that would take away the
+    // declarations its value holds, or put new ones (lines of the value) before the one that counts.
+    bool holdsOthers = false;
+    for (size_t j = i + 1; j < found.size() && found[j].start < d.valueEnd; ++j)
+      holdsOthers = holdsOthers || found[j].valueStart != d.valueStart;
+    if (counted[name.Std()] != d.valueStart && (holdsOthers || value.Find(u'\n') >= 0)) continue;
     text += Part(Html, copied, d.start);
-    // The white space before the declaration and after its colon goes.
-    text += CStringW(u"--") + name + u":" + value;
+    // The white space before the declaration and after its colon goes, unless a line break there puts the
+    // value on a line of its own (where it may start another declaration).
+    const CStringW gap = Part(Html, d.afterColon, d.valueStart);
+    text += CStringW(u"--") + name + u":" + (gap.Find(u'\n') >= 0 ? gap : CStringW()) + value;
     copied = d.valueEnd;
   }
   text += Html.Mid(copied);

@@ -163,6 +163,23 @@ TEST_F(HtmlStamp, SaveReplacesExactlyWhatWasRead) {
   EXPECT_EQ(Value(again, u"gap"), "4px");
   ASSERT_TRUE(again.SaveToFile(W("twice.html")));
   EXPECT_EQ(Saved("twice.html"), saved);
+
+  // A value on the line after its colon keeps that line break: the declaration it starts is still read.
+  CHtmlStamp nested = Loaded("<style>\n  --ink:\n--outer: b;\n</style>\n", "nested.html");
+  EXPECT_EQ(Value(nested, u"ink"), "--outer: b");
+  EXPECT_EQ(Value(nested, u"outer"), "b");
+  ASSERT_TRUE(nested.SaveToFile(W("nested-saved.html")));
+  EXPECT_EQ(Saved("nested-saved.html"), "<style>\r\n--ink:\r\n--outer: b;\r\n</style>\r\n");
+  CHtmlStamp reread;
+  ASSERT_TRUE(reread.LoadFromFile(W("nested-saved.html")));
+  EXPECT_EQ(Value(reread, u"outer"), "b");
+
+  // An earlier declaration of a name whose value holds another declaration keeps it; the later one, whose
+  // value the reader keeps, is written.
+  CHtmlStamp twice = Loaded("--x: one\n--inner: b;\n--x: two;\n", "duplicates.html");
+  EXPECT_EQ(Value(twice, u"x"), "two");
+  ASSERT_TRUE(twice.SaveToFile(W("duplicates-saved.html")));
+  EXPECT_EQ(Saved("duplicates-saved.html"), "--x: one\r\n--inner: b;\r\n--x:two;\r\n");
 }
 
 TEST_F(HtmlStamp, CabinetsRoundTripTemplatePlacementAndPages) {
