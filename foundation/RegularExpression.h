@@ -104,7 +104,8 @@ class CRegularExpression {
   bool FindAllMatches(LPCSTR subject, CRegexpMatchArray& matches);
   bool FindAllMatchesW(LPCWSTR subject, CRegexpMatchArrayW& matches);
 
-  // Every match replaced by the expanded template; true when a match was found and the result is not empty.
+  // Every non-empty match replaced by the expanded template, each search going on in the same subject (so
+  // "^" and look-behind see the text before); true when a match was found and the result is not empty.
   bool Replace(LPCSTR templ, LPCSTR subject, CString& out);
   bool ReplaceW(LPCWSTR templ, LPCWSTR subject, CStringW& out);
   // The template expanded for the first match at or after `start`; true when not empty.

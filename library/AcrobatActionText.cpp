@@ -2,7 +2,7 @@
 //
 // Free text is escaped so that it reads back as written: "&" first (twice in the items the parser
 // decodes twice: "@", "jscript:", "tooltip:" and "gotoattachment:"), then the separator and, in scripts,
-// line feed, tab and carriage return, each as a numeric character reference.
+// line feed, tab and carriage return, then white space at its end, each as a numeric character reference.
 #include "library/AcrobatAction.h"
 #include "platform/hostapi/HostCalls.h"
 
@@ -11,7 +11,6 @@
 #include "document/AcrobatDoc.h"
 #include "foundation/CosWalkGuard.h"
 #include "foundation/StringEscaping.h"
-#include "foundation/TextSplitting.h"
 #include "platform/hostapi/HostFrame.h"
 
 namespace {
@@ -45,13 +44,40 @@ void SetViewKeyword(CActionParseResult& record, int viewMode) {
   record.Rect = ASFixedRect{kNotGiven, kNotGiven, kNotGiven, kNotGiven};
 }
 
+// The non-empty fields between the ";"s of a view item as written; the ";" that ends a numeric character
+// reference belongs to its field.
+void SplitViewFields(const CStringW& body, CStringWArray& fields) {
+  const int length = body.GetLength();
+  CStringW field;
+  for (int i = 0; i <= length; ++i) {
+    if (i < length && body[i] == u'&' && i + 1 < length && body[i + 1] == u'#') {
+      int end = i + 2;
+      while (end < length && IsDigit(body[end])) ++end;
+      if (end > i + 2 && end < length && body[end] == u';') {
+        field += body.Mid(i, end - i + 1);
+        i = end;
+        continue;
+      }
+    }
+    if (i < length && body[i] != u';') {
+      field += body[i];
+    } else if (!field.IsEmpty()) {
+      fields.Add(field);
+      field.Empty();
+    }
+  }
+}
+
+// `item` as written, its references not yet decoded: a ";" or brace written as one belongs to the fit
+// type's name.
 bool ReadExplicitView(const CStringW& item, CActionParseResult& record) {
   CStringW body = item;
   body.Remove('{');
   body.Remove('}');
   CStringWArray fields;
-  SplitStringW(body, u";", fields);
+  SplitViewFields(body, fields);
   if (fields.GetSize() != 6) return false;
+  for (INT_PTR i = 0; i < fields.GetSize(); ++i) DecodeNumericEntitiesW(fields[i]);
   record.FitType = ASAtomFromString(CStringA(fields[0]));
   ASFixed* const targets[] = {&record.Rect.left, &record.Rect.right, &record.Rect.top, &record.Rect.bottom,
                               &record.Zoom};
@@ -99,9 +125,7 @@ CStringW ViewItem(int page, WCHAR separator, ASAtom fitType, const ASFixedRect& 
   CStringW item;
   item.Format(u"%d", page + 1);
   item += separator;
-  item.AppendFormat(u"{%s;%f;%f;%f;%f;%f}", fitType == ASAtomNull ? "" : ASAtomGetString(fitType),
-                    ASFixedToFloat(rect.left), ASFixedToFloat(rect.right), ASFixedToFloat(rect.top),
-                    ASFixedToFloat(rect.bottom), ASFixedToFloat(zoom));
+  item += ExplicitViewText(fitType, rect, zoom, separator);
   return item;
 }
 
@@ -246,6 +270,7 @@ bool CAcrobatAction::ParseActionText(const CStringW& source, CActionParseResultA
     start = end + 1;
     item.Trim();
     if (item.IsEmpty()) break;
+    const CStringW written = item;
     DecodeNumericEntitiesW(item);
     if (counter == 0 && IsDigit(item[0])) {
       record.PageIndex = LeadingInteger(item, false) - 1;
@@ -282,7 +307,7 @@ bool CAcrobatAction::ParseActionText(const CStringW& source, CActionParseResultA
     } else if (StartsWith(lower, u"+", rest, item)) {
       offset = LeadingInteger(rest, true);
     } else if (lower.Left(1) == u"{" && item.GetLength() < 255) {
-      ReadExplicitView(item, record);
+      ReadExplicitView(written, record);
     } else if (StartsWith(lower, u"next:", rest, item)) {
       finish();
       record = CActionParseResult();

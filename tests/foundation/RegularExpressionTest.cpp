@@ -59,7 +59,7 @@ TEST(RegularExpression, EmptyMatchesAreNotFound) {
   EXPECT_EQ(CString("abc"), out);
 }
 
-TEST(RegularExpression, ReplaceTreatsEachRemainderAsNewSubject) {
+TEST(RegularExpression, ReplaceExpandsTemplatesForEveryMatch) {
   struct Case {
     const char16_t* pattern;
     const char16_t* templ;
@@ -69,7 +69,6 @@ TEST(RegularExpression, ReplaceTreatsEachRemainderAsNewSubject) {
   } cases[] = {
       {u"a", u"", u"xaa", u"x", true},
       {u"a", u"", u"aaa", u"", false},
-      {u"^a", u"-", u"aab", u"--b", true},
       {u"(a)b", u"\\1>-\\0", u"ab", u"A-ab", true},
       {u"(A)b", u"\\1<", u"Ab", u"a", true},
       {u"b", u"\\\\", u"abc", u"a\\c", true},
@@ -86,6 +85,45 @@ TEST(RegularExpression, ReplaceTreatsEachRemainderAsNewSubject) {
     EXPECT_EQ(c.result, re.ReplaceW(c.templ, c.subject, out)) << std::string(CString(c.pattern));
     EXPECT_EQ(std::u16string(c.expected), W(out)) << std::string(CString(c.pattern));
   }
+}
+
+// Later matches are searched for in the same subject: anchors, word boundaries and look-behind see the
+// text before them, an empty match is skipped (never replaced) without ending the walk, and positions stay
+// on character boundaries in UTF-8.
+TEST(RegularExpression, ReplaceSearchesOnInTheSameSubject) {
+  struct Case {
+    const char16_t* pattern;
+    const char16_t* subject;
+    const char16_t* expected;
+    bool result;
+  } cases[] = {
+      {u"^a", u"aaa", u"-aa", true},
+      {u"^a", u"aab\naa", u"-ab\n-a", true},  // multi-line: "^" after each line feed only
+      {u"\\Aa", u"aaa", u"-aa", true},
+      {u"\\ba", u"aa a", u"-a -", true},
+      {u"a\\b", u"aa a", u"a- -", true},
+      {u"(?<=b)b", u"bbb", u"b--", true},
+      {u"(?<!a)b", u"abbab", u"ab-ab", true},
+      {u"a*", u"baac", u"b-c", true},   // the empty match before "b" does not end the walk
+      {u"x*", u"abc", u"abc", false},   // only empty matches: nothing replaced
+      {u"", u"abc", u"abc", false},
+      {u"\u00e9", u"\u00e9a\u00e9", u"-a-", true},
+      {u"(?<=\u00e9)a", u"\u00e9a\u00e9a", u"\u00e9-\u00e9-", true},
+      {u"^\U0001F600", u"\U0001F600\U0001F600", u"-\U0001F600", true},
+  };
+  for (const Case& c : cases) {
+    CRegularExpression re;
+    ASSERT_TRUE(re.CompileW(c.pattern, 0));
+    CStringW out;
+    EXPECT_EQ(c.result, re.ReplaceW(u"-", c.subject, out)) << std::string(CString(c.pattern));
+    EXPECT_EQ(std::u16string(c.expected), W(out)) << std::string(CString(c.pattern));
+  }
+  // The narrow form walks bytes the same way.
+  CRegularExpression narrow;
+  ASSERT_TRUE(narrow.Compile("^a|(?<=b)b", 0));
+  CString out;
+  EXPECT_TRUE(narrow.Replace("-", "aabbb", out));
+  EXPECT_EQ(CString("-ab--"), out);
 }
 
 TEST(RegularExpression, NarrowReplaceAndTemplates) {

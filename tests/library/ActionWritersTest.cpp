@@ -79,6 +79,27 @@ TEST_F(ActionWriters, EachKindIsWrittenAndBuiltBackToTheSameText) {
   }
 }
 
+// A destination name ending in white space is written so that the text form reads back the name the
+// action holds: the white space at its end as references.
+TEST_F(ActionWriters, NamesEndingInWhiteSpaceReadBack) {
+  CAcrobatDoc doc;
+  NewDoc(doc, "blank.pdf", 2);
+  for (const char16_t* name : {u"ends in a blank ", u"ends in blanks   ", u" "}) {
+    CAcrobatAction named;
+    ASSERT_TRUE(named.CreateGoToDest(doc.m_pdDoc, name));
+    CStringW held;
+    ASSERT_TRUE(CAcrobatAction::GetDestinationNameW(named.m_action, held));
+    EXPECT_EQ(CStringA(held), CStringA(CStringW(name)));
+    for (WCHAR separator : {u',', u'\t'}) {
+      CStringW text;
+      ASSERT_TRUE(named.GetDescriptionW(text, false, false, separator));
+      CActionParseResult back;
+      ASSERT_TRUE(named.ParseSingleActionText(text, back, separator));
+      EXPECT_EQ(back.DestName, held) << CStringA(text).GetString();
+    }
+  }
+}
+
 TEST_F(ActionWriters, NamesPreferredViewsChainsAndKindsWithoutAForm) {
   CAcrobatDoc doc;
   MakePdf("named.pdf", {{}, {}, {}}, {{"Chapter1", 1}});

@@ -157,7 +157,7 @@ print('rows', len(ours), 'widths', sorted(set(len(r) for r in ours)))
 print('same-as-libreoffice', ours == lo, 'same-as-text', ours == tab)
 print('header', ours[0][0], ours[0][22])
 print('title', ours[1][2], '|', ours[4][2])
-print('broken', all(c == 'Cannot open file' for c in ours[2]))
+print('broken', ours[2][0], '|', ours[2][1], '|', all(c == 'Cannot open file' for c in ours[2][2:]))
 print('restrictions', ours[3][22])
 )";
   m_tree.Write("check.py", script);
@@ -170,7 +170,8 @@ print('restrictions', ours[3][22])
   EXPECT_NE(out.find("title Τριμηνιαία αναφορά / Квартальный отчёт Q1 2024 | Cairo TrueType fixture – Ελληνικά"),
             std::string::npos)
       << out;
-  EXPECT_NE(out.find("broken True"), std::string::npos) << out;
+  // A file that cannot be opened keeps its name and path, so that its row can be told from others.
+  EXPECT_NE(out.find("broken broken.pdf | " + m_tree.Windows("in\\broken.pdf") + " | True"), std::string::npos) << out;
   EXPECT_NE(out.find("restrictions No Document Editing,No Changing Security,No HiRes Printing,No Printing"),
             std::string::npos)
       << out;
