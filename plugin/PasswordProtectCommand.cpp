@@ -71,11 +71,9 @@ ASErrorCode OpenErrorOf(const CStringW& path, CString& reason) {
   return code;
 }
 
-CString OpenFailureMessage(const CStringW& path) {
-  if (!FileExistsW(path)) return CString(kCannotOpen) + " The file does not exist.";
-  if (!StartsLikePdf(path)) return CString(kCannotOpen) + " The file is not a PDF document.";
-  CString reason;
-  switch (OpenErrorOf(path, reason)) {
+// What the list of problems says for an input that could not be read: the host's error and its text.
+CString ReadFailureMessage(ASErrorCode code, const CString& reason) {
+  switch (code) {
     case 0:
       return kCannotOpen;
     case pdErrNeedPassword:  // only an encrypted file asks for a password
@@ -88,6 +86,31 @@ CString OpenFailureMessage(const CStringW& path) {
     default:
       return CString(kCannotOpen) + " " + reason;
   }
+}
+
+CString OpenFailureMessage(const CStringW& path) {
+  if (!FileExistsW(path)) return CString(kCannotOpen) + " The file does not exist.";
+  if (!StartsLikePdf(path)) return CString(kCannotOpen) + " The file is not a PDF document.";
+  CString reason;
+  const ASErrorCode code = OpenErrorOf(path, reason);
+  return ReadFailureMessage(code, reason);
+}
+
+// The host reads pages when they are first asked for; the file is rewritten whole, so its whole page tree
+// is read with the open (reaching the last page reads the tree to its end), and a damaged tree is a
+// damaged input. 0 when the tree reads.
+ASErrorCode PageTreeErrorOf(const CAcrobatDoc& doc, CString& reason) {
+  ASErrorCode code = 0;
+  DURING
+    const ASInt32 pages = PDDocGetNumPages(doc.m_pdDoc);
+    if (pages > 0) PDPageRelease(PDDocAcquirePage(doc.m_pdDoc, pages - 1));
+  HANDLER
+    code = ERRORCODE;
+    GetHostErrorText(reason);
+  END_HANDLER
+  // A page count above the pages there are (the tree's own count is wrong) does not keep the file from
+  // being rewritten.
+  return code == pdErrBadPageIndex ? 0 : code;
 }
 
 bool IsReadOnly(const CStringW& path) {
@@ -133,6 +156,11 @@ bool ProtectFile(const CStringW& path, int number, CProblemDescriptionArray& pro
     CAcrobatDoc doc;
     if (!doc.OpenW(path)) {
       problems.Add(CProblemDescription(OpenFailureMessage(path), CString(path), number, false));
+      return false;
+    }
+    CString treeReason;
+    if (const ASErrorCode treeError = PageTreeErrorOf(doc, treeReason)) {
+      problems.Add(CProblemDescription(ReadFailureMessage(treeError, treeReason), CString(path), number, false));
       return false;
     }
     if (WasRepaired(doc)) {
