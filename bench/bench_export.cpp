@@ -32,13 +32,18 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = BenchClock;
 
-size_t CountLines(const std::string& path) {
+// The records of a CSV file: line ends outside quoted fields (a title may hold a line end).
+size_t CountRecords(const std::string& path) {
   FILE* f = fopen(path.c_str(), "rb");
   if (f == nullptr) return 0;
-  size_t lines = 0;
-  for (int c = fgetc(f); c != EOF; c = fgetc(f)) lines += c == '\n';
+  size_t records = 0;
+  bool quoted = false;
+  for (int c = fgetc(f); c != EOF; c = fgetc(f)) {
+    if (c == '"') quoted = !quoted;
+    records += c == '\n' && !quoted;
+  }
   fclose(f);
-  return lines;
+  return records;
 }
 
 }  // namespace
@@ -111,8 +116,8 @@ int main(int argc, char** argv) {
     }
     writer.Close();
     const double ms = Ms(start, Clock::now());
-    if (CountLines(out) != files.size() + 1) {
-      std::cerr << "our export has " << CountLines(out) << " lines for " << files.size() << " files\n";
+    if (CountRecords(out) != files.size() + 1) {
+      std::cerr << "our export has " << CountRecords(out) << " records for " << files.size() << " files\n";
       return -1;
     }
     return ms;

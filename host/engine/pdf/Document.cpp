@@ -8,6 +8,7 @@
 #include <qpdf/QUtil.hh>
 
 #include "host/engine/core/Error.h"
+#include "host/engine/core/MemoryPolicy.h"
 #include "host/engine/pdf/FileInput.h"
 #include "host/engine/pdf/PageTree.h"
 #include "platform/hostapi/PDTypes.h"
@@ -85,6 +86,7 @@ void Load(Document& doc, std::shared_ptr<QPDF> qpdf) {
 }
 
 void LoadEmpty(Document& doc) {
+  KeepFreedMemory();
   doc.qpdf = std::make_shared<QPDF>();
   doc.qpdf->emptyPDF();
   RefreshPages(doc);

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "host/engine/core/MemoryPolicy.h"
+
 namespace host {
 namespace pdf {
 namespace {
@@ -32,6 +34,7 @@ FileInput::FileInput(const std::string& name, int fd, off_t size)
 FileInput::~FileInput() { CloseFile(); }
 
 std::shared_ptr<InputSource> FileInput::Open(const std::string& path) {
+  KeepFreedMemory();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat st {};
