@@ -1,9 +1,10 @@
 // Page assembly against qpdf: merges N real PDFs (default 200) into one document through the merge
 // operation (each file opened once, appended, closed; bookmarks, links, fields renamed per input and named
 // destinations carried) beside `qpdf --empty --pages f1 f2 ... -- out.pdf`, and splits a document into one
-// file per page through the split operation (each output saved and read back as every save is) beside
-// `qpdf --split-pages`, started as a shell starts it. The headline of each task is the ratio of the
-// whole runs, over rounds that interleave the two sides.
+// file per page through the split operation (each output saved linearized and read back, as every save of
+// a new document is) beside `qpdf --split-pages --linearize` and plain `qpdf --split-pages`, started as a
+// shell starts them. The headline of each task is the ratio of the whole runs, over rounds that
+// interleave the sides.
 //
 //   bench_assembly [--files N] [--pages P] [--rounds R] [--split FILE] [file.pdf | folder ...]
 //
@@ -144,16 +145,20 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  RunComparison split({"split", "qpdf --split-pages"});
+  // The split writes each output linearized, as every save of a new document does by default: beside
+  // qpdf's plain split, qpdf's linearized split does the same work.
+  RunComparison split({"split", "qpdf --split-pages --linearize", "qpdf --split-pages"});
   int splitPages = 0;
   const bool splitDone = RunRounds(split, rounds, [&](size_t side, int) {
-    const fs::path folder = work / (side == 0 ? "ours" : "peer");
+    const fs::path folder = work / ("side" + std::to_string(side));
     fs::remove_all(folder);
     fs::create_directories(folder);
     if (side == 0) return TimeMs([&] { return Split(big, folder, splitPages); });
+    std::vector<std::string> args = {"qpdf", "--split-pages", big, (folder / "page-%d.pdf").string()};
+    if (side == 1) args.insert(args.begin() + 2, "--linearize");
     // qpdf answers 3 when it warned about the input.
     return TimeMs([&] {
-      const int code = RunProgram({"qpdf", "--split-pages", big, (folder / "page-%d.pdf").string()});
+      const int code = RunProgram(args);
       return code == 0 || code == 3;
     });
   });
@@ -162,7 +167,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::cout << split.Report("split of " + std::to_string(splitPages) + " pages (" + fs::path(big).filename().string() +
-                            ") into single pages");
+                            ") into single pages",
+                            {"the split's outputs are linearized (the save flags of a new document)"});
   fs::remove_all(work);
   return 0;
 }

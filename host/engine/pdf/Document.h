@@ -15,6 +15,7 @@
 namespace host {
 namespace pdf {
 
+class NamedDestinationIndex;
 class OutlineTree;
 class PageWalk;
 
@@ -41,6 +42,9 @@ struct Document {
   // gives one copy per foreign object, so a page inserted again needs a fresh reading of its source.
   std::map<unsigned long long, std::set<QPDFObjGen>> copiedPages;
   std::shared_ptr<OutlineTree> outlines;  // the outline tree as last read (Outlines.h)
+  // The named destinations by the pages they lead to, read once per revision for the pages copied out
+  // of this document one at a time (PageOps.cpp).
+  std::shared_ptr<NamedDestinationIndex> namedDestinations;
   // QPDF lays a document out for linearization once and keeps that layout: objects made after it
   // would be left out of a later linearized write of the same instance.
   bool laidOutForLinearization = false;
