@@ -19,9 +19,31 @@ function(qv_no_undefined target)
   target_link_options(${target} PRIVATE -Wl,-z,defs)
 endfunction()
 
+# One CTest test per test suite of the GoogleTest program TARGET (see QvTestSuites.cmake), named
+# PREFIX.Suite, labelled LABELS, listed when CTest runs so that adding a test needs no configuration.
+function(qv_test_suites target prefix labels timeout environment)
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"if(NOT EXISTS [==[${list_file}]==] OR [==[$<TARGET_FILE:${target}>]==] IS_NEWER_THAN [==[${list_file}]==])
+  include([==[${CMAKE_SOURCE_DIR}/cmake/QvTestSuites.cmake]==])
+  set(QV_PROGRAM [==[$<TARGET_FILE:${target}>]==])
+  set(QV_PREFIX [==[${prefix}]==])
+  set(QV_OUTPUT [==[${list_file}]==])
+  set(QV_LABELS [==[${labels}]==])
+  set(QV_TIMEOUT ${timeout})
+  set(QV_ENVIRONMENT [==[${environment}]==])
+  set(QV_WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+  qv_write_test_suites()
+endif()
+include([==[${list_file}]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+endfunction()
+
 # One GoogleTest program per test folder: test_NAME from the .cpp files of DIR and of the FOLDERS given
-# (not their subfolders: those are programs of their own), linked with the libraries given. Every test of
-# the program is a CTest test of its own, NAME.Suite.Test (labelled NAME), listed when CTest runs, in the
+# (not their subfolders: those are programs of their own), linked with the libraries given. Every test
+# suite of the program is a CTest test of its own, NAME.Suite (labelled NAME), listed when CTest runs, in the
 # folder's environment. USER_ENVIRONMENT points the user's folders at a temporary folder for each run.
 # PLUGIN_ENVIRONMENT does that and also starts the plug-in module (the application object) around the run.
 # A folder without tests stops the configuration: a test program never drops out unseen.
@@ -47,13 +69,11 @@ function(qv_test_folder name dir)
   target_link_libraries(test_${name} PRIVATE qv_testsupport GTest::gtest ${arg_UNPARSED_ARGUMENTS})
   target_compile_definitions(test_${name} PRIVATE
     QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QV_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(test_${name}
-    TEST_PREFIX "${name}."
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES
-      LABELS ${name}
-      TIMEOUT 300
-      ENVIRONMENT "TZ=America/New_York\;LC_ALL=C.UTF-8\;QV_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+  # Test programs are not position-independent: a position-independent program of this size spends most
+  # of its start-up relocating itself, and every test suite is a process of its own.
+  target_link_options(test_${name} PRIVATE -no-pie)
+  qv_test_suites(test_${name} "${name}." ${name} 300
+    "TZ=America/New_York;LC_ALL=C.UTF-8;QV_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
 endfunction()
 
 # The resource compiler as a library (its tests and fuzz target call it) and as the program the build runs.

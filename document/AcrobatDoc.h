@@ -19,6 +19,7 @@
 
 #include "document/LinkProcessing.h"
 #include "document/PageRanges.h"
+#include "foundation/HostErrorText.h"
 #include "platform/hostapi/HostTypes.h"
 #include "platform/mfc/Mfc.h"
 
@@ -107,6 +108,9 @@ class CAcrobatDoc {
   bool CreateNew();
   bool Acquire();
   void Close();
+  // Why the last open (OpenW, Open, OpenPathName) failed: the host's error, with its reason, or for a
+  // file that does not exist pdErrFileNotFound without asking the host; cleared by an open that succeeds.
+  const CHostError& GetLastOpenError() const { return m_lastOpenError; }
   // Any kind of file: a PDF (by extension or first bytes) opened, another kind converted by the host's
   // first to-PDF handler that lists its extension (then by fallbackExtension, when given). Archives,
   // programs and the like, and the refused extensions, are not tried. True when a document is held.
@@ -118,6 +122,13 @@ class CAcrobatDoc {
   void LogMessage(const CString& message);
   void NotifyMessageW(const CStringW& message);
   void NotifyMessage(const CString& message);
+
+  // A walk of the document's objects that the host or a walk guard stopped at its budget (the error code
+  // of the walk's frame): the host's text for it is logged and kept as the structure problem, true.
+  // Any other code (0 for a walk that ended whole): false, nothing recorded.
+  bool NoteWalkFailure(ASErrorCode code) const;
+  // Why the last stopped walk of this document stopped; empty when none did since it was opened.
+  const CStringW& GetStructureProblem() const { return m_strStructureProblem; }
 
   // The caller's monitor when set; otherwise the host's document monitor, whose client data is kept.
   ASProgressMonitor GetProgressMonitor();
@@ -169,6 +180,9 @@ class CAcrobatDoc {
   bool SaveWithVersionW(const CStringW& path, ASUns16 major, ASUns16 minor);
   bool SaveWithVersion(const CString& path, ASUns16 major, ASUns16 minor);
   bool SaveToPathName(ASPathName pathName);
+  // Why the last save (SaveAs, the parameter-block saves, SaveToPathName) failed, as GetLastOpenError;
+  // cleared by a save that succeeds.
+  const CHostError& GetLastSaveError() const { return m_lastSaveError; }
   // A new temporary path name holding the saved document (the caller releases it), or null.
   ASPathName SaveToTempFile();
   // The save flags ask for a linearized file and the document's file is not one: after a save, the host
@@ -738,10 +752,15 @@ class CAcrobatDoc {
   ASUns16 m_nSaveFlags;
   ASProgressMonitor m_pProgressMonitor;
   bool m_bAttached;
-  CStringWArray m_arrMessages;
+  // Mutable: queries that read the document log why they could not.
+  mutable CStringWArray m_arrMessages;
 
  private:
+  mutable CStringW m_strStructureProblem;
+
   enum class BlockVersion { Own, Given };
+  CHostError m_lastOpenError;
+  CHostError m_lastSaveError;
   bool SaveWithBlock(const CStringW& path, bool useReturnedFileSys, BlockVersion version, ASUns16 major,
                      ASUns16 minor, ASUns32 extendedOptions);
   bool SaveBlockToPathName(ASPathName pathName, ASFileSys fileSys, BlockVersion version, ASUns16 major,

@@ -2,6 +2,7 @@
 // the progress monitor.
 #include "document/AcrobatDoc.h"
 
+#include "foundation/CosWalkGuard.h"
 #include "foundation/FileNames.h"
 #include "foundation/HostPaths.h"
 #include "foundation/TextEncoding.h"
@@ -41,12 +42,19 @@ void CAcrobatDoc::InitMembers() {
   m_pProgressClientData = nullptr;
   m_pfnMessageCallback = nullptr;
   m_pMessageCallbackData = nullptr;
+  m_lastOpenError.Clear();
+  m_lastSaveError.Clear();
 }
 
 bool CAcrobatDoc::OpenW(const CStringW& path) {
   Close();
   m_bOwned = false;
-  if (!FileExistsW(path)) return false;
+  m_lastOpenError.Clear();
+  if (!FileExistsW(path)) {
+    m_lastOpenError.code = pdErrFileNotFound;
+    m_lastOpenError.text = "The file does not exist.";
+    return false;
+  }
 
   ASPathName pathName = nullptr;
   DURING
@@ -55,9 +63,13 @@ bool CAcrobatDoc::OpenW(const CStringW& path) {
       m_pdDoc = PDDocOpen(pathName, ASGetDefaultFileSys(), nullptr, true);
       ASFileSysReleasePath(ASGetDefaultFileSys(), pathName);
       pathName = nullptr;
+    } else {
+      m_lastOpenError.code = fileErrBadPath;
+      m_lastOpenError.text = "The path is not valid.";
     }
     m_bOwned = m_pdDoc != nullptr;
   HANDLER
+    m_lastOpenError = CaughtHostError();
     if (pathName) {
       // The release itself may raise; the open has failed in any case.
       DURING
@@ -77,13 +89,19 @@ bool CAcrobatDoc::Open(const CString& path) { return OpenW(CStringW(path)); }
 bool CAcrobatDoc::OpenPathName(ASPathName pathName) {
   Close();
   m_bOwned = false;
+  m_lastOpenError.Clear();
   DURING
     if (pathName) m_pdDoc = PDDocOpen(pathName, ASGetDefaultFileSys(), nullptr, true);
     m_bOwned = m_pdDoc != nullptr;
   HANDLER
+    m_lastOpenError = CaughtHostError();
     m_pdDoc = nullptr;
     m_bOwned = false;
   END_HANDLER
+  if (!pathName) {
+    m_lastOpenError.code = fileErrBadPath;
+    m_lastOpenError.text = "The path is not valid.";
+  }
   m_bAttached = false;
   return m_bOwned;
 }
@@ -146,6 +164,7 @@ void CAcrobatDoc::Close() {
   PDDoc toClose = m_bOwned ? m_pdDoc : nullptr;
   m_bOwned = false;
   m_pdDoc = nullptr;
+  m_strStructureProblem.Empty();
   if (toClose) PDDocClose(toClose);
 }
 
@@ -155,6 +174,14 @@ void CAcrobatDoc::LogMessageW(const CStringW& message) {
 }
 
 void CAcrobatDoc::LogMessage(const CString& message) { LogMessageW(CStringW(message)); }
+
+bool CAcrobatDoc::NoteWalkFailure(ASErrorCode code) const {
+  if (!IsWalkOverBudget(code)) return false;
+  m_strStructureProblem = CStringW(GetWalkOverBudgetText());
+  m_arrMessages.Add(m_strStructureProblem);
+  if (m_pfnMessageCallback) m_pfnMessageCallback(m_strStructureProblem, m_pMessageCallbackData);
+  return true;
+}
 
 void CAcrobatDoc::NotifyMessageW(const CStringW& message) {
   if (m_pfnMessageCallback) m_pfnMessageCallback(message, m_pMessageCallbackData);

@@ -35,6 +35,19 @@ struct SaveRoad {
   bool copyDue = false;
 };
 
+void SetError(CHostError& error, ASErrorCode code, const CString& text) {
+  error.code = code;
+  error.text = text;
+}
+
+// A host temporary file that could not be copied over the target.
+void SetCopyError(CHostError& error, const CStringW& target, DWORD systemError) {
+  CString text;
+  text.Format("The saved document could not be copied to %S (system error %u).", target.GetString(),
+              static_cast<unsigned>(systemError));
+  SetError(error, fileErrWrite, text);
+}
+
 // The folder of the path and its missing ancestors; the result is not checked (the save reports).
 void CreateParentFolders(ASFileSys fileSys, ASPathName pathName) {
   ASPathName parent = ASFileSysAcquireParent(fileSys, pathName);
@@ -49,6 +62,11 @@ void CreateParentFolders(ASFileSys fileSys, ASPathName pathName) {
 bool CAcrobatDoc::SaveBlockToPathName(ASPathName pathName, ASFileSys fileSys, BlockVersion version, ASUns16 major,
                                       ASUns16 minor, ASUns32 extendedOptions) {
   bool saved = false;
+  m_lastSaveError.Clear();
+  if (!m_pdDoc) {
+    SetError(m_lastSaveError, pdErrBadArgument, "There is no document to save.");
+    return false;
+  }
   DURING
     CreateParentFolders(fileSys ? fileSys : ASGetDefaultFileSys(), pathName);
     ASProgressMonitor monitor = GetProgressMonitor();
@@ -74,6 +92,7 @@ bool CAcrobatDoc::SaveBlockToPathName(ASPathName pathName, ASFileSys fileSys, Bl
     PDDocSaveWithParams(m_pdDoc, &params);
     saved = true;
   HANDLER
+    m_lastSaveError = CaughtHostError();
     saved = false;
   END_HANDLER
   return saved;
@@ -81,19 +100,28 @@ bool CAcrobatDoc::SaveBlockToPathName(ASPathName pathName, ASFileSys fileSys, Bl
 
 bool CAcrobatDoc::SaveWithBlock(const CStringW& path, bool useReturnedFileSys, BlockVersion version, ASUns16 major,
                                 ASUns16 minor, ASUns32 extendedOptions) {
-  if (!m_pdDoc) return false;
+  m_lastSaveError.Clear();
+  if (!m_pdDoc) {
+    SetError(m_lastSaveError, pdErrBadArgument, "There is no document to save.");
+    return false;
+  }
   SaveRoad road(path);
   ASFileSys fileSys = nullptr;
   ASPathName pathName = PathNameFromStringW(road.working, fileSys);
   // Without a path name the host would save over the document's own file: fail before that.
-  if (!pathName) return false;
+  if (!pathName) {
+    SetError(m_lastSaveError, fileErrBadPath, "The path is not valid.");
+    return false;
+  }
   const bool saved = SaveBlockToPathName(pathName, useReturnedFileSys ? fileSys : nullptr, version, major, minor,
                                          extendedOptions);
   ASFileSysReleasePath(fileSys, pathName);
   if (!saved) return false;
   if (!road.copyDue) return true;
   DWORD error = 0;
-  return CopyFileLongW(road.working, path, error);
+  if (CopyFileLongW(road.working, path, error)) return true;
+  SetCopyError(m_lastSaveError, path, error);
+  return false;
 }
 
 bool CAcrobatDoc::SaveWithParamsW(const CStringW& path, bool extendedOptions) {
@@ -135,7 +163,9 @@ bool CAcrobatDoc::IsSavedWithoutLinearization() const {
 }
 
 bool CAcrobatDoc::SaveAsW(const CStringW& path) {
+  m_lastSaveError.Clear();
   if (!m_pdDoc) {
+    SetError(m_lastSaveError, pdErrBadArgument, "There is no document to save.");
     LogMessage("SaveAs() failed, input document is invalid.");
     return false;
   }
@@ -143,6 +173,7 @@ bool CAcrobatDoc::SaveAsW(const CStringW& path) {
   ASFileSys fileSys = nullptr;
   ASPathName pathName = PathNameFromStringW(road.working, fileSys);
   if (!pathName) {
+    SetError(m_lastSaveError, fileErrBadPath, "The path is not valid.");
     CString message;
     message.Format("Cannot create output path name for %S", road.working.GetString());
     LogMessage(message);
@@ -155,6 +186,7 @@ bool CAcrobatDoc::SaveAsW(const CStringW& path) {
     PDDocSave(m_pdDoc, m_nSaveFlags, pathName, fileSys, monitor, m_pProgressClientData);
     saved = true;
   HANDLER
+    m_lastSaveError = CaughtHostError();
     saved = false;
   END_HANDLER
   ASFileSysReleasePath(fileSys, pathName);
@@ -165,6 +197,7 @@ bool CAcrobatDoc::SaveAsW(const CStringW& path) {
   if (!road.copyDue) return true;
   DWORD error = 0;
   if (CopyFileLongW(road.working, path, error)) return true;
+  SetCopyError(m_lastSaveError, path, error);
   CString message;
   message.Format("Failed to copy %S to %S (error code %d)", road.working.GetString(), path.GetString(),
                  static_cast<int>(error));

@@ -12,6 +12,13 @@ void GetHostErrorText(CString& text) {
   text = buffer;
 }
 
+CHostError CaughtHostError() {
+  CHostError error;
+  error.code = ASGetExceptionErrorCode();
+  GetHostErrorText(error.text);
+  return error;
+}
+
 void ShowHostError() {
   const ASErrorCode code = ASGetExceptionErrorCode();
   if (static_cast<ASUns32>(code) < 0x10000000u) return;

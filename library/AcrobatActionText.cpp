@@ -7,9 +7,9 @@
 #include "platform/hostapi/HostCalls.h"
 
 #include <climits>
-#include <vector>
 
 #include "document/AcrobatDoc.h"
+#include "foundation/CosWalkGuard.h"
 #include "foundation/StringEscaping.h"
 #include "foundation/TextSplitting.h"
 #include "platform/hostapi/HostFrame.h"
@@ -183,12 +183,14 @@ bool WriteActionItem(CAcrobatAction& action, CStringW& text, bool resolveFile, b
   return true;
 }
 
-// The action and its following actions; `chain` holds the dictionaries being written, so that a "Next"
-// entry that leads back to one of them ends there.
+// The action and its following actions; each action dictionary is written once, so that a "Next" entry
+// that leads back to one already written ends there and one shared at every level costs what its
+// objects cost. The guard raises past its budget or depth.
 bool WriteActionChain(CAcrobatAction& action, CStringW& text, bool resolveFile, bool preferView, WCHAR separator,
-                      std::vector<CosObj>& chain) {
+                      CCosWalkGuard& guard) {
   text.Empty();
   if (!action.IsValid() || action.m_document == nullptr) return false;
+  CCosWalkGuard::Level level(guard);
   bool written = false;
   DURING
     written = WriteActionItem(action, text, resolveFile, preferView, separator);
@@ -199,23 +201,18 @@ bool WriteActionChain(CAcrobatAction& action, CStringW& text, bool resolveFile, 
     text.Empty();
     return false;
   }
-  chain.push_back(PDActionGetCosObj(action.m_action));
   CPDActionArray next;
   CAcrobatAction::GetNextActions(action.m_action, next);
   for (INT_PTR i = 0; i < next.GetSize(); ++i) {
-    const CosObj obj = PDActionGetCosObj(next[i]);
-    bool seen = false;
-    for (const CosObj& ancestor : chain) seen = seen || CosObjEqual(ancestor, obj);
-    if (seen) continue;
+    if (!guard.Enter(PDActionGetCosObj(next[i]))) continue;
     CAcrobatAction following(next[i], action.m_document);
     CStringW item;
-    if (!WriteActionChain(following, item, resolveFile, preferView, separator, chain)) continue;
+    if (!WriteActionChain(following, item, resolveFile, preferView, separator, guard)) continue;
     text += separator;
     text += u"next:";
     text += separator;
     text += item;
   }
-  chain.pop_back();
   return true;
 }
 
@@ -327,8 +324,17 @@ bool CAcrobatAction::ParseSingleActionTextA(const char* text, CActionParseResult
 }
 
 bool CAcrobatAction::GetDescriptionW(CStringW& text, bool resolveFile, bool preferView, WCHAR separator) {
-  std::vector<CosObj> chain;
-  return WriteActionChain(*this, text, resolveFile, preferView, separator, chain);
+  bool written = false;
+  DURING
+    CCosWalkGuard guard;
+    if (IsValid()) guard.Enter(PDActionGetCosObj(m_action));
+    written = WriteActionChain(*this, text, resolveFile, preferView, separator, guard);
+  HANDLER
+    // A chain past the walk's budget has no description: a part of it would be rebuilt as the whole.
+    text.Empty();
+    written = false;
+  END_HANDLER
+  return written;
 }
 
 bool CAcrobatAction::GetDescription(CStringA& text, bool resolveFile, bool preferView, char separator) {

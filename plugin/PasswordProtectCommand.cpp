@@ -38,7 +38,9 @@ const char kCannotSave[] = "An error occured while trying to save the document."
 
 const int kMonitorThreshold = 10;  // more files than this show the progress monitor
 
-bool StartsLikePdf(const CStringW& path) {
+// True when the file's first kilobyte, where readers accept the header, can be read and has no "%PDF-":
+// the host then failed on a file of another kind rather than on a damaged PDF.
+bool LacksPdfHeader(const CStringW& path) {
   HANDLE file = CreateFileW(path.GetString(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   char head[1024];
@@ -46,71 +48,49 @@ bool StartsLikePdf(const CStringW& path) {
   const bool ok = ReadFile(file, head, sizeof head, &read, nullptr) != FALSE;
   CloseHandle(file);
   if (!ok) return false;
-  // Readers accept the header anywhere in the first kilobyte.
   for (DWORD i = 0; i + 5 <= read; ++i) {
     if (head[i] == '%' && head[i + 1] == 'P' && head[i + 2] == 'D' && head[i + 3] == 'F' && head[i + 4] == '-')
-      return true;
+      return false;
   }
-  return false;
+  return true;
 }
 
-// The host's reason for refusing to open the file, with its text: a second open, made only for files
-// that failed. 0 when the file opens now.
-ASErrorCode OpenErrorOf(const CStringW& path, CString& reason) {
-  ASErrorCode code = 0;
-  ASPathName pathName = CreateTextPathName(path);
-  if (pathName == nullptr) return pdErrFileNotFound;
-  DURING
-    PDDoc doc = PDDocOpen(pathName, ASGetDefaultFileSys(), nullptr, true);
-    if (doc != nullptr) PDDocClose(doc);
-  HANDLER
-    code = ERRORCODE;
-    GetHostErrorText(reason);
-  END_HANDLER
-  ASFileSysReleasePath(ASGetDefaultFileSys(), pathName);
-  return code;
+CString WithReason(const char* message, const CString& reason) {
+  return reason.IsEmpty() ? CString(message) : CString(message) + " " + reason;
 }
 
-// What the list of problems says for an input that could not be read: the host's error and its text.
-CString ReadFailureMessage(ASErrorCode code, const CString& reason) {
-  switch (code) {
-    case 0:
-      return kCannotOpen;
+// The problem of a file that did not open (or whose page tree did not read), from the host error it gave.
+CString OpenFailureMessage(const CStringW& path, const CHostError& error) {
+  switch (error.code) {
     case pdErrNeedPassword:  // only an encrypted file asks for a password
       return kAlreadyProtected;
     case pdErrBadFile:
-      return kDamaged;
+      // Only for files the host refused: a sound PDF never costs this read.
+      if (LacksPdfHeader(path)) return CString(kCannotOpen) + " The file is not a PDF document.";
+      return WithReason(kCannotOpen, error.text);
     case pdErrCyclicPageTree:
     case pdErrBadPageTree:
-      return CString(kDamaged) + " " + reason;
+      return WithReason(kDamaged, error.text);
     default:
-      return CString(kCannotOpen) + " " + reason;
+      return WithReason(kCannotOpen, error.text);
   }
-}
-
-CString OpenFailureMessage(const CStringW& path) {
-  if (!FileExistsW(path)) return CString(kCannotOpen) + " The file does not exist.";
-  if (!StartsLikePdf(path)) return CString(kCannotOpen) + " The file is not a PDF document.";
-  CString reason;
-  const ASErrorCode code = OpenErrorOf(path, reason);
-  return ReadFailureMessage(code, reason);
 }
 
 // The host reads pages when they are first asked for; the file is rewritten whole, so its whole page tree
 // is read with the open (reaching the last page reads the tree to its end), and a damaged tree is a
-// damaged input. 0 when the tree reads.
-ASErrorCode PageTreeErrorOf(const CAcrobatDoc& doc, CString& reason) {
-  ASErrorCode code = 0;
+// damaged input. No error when the tree reads.
+CHostError PageTreeErrorOf(const CAcrobatDoc& doc) {
+  CHostError error;
   DURING
     const ASInt32 pages = PDDocGetNumPages(doc.m_pdDoc);
     if (pages > 0) PDPageRelease(PDDocAcquirePage(doc.m_pdDoc, pages - 1));
   HANDLER
-    code = ERRORCODE;
-    GetHostErrorText(reason);
+    error = CaughtHostError();
   END_HANDLER
   // A page count above the pages there are (the tree's own count is wrong) does not keep the file from
   // being rewritten.
-  return code == pdErrBadPageIndex ? 0 : code;
+  if (error.code == pdErrBadPageIndex) error.Clear();
+  return error;
 }
 
 bool IsReadOnly(const CStringW& path) {
@@ -118,11 +98,11 @@ bool IsReadOnly(const CStringW& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
-CString SaveFailureMessage(const CStringW& path) {
+CString SaveFailureMessage(const CStringW& path, const CHostError& error) {
   if (IsReadOnly(path)) return CString(kCannotSave) + " The file is read-only.";
   const int slash = path.ReverseFind(u'\\');
   if (slash > 0 && IsReadOnly(path.Left(slash))) return CString(kCannotSave) + " Its folder cannot be written.";
-  return kCannotSave;
+  return WithReason(kCannotSave, error.text);
 }
 
 // What the document logged about the failure (an unreadable stored password, for instance).
@@ -155,12 +135,12 @@ bool ProtectFile(const CStringW& path, int number, CProblemDescriptionArray& pro
   try {
     CAcrobatDoc doc;
     if (!doc.OpenW(path)) {
-      problems.Add(CProblemDescription(OpenFailureMessage(path), CString(path), number, false));
+      problems.Add(CProblemDescription(OpenFailureMessage(path, doc.GetLastOpenError()), CString(path), number, false));
       return false;
     }
-    CString treeReason;
-    if (const ASErrorCode treeError = PageTreeErrorOf(doc, treeReason)) {
-      problems.Add(CProblemDescription(ReadFailureMessage(treeError, treeReason), CString(path), number, false));
+    const CHostError treeError = PageTreeErrorOf(doc);
+    if (treeError.IsSet()) {
+      problems.Add(CProblemDescription(OpenFailureMessage(path, treeError), CString(path), number, false));
       return false;
     }
     if (WasRepaired(doc)) {
@@ -174,7 +154,7 @@ bool ProtectFile(const CStringW& path, int number, CProblemDescriptionArray& pro
     }
     step = Step::Save;
     if (!doc.SaveWithParamsW(path, false)) {
-      problems.Add(CProblemDescription(SaveFailureMessage(path), CString(path), number, true));
+      problems.Add(CProblemDescription(SaveFailureMessage(path, doc.GetLastSaveError()), CString(path), number, true));
       return false;
     }
     if (doc.IsSavedWithoutLinearization()) {

@@ -86,9 +86,8 @@ bool OutputFolder(CSequenceRunOptions& options, int variation, const CCabFile& o
 }
 
 void LogSaveFailure(CAcrobatDoc& doc, const CString& path) {
-  CString error;
-  GetHostErrorText(error);
-  LogWriteNameValue("File Saving Error:", error, 2);
+  // The save's own error: the permission requests below may raise and replace the host's current one.
+  LogWriteNameValue("File Saving Error:", doc.GetLastSaveError().text, 2);
   if (doc.PermRequestDoc(kPermModify) != 0)
     LogWriteNameValue("Warning", "Security permissions do not allow document modification", 3);
   if (doc.PermRequestDoc(kPermFullSave) != 0)

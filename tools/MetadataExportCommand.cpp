@@ -51,6 +51,9 @@ int ExportDocumentProperties(const CStringWArray& files, CTableReportWriter& wri
       CArray<CDocumentPropertyW> properties;
       if (doc.GetDocumentPropertiesW(properties)) {
         for (INT_PTR i = 0; i < properties.GetSize(); ++i) row.Add(Cell(properties[i].value, 100));
+      } else if (!doc.GetStructureProblem().IsEmpty()) {
+        // The file's row says why it has no values, as a file that does not open does.
+        for (INT_PTR i = 0; i < names.GetSize(); ++i) row.Add(Cell(doc.GetStructureProblem(), 100));
       }
     }
     writer.AddRow(row);

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstdio>
+#include <regex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFWriter.hh>
 
 namespace hosttest {
@@ -28,6 +31,70 @@ inline void WriteOnePagePdf(const std::string& path, const std::string& content,
     w.setR6EncryptionParameters(userPassword.c_str(), "owner", true, true, true, true, true, true, qpdf_r3p_full, true);
   }
   w.write();
+}
+
+// A one-page RC4 file whose encryption dictionary is wrong about its key: revision 2 (40-bit keys) with
+// /Length 128, while its strings and streams were encrypted with the 128-bit key of revision 3. Readers
+// follow the revision, so they decrypt it with the wrong key and its compressed page content does not
+// decode. Both passwords are empty: it opens with full access. `content` uses the font /F1 (Helvetica).
+inline std::string PdfWithWrongKeyLength(const std::string& content) {
+  QPDF q;
+  q.emptyPDF();
+  QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse(
+      "<< /Type /Page /MediaBox [0 0 300 200] /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 "
+      "/BaseFont /Helvetica >> >> >> >>"));
+  page.replaceKey("/Contents", q.newStream(content));
+  q.addPage(page, false);
+  auto write = [&](bool revision3) {
+    QPDFWriter w(q);
+    w.setOutputMemory();
+    w.setStaticID(true);
+    w.setObjectStreamMode(qpdf_o_disable);
+    if (revision3) {
+      w.setR3EncryptionParametersInsecure("", "", true, true, true, true, true, true, qpdf_r3p_full);
+    } else {
+      w.setR2EncryptionParametersInsecure("", "", true, true, true, true);
+    }
+    w.write();
+    std::shared_ptr<Buffer> bytes = w.getBufferSharedPointer();
+    return std::string(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize());
+  };
+  std::string file = write(true);
+  const std::string revision2 = write(false);
+  // The revision 2 dictionary's password values (same /ID, same /P) under the revision 3 file's key
+  // length; the hexadecimal strings have the same size, so no offset moves.
+  for (const char* key : {"/O", "/U", "/P", "/ID"}) {
+    const std::regex value(std::string(key) + " (<[0-9a-f]+>|-?[0-9]+|\\[<[0-9a-f]+><[0-9a-f]+>\\])");
+    std::smatch from, to;
+    if (!std::regex_search(revision2, from, value) || !std::regex_search(file, to, value) ||
+        from.length(1) != to.length(1)) {
+      throw std::runtime_error(std::string("unexpected ") + key + " in a written encryption dictionary");
+    }
+    if (std::string(key) == "/P" || std::string(key) == "/ID") {
+      if (from.str(1) != to.str(1)) throw std::runtime_error(std::string(key) + " differs between the revisions");
+      continue;
+    }
+    file.replace(static_cast<size_t>(to.position(1)), static_cast<size_t>(to.length(1)), from.str(1));
+  }
+  for (const auto& change : {std::make_pair("/R 3 ", "/R 2 "), std::make_pair("/V 2 ", "/V 1 ")}) {
+    const size_t at = file.find(change.first);
+    if (at == std::string::npos) throw std::runtime_error(std::string("no ") + change.first);
+    file.replace(at, 5, change.second);
+  }
+  return file;
+}
+
+// What QPDF itself says when it cannot read the file (repair allowed) and its pages; empty when it can.
+inline std::string QpdfReadFailure(const std::string& path) {
+  QPDF q;
+  q.setSuppressWarnings(true);
+  try {
+    q.processFile(path.c_str());
+    q.getAllPages();
+  } catch (const QPDFExc& e) {
+    return e.getMessageDetail();
+  }
+  return std::string();
 }
 
 // A file that QPDF reads (its cross-reference table is rebuilt) but whose trailer names no catalog.

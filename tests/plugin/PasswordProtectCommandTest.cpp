@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,13 @@
 #include "PasswordProtectAnswers.h"
 #include "PluginHost.h"
 #include "TempTree.h"
+#include "host/api/pdf/DocHandles.h"
 #include "host/ui/UiSession.h"
 #include "plugin/PasswordProtectCommand.h"
 #include "plugin/QuorvantaApp.h"
 #include "resources/SecurityDialogIds.h"
 #include "resources/resource.h"
+#include "tests/host/PdfFiles.h"
 
 namespace {
 
@@ -175,7 +178,10 @@ TEST_F(PasswordProtectCommandTest, BadInputsGetTheirProblemRecordsAndStayByteIde
   std::vector<Bad> bad = {
       {CopyPdf("qpdf_enc_aes_256.pdf", "in/b_protected.pdf"),
        "Cannot open input document. Document can be already password protected.", false},
-      {CopyPdf("damaged_truncated.pdf", "in/c_damaged.pdf"), "Cannot open input document. The file is damaged.", false},
+      {CopyPdf("damaged_truncated.pdf", "in/c_damaged.pdf"),
+       "Cannot open input document. The file is damaged and could not be repaired, or it is not a PDF file: " +
+           hosttest::QpdfReadFailure(qvtest::DataPath("pdf/damaged_truncated.pdf")) + ".",
+       false},
       {CopyPdf("damaged_broken_xref.pdf", "in/d_repairable.pdf"), "Cannot open input document. The file is damaged.",
        false},
       {m_tree.Linux("in/e_text.pdf"), "Cannot open input document. The file is not a PDF document.", false},
@@ -232,6 +238,59 @@ TEST_F(PasswordProtectCommandTest, BadInputsGetTheirProblemRecordsAndStayByteIde
   // No temporary file stays behind.
   for (const auto& entry : fs::recursive_directory_iterator(m_tree.Linux("in")))
     EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+}
+
+// Counts the host's document opens by file.
+struct OpenCounter : host::DocumentFileObserver {
+  OpenCounter() { host::SetDocumentFileObserver(this); }
+  ~OpenCounter() override { host::SetDocumentFileObserver(nullptr); }
+  void Opening(const std::string& linuxPath, const std::u16string&) override { ++opens[linuxPath]; }
+  void Closed(const std::string&) override {}
+  std::map<std::string, int> opens;
+};
+
+// A file that fails is opened once: its problem names the host's reason for the failed open or save,
+// kept by the document object, and the file keeps its bytes.
+TEST_F(PasswordProtectCommandTest, AFileThatFailsIsOpenedOnceAndItsProblemNamesTheHostsReason) {
+  m_tree.Write("in/cut.pdf", qvtest::ReadBytes(qvtest::DataPath("pdf/damaged_truncated.pdf")));
+  // An encryption dictionary wrong about its key length: the content decrypts to bytes that do not decode.
+  m_tree.Write("in/wrong-key.pdf", hosttest::PdfWithWrongKeyLength("BT /F1 24 Tf 20 100 Td (Hello) Tj ET"));
+  m_tree.Write("in/loop.pdf", hosttest::PdfWithPageTreeLoop());
+  const struct {
+    std::string name;
+    std::string message;  // the whole message, or its start when it ends with "object "
+  } cases[] = {
+      {"cut.pdf", "Cannot open input document. The file is damaged and could not be repaired, or it is not a PDF "
+                  "file: " + hosttest::QpdfReadFailure(m_tree.Linux("in/cut.pdf")) + "."},
+      {"wrong-key.pdf", "An error occured while trying to save the document. The document could not be saved: the "
+                        "content of page 1 cannot be decoded: error decoding stream data for object "},
+      {"loop.pdf", "Cannot open input document. The file is damaged. The page tree of the document contains a cycle."},
+  };
+  CStringWArray files;
+  std::vector<std::string> before;
+  for (const auto& c : cases) {
+    files.Add(CStringW(m_tree.WindowsW("in/" + c.name).c_str()));
+    before.push_back(m_tree.Read("in/" + c.name));
+  }
+  gPasswordProtectSettings.PasswordProtect = true;
+  gPasswordProtectSettings.Password = "pw";
+  CProblemDescriptionArray problems;
+  OpenCounter counter;
+  EXPECT_EQ(PasswordProtectFiles(files, problems, nullptr), 0);
+  ASSERT_EQ(problems.GetSize(), 3);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const std::string message = problems[i].m_message.GetString();
+    const std::string& expected = cases[i].message;
+    if (expected.size() > 7 && expected.compare(expected.size() - 7, 7, "object ") == 0) {
+      EXPECT_EQ(message.rfind(expected, 0), 0u) << message;
+    } else {
+      EXPECT_EQ(message, expected);
+    }
+    EXPECT_EQ(counter.opens[m_tree.Linux("in/" + cases[i].name)], 1);
+    EXPECT_EQ(m_tree.Read("in/" + cases[i].name), before[i]);
+  }
+  EXPECT_EQ(qvtest::Listing(m_tree.Linux("in")), (std::vector<std::string>{"cut.pdf", "loop.pdf", "wrong-key.pdf"}));
 }
 
 TEST_F(PasswordProtectCommandTest, ProblemRecordsNameTheFileItsNumberAndTheReason) {

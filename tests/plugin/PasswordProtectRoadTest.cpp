@@ -201,12 +201,19 @@ TEST_F(PasswordProtectRoadTest, HostProgramEndsARunOverDamagedFilesWithItsResult
     std::string reason;  // empty: protected
   };
   const std::string damaged = "Cannot open input document. The file is damaged.";
+  // A file the host could not read is named with QPDF's own words for it.
+  qvtest::TempTree probe;
+  auto unreadable = [&](const std::string& bytes) {
+    probe.Write("probe.pdf", bytes);
+    return "Cannot open input document. The file is damaged and could not be repaired, or it is not a PDF file: " +
+           hosttest::QpdfReadFailure(probe.Linux("probe.pdf")) + ".";
+  };
   const std::vector<File> files = {
       {"01-sound.pdf", sample, ""},
-      {"02-no-root.pdf", hosttest::kPdfWithoutRoot, damaged},
+      {"02-no-root.pdf", hosttest::kPdfWithoutRoot, unreadable(hosttest::kPdfWithoutRoot)},
       {"03-page-tree-loop.pdf", hosttest::PdfWithPageTreeLoop(), damaged + " The page tree of the document contains a cycle."},
       {"04-sound.pdf", qvtest::ReadBytes(kSamples + "/rl_outlines_labels.pdf"), ""},
-      {"05-truncated.pdf", truncated, damaged},
+      {"05-truncated.pdf", truncated, unreadable(truncated)},
       {"06-encrypted.pdf", tree.Read("locked.pdf"), "Cannot open input document. Document can be already password protected."},
       {"07-not-a-pdf.pdf", "plain text, not a PDF\n", "Cannot open input document. The file is not a PDF document."},
       {"08-no-pages.pdf", hosttest::PdfWithoutPages(), ""},

@@ -15,6 +15,7 @@
 #include "plugin/FinalActions.h"
 #include "plugin/SequenceInput.h"
 #include "platform/win/WinUiAnswers.h"
+#include "tests/host/PdfFiles.h"
 
 namespace {
 
@@ -162,6 +163,28 @@ TEST_F(SequenceOutput, AFailedSaveKeepsTheInputAndSkipsTheFinalAction) {
   // With the output written, or none asked for, the action runs.
   EXPECT_TRUE(ApplyFinalAction(*m_options, Win("in/report.pdf"), Win("done"), kFinalActionDelete, true));
   EXPECT_FALSE(m_tree.Exists("in/report.pdf"));
+}
+
+// A save the host refuses (the document's content decrypts to bytes that do not decode) is no output,
+// and the log names the host's reason.
+TEST_F(SequenceOutput, ASaveTheHostRefusesIsLoggedWithItsReason) {
+  const std::string bytes = hosttest::PdfWithWrongKeyLength("BT /F1 24 Tf 20 100 Td (Hello) Tj ET");
+  m_tree.Write("in/wrong-key.pdf", bytes);
+  m_tree.Write("stored/.keep", "");
+  CAcrobatDoc doc;
+  ASSERT_TRUE(doc.OpenW(CStringW(m_tree.WindowsW("in/wrong-key.pdf").c_str())));
+  ASCabPutInt(m_output, "FileVariation", 0);
+  SetFolder("stored");
+  EXPECT_FALSE(Save(doc, "in/wrong-key.pdf"));
+  EXPECT_EQ(doc.GetLastSaveError().code, pdErrCannotSave);
+  const std::vector<std::string> errors = LogLinesWith("File Saving Error:");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find(": The document could not be saved: the content of page 1 cannot be decoded: error "
+                           "decoding stream data for object "),
+            std::string::npos)
+      << errors[0];
+  EXPECT_TRUE(LogLinesWith("Output file has been").empty());
+  EXPECT_EQ(m_tree.Read("in/wrong-key.pdf"), bytes);
 }
 
 TEST_F(SequenceOutput, TemporaryCopiesAndTheSaveCommandsDestination) {

@@ -99,29 +99,36 @@ ASErrorCode QpdfErrorCode(const QPDFExc& e) {
   }
 }
 
-// The host error that matches the exception being handled.
-ASErrorCode CaughtErrorCode() {
+// The host error that matches the exception being handled, with the reason the exception gives.
+struct CaughtError {
+  ASErrorCode code;
+  std::string reason;
+};
+
+CaughtError CaughtErrorOf() {
   try {
     throw;
   } catch (const Error& e) {
-    return e.Code();
+    return {e.Code(), e.Reason()};
   } catch (const HostException& e) {  // raised by a plug-in callback or a nested host call
-    return e.code;
+    return {e.code, {}};
   } catch (const QPDFExc& e) {
-    return QpdfErrorCode(e);
+    return {QpdfErrorCode(e), ReasonOf(e)};
   } catch (const QPDFSystemError& e) {
     ASErrorCode code = ErrorFromErrno(e.getErrno());
-    return code == genErrNoError ? fileErrGeneral : code;
+    return {code == genErrNoError ? fileErrGeneral : code, ReasonOf(e)};
   } catch (const std::bad_alloc&) {
-    return genErrNoMemory;
+    return {genErrNoMemory, {}};
   } catch (const std::length_error&) {
-    return genErrNoMemory;
-  } catch (const std::invalid_argument&) {
-    return genErrBadParm;
-  } catch (const std::out_of_range&) {
-    return genErrBadParm;
+    return {genErrNoMemory, {}};
+  } catch (const std::invalid_argument& e) {
+    return {genErrBadParm, e.what()};
+  } catch (const std::out_of_range& e) {
+    return {genErrBadParm, e.what()};
+  } catch (const std::exception& e) {
+    return {genErrGeneral, e.what()};
   } catch (...) {
-    return genErrGeneral;
+    return {genErrGeneral, {}};
   }
 }
 
@@ -138,15 +145,34 @@ std::string ErrorText(ASErrorCode code) {
   return text;
 }
 
+std::string ErrorText(ASErrorCode code, const std::string& reason) {
+  std::string text = ErrorText(code);
+  if (reason.empty()) return text;
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  text += ": " + reason;
+  if (text.back() != '.') text += '.';
+  return text;
+}
+
 namespace api {
 
 void Raise() {
-  ASErrorCode code = CaughtErrorCode();
+  ASErrorCode code = genErrGeneral;
+  std::string reason;
+  try {
+    CaughtError caught = CaughtErrorOf();
+    code = caught.code;
+    reason = std::move(caught.reason);
+  } catch (const std::bad_alloc&) {
+    code = genErrNoMemory;  // no room even for the reason's words
+  }
   if (code == genErrNoError) code = genErrGeneral;  // a failure never reads as success
   CurrentError& current = State().current;
   current.code = code;
+  current.reason.clear();
   try {
-    current.text = ErrorText(code);
+    current.text = ErrorText(code, reason);
+    current.reason = std::move(reason);
   } catch (const std::bad_alloc&) {
     current.text.clear();  // the code is what counts; the text is there when memory allows
   }
@@ -187,7 +213,9 @@ ASErrorCode ASRegisterErrorString(ASInt32 severity, const char* errorString) {
 
 const char* ASGetErrorString(ASErrorCode errorCode, char* buffer, ASSize_t lenBuffer) {
   if (!buffer || lenBuffer == 0) return buffer;
-  std::string text = ErrorText(errorCode);
+  // The current error's own text tells why it happened; any other code answers its plain text.
+  const CurrentError& current = State().current;
+  std::string text = errorCode == current.code && !current.reason.empty() ? current.text : ErrorText(errorCode);
   size_t n = text.size();
   if (n > lenBuffer - 1) {
     n = lenBuffer - 1;

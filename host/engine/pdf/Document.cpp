@@ -39,8 +39,8 @@ void ReadSecurity(Document& doc) {
 
 std::shared_ptr<QPDF> ReadFile(const std::string& path, const std::string& password, bool repair) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) throw Error(pdErrFileNotFound);
-  if (!S_ISREG(st.st_mode)) throw Error(pdErrBadFile);
+  if (::stat(path.c_str(), &st) != 0) throw Error(pdErrFileNotFound, ErrnoText(errno));
+  if (!S_ISREG(st.st_mode)) throw Error(pdErrBadFile, "it is not a regular file");
   auto qpdf = std::make_shared<QPDF>();
   qpdf->setSuppressWarnings(true);
   qpdf->setAttemptRecovery(repair);

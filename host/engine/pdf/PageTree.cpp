@@ -1,6 +1,7 @@
 #include "host/engine/pdf/PageTree.h"
 
 #include <climits>
+#include <optional>
 #include <set>
 
 #include <qpdf/QPDF.hh>
@@ -24,7 +25,7 @@ class PageWalk {
   WalkGuard guard;
   std::vector<Level> path;
   long long declaredCount = -1;  // the root's /Count, when plausible
-  ASErrorCode failure = 0;       // what ended the walk before its last page
+  std::optional<Error> failure;  // what ended the walk before its last page
 };
 
 namespace {
@@ -196,7 +197,7 @@ void ReadOn(Document& doc, Enough enough) {
   while (doc.pageWalk && !enough()) {
     const std::shared_ptr<PageWalk> held = doc.pageWalk;  // alive while the walk drops itself at its end
     PageWalk& walk = *held;
-    if (walk.failure != 0) throw Error(walk.failure);
+    if (walk.failure) throw *walk.failure;
     try {
       if (doc.Qpdf().everCalledGetAllPages()) {
         ReadAll(doc);  // QPDF has read (and may have repaired) the tree meanwhile
@@ -207,17 +208,17 @@ void ReadOn(Document& doc, Enough enough) {
       try {
         ReadAll(doc);
       } catch (const Error& e) {
-        walk.failure = e.Code();
+        walk.failure = e;
         throw;
       }
     } catch (const Error& e) {
-      walk.failure = e.Code();
+      walk.failure = e;
       throw;
     } catch (const std::bad_alloc&) {
       throw;
-    } catch (const std::exception&) {
-      walk.failure = pdErrBadPageTree;
-      throw Error(pdErrBadPageTree);
+    } catch (const std::exception& e) {
+      walk.failure = Error(pdErrBadPageTree, ReasonOf(e));
+      throw *walk.failure;
     }
   }
 }

@@ -2,6 +2,7 @@
 // (code and text) is that failure's own afterwards, not what an earlier raise left behind.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -10,6 +11,7 @@
 
 #include "host/api/core/HostErrors.h"
 #include "host/api/pdf/DocHandles.h"
+#include "host/engine/core/Error.h"
 #include "platform/win/WinGdi.h"
 #include "tests/host/PdfFiles.h"
 #include "tests/host/api/PdfSupport.h"
@@ -167,7 +169,7 @@ TEST(HostErrors, EachFailureRecordsItsOwnCodeAndText) {
       EXPECT_EQ(ASGetErrorCode(), c.code);
       EXPECT_EQ(ASGetExceptionErrorCode(), c.code);
       const std::string text = ErrorString(ASGetErrorCode());
-      EXPECT_EQ(text, host::ErrorText(c.code));
+      EXPECT_EQ(text, host::ErrorText(c.code, host::LastError().reason));
       EXPECT_EQ(host::LastError().text, text);
       EXPECT_EQ(text.find("unknown error"), std::string::npos) << text;
       EXPECT_EQ(codeOfText.emplace(text, c.code).first->second, c.code) << text;
@@ -175,6 +177,47 @@ TEST(HostErrors, EachFailureRecordsItsOwnCodeAndText) {
     // A failed open leaves no half-open document behind.
     EXPECT_EQ(host::LiveDocumentCount(), documents);
   }
+}
+
+// A failure that knows why keeps its reason in the error's text, and only there: the code is the one
+// callers compare, another code's text stays plain, and the next failure without a reason reads plain.
+TEST(HostErrors, AFailureKeepsItsReasonInTheTextOfItsCode) {
+  Scene scene;
+  scene.tree.Write("cut.pdf", qvtest::ReadBytes(qvtest::DataPath("pdf/damaged_truncated.pdf")));
+  const std::string qpdfSays = hosttest::QpdfReadFailure(scene.tree.Linux("cut.pdf"));
+  ASSERT_FALSE(qpdfSays.empty());
+  hosttest::WriteOnePagePdf(scene.tree.Linux("in.pdf"), "0 0 m 9 9 l S");
+  scene.tree.Write("ro/keep.txt", "x");
+  ::chmod(scene.tree.Linux("ro").c_str(), 0555);
+  auto save = [&](const std::string& relative) {
+    Path out(scene.tree.WindowsW(relative));
+    PDDocSave(scene.doc, PDSaveFull, out.name, nullptr, nullptr, nullptr);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> call;
+    ASErrorCode code;
+    std::string text;
+  } cases[] = {
+      {"open a damaged file", [&] { scene.Open("cut.pdf"); }, pdErrBadFile,
+       "The file is damaged and could not be repaired, or it is not a PDF file: " + qpdfSays + "."},
+      {"save into a folder that does not exist", [&] { save("missing/out.pdf"); }, pdErrCannotSave,
+       "The document could not be saved: the target folder cannot be reached (" + host::ErrnoText(ENOENT) + ")."},
+      {"save into a read-only folder", [&] { save("ro/out.pdf"); }, pdErrCannotSave,
+       "The document could not be saved: the target folder is read-only."},
+  };
+  scene.Open("in.pdf");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(HostErrorOf(c.call), c.code);
+    EXPECT_EQ(ASGetExceptionErrorCode(), c.code);
+    EXPECT_EQ(ErrorString(c.code), c.text);
+    EXPECT_EQ(ErrorString(genErrGeneral), host::ErrorText(genErrGeneral));
+    // The same code raised again without a reason: the old one is gone.
+    EXPECT_EQ(HostErrorOf([&] { ASRaise(c.code); }), c.code);
+    EXPECT_EQ(ErrorString(c.code), host::ErrorText(c.code));
+  }
+  ::chmod(scene.tree.Linux("ro").c_str(), 0755);
 }
 
 }  // namespace

@@ -181,13 +181,18 @@ TEST(EngineVerifiedSave, AWriteThatFailsEitherWayLeavesTheTargetAsItWas) {
     small.rlim_cur = 100;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     ASErrorCode code = 0;
+    std::string reason;
     try {
       pdf::SaveDocument(doc, tree.Linux("out.pdf"), options);
     } catch (const host::Error& e) {
       code = e.Code();
+      reason = e.Reason();
     }
     ::setrlimit(RLIMIT_FSIZE, &before);
     EXPECT_EQ(code, pdErrCannotSave);
+    // QPDF leaves the short write unreported: the read-back finds the file cut and says what QPDF saw.
+    EXPECT_EQ(reason.rfind("the written file does not open: ", 0), 0u) << reason;
+    EXPECT_GT(reason.size(), std::string("the written file does not open: ").size()) << reason;
     EXPECT_EQ(tree.Read("out.pdf"), "the old target");
     EXPECT_EQ(qvtest::Listing(tree.Path()), (std::vector<std::string>{"in.pdf", "out.pdf"}));
     EXPECT_EQ(doc.path, tree.Linux("in.pdf"));
@@ -259,6 +264,85 @@ TEST(EngineVerifiedSave, ReadBackRefusesWrongPagesPasswordsAndDamage) {
   tree.Write("cut.pdf", written.substr(0, written.size() - 40));
   EXPECT_FALSE(pdf::ReadsBackAs(doc, tree.Linux("cut.pdf"), 1));
   EXPECT_FALSE(pdf::ReadsBackAs(doc, tree.Linux("missing.pdf"), 1));
+}
+
+// The error a save throws; code 0 when it saves.
+host::Error SaveError(pdf::Document& doc, const std::string& target, const pdf::SaveOptions& options) {
+  try {
+    pdf::SaveDocument(doc, target, options);
+  } catch (const host::Error& e) {
+    return e;
+  }
+  return host::Error(0);
+}
+
+// A file whose encryption dictionary is wrong about its key length is decrypted with a wrong key, and
+// QPDF would write its undecodable content again, encrypted as before: the save is refused with the
+// reason before anything is written, in place and to another file.
+TEST(EngineVerifiedSave, ContentThatDoesNotDecodeIsRefusedBeforeAnythingIsWritten) {
+  qvtest::TempTree tree;
+  const std::string bytes = hosttest::PdfWithWrongKeyLength("BT /F1 24 Tf 20 100 Td (Hello key) Tj ET");
+  tree.Write("in.pdf", bytes);
+  // What the independent tools make of it: qpdf cannot decode the content and poppler finds no text.
+  const qvtest::ProgramRun check = qvtest::RunProgram({"qpdf", "--check", tree.Linux("in.pdf")});
+  EXPECT_NE(check.exitCode, 0) << check.output;
+  EXPECT_NE(check.output.find("error decoding stream data for object"), std::string::npos) << check.output;
+  const qvtest::ProgramRun text = qvtest::RunProgram({"pdftotext", tree.Linux("in.pdf"), "-"});
+  EXPECT_EQ(text.output.find("Hello"), std::string::npos) << text.output;
+
+  pdf::Document doc;
+  Open(doc, tree.Linux("in.pdf"));
+  ASSERT_TRUE(doc.security.encrypted);
+  ASSERT_TRUE(doc.security.ownerAccess);
+  pdf::SetEncryption(doc, Aes256("open"));
+  for (const std::string target : {"in.pdf", "out.pdf"}) {
+    SCOPED_TRACE(target);
+    for (bool linearize : {true, false}) {
+      pdf::SaveOptions options;
+      options.linearize = linearize;
+      const host::Error error = SaveError(doc, tree.Linux(target), options);
+      EXPECT_EQ(error.Code(), pdErrCannotSave);
+      EXPECT_EQ(error.Reason().rfind("the content of page 1 cannot be decoded: error decoding stream data for object ", 0), 0u)
+          << error.Reason();
+      EXPECT_EQ(tree.Read("in.pdf"), bytes);
+      EXPECT_EQ(qvtest::Listing(tree.Path()), std::vector<std::string>{"in.pdf"});
+      EXPECT_EQ(doc.path, tree.Linux("in.pdf"));
+    }
+  }
+}
+
+// The read-back compares the decoded content of the first and the last page with the document's: a
+// written file whose content differs there is no save of this document.
+TEST(EngineVerifiedSave, ReadBackComparesTheContentOfTheFirstAndTheLastPage) {
+  qvtest::TempTree tree;
+  {
+    QPDF q;
+    q.emptyPDF();
+    for (int i = 0; i < 3; ++i) {
+      QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 99 99] >>"));
+      page.replaceKey("/Contents", q.newStream("0 0 m " + std::to_string(10 * (i + 1)) + " 9 l S"));
+      q.addPage(page, false);
+    }
+    const std::string path = tree.Linux("in.pdf");  // the writer keeps the pointer
+    QPDFWriter w(q, path.c_str());
+    w.setCompressStreams(false);
+    w.write();
+  }
+  pdf::Document doc;
+  Open(doc, tree.Linux("in.pdf"));
+  pdf::SaveOptions copy;
+  copy.copy = true;
+  pdf::SaveDocument(doc, tree.Linux("out.pdf"), copy);
+  EXPECT_NE(tree.Read("out.pdf").find("/FlateDecode"), std::string::npos);  // compressed: raw bytes differ
+  EXPECT_TRUE(pdf::ReadsBackAs(doc, tree.Linux("out.pdf"), 3));
+  for (size_t changed : {0u, 2u}) {
+    SCOPED_TRACE(changed);
+    pdf::Document other;
+    Open(other, tree.Linux("in.pdf"));
+    QPDFPageObjectHelper(pdf::Pages(other)[changed]).getPageContents().front().replaceStreamData(
+        "0 0 m 5 5 l S", QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    EXPECT_FALSE(pdf::ReadsBackAs(other, tree.Linux("out.pdf"), 3));
+  }
 }
 
 }  // namespace
