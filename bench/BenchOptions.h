@@ -1,5 +1,6 @@
 // The command line of a bench program, read the same way in each: "--help" prints the usage, "--NAME N"
-// sets a count (a positive number), anything else starting with "-" is a mistake, the rest are inputs.
+// sets a count (a positive number), "--NAME TEXT" a text option, anything else starting with "-" is a
+// mistake, the rest are inputs.
 #pragma once
 
 #include <cstdlib>
@@ -15,6 +16,9 @@ class BenchOptions {
   // A count option with its default; the value is written by Parse.
   void Count(const std::string& name, int* value) { m_counts[name] = value; }
 
+  // A text option (a path); the value is written by Parse.
+  void Text(const std::string& name, std::string* value) { m_texts[name] = value; }
+
   // -1: go on with the inputs read; otherwise the exit code: 0 after --help, 2 after a mistake.
   int Parse(int argc, char** argv, std::vector<std::string>& inputs) const {
     for (int i = 1; i < argc; ++i) {
@@ -25,6 +29,12 @@ class BenchOptions {
       }
       if (arg.empty() || arg[0] != '-') {
         inputs.push_back(arg);
+        continue;
+      }
+      auto text = m_texts.find(arg);
+      if (text != m_texts.end()) {
+        if (i + 1 >= argc || argv[i + 1][0] == '\0') return Mistake(arg + " needs a value");
+        *text->second = argv[++i];
         continue;
       }
       auto count = m_counts.find(arg);
@@ -47,4 +57,5 @@ class BenchOptions {
 
   std::string m_usage;
   std::map<std::string, int*> m_counts;
+  std::map<std::string, std::string*> m_texts;
 };

@@ -1,5 +1,5 @@
-// What the bench programs that time whole runs against a peer program started once per file share:
-// timing, other programs, and writable numbered copies of inputs.
+// What the bench programs that time whole runs against a peer share: rounds with the sides interleaved,
+// other programs, and writable numbered copies of inputs.
 #pragma once
 
 #include <cstdio>
@@ -26,4 +26,45 @@ inline std::vector<std::string> MakeCopies(const std::vector<std::string>& input
     copies.push_back(target.string());
   }
   return copies;
+}
+
+// Runs `rounds` rounds of every side of `comparison`. `run(side, round)` does one whole run of a side
+// and answers its time in milliseconds (what it prepares before its clock starts is not counted), or a
+// negative number when it failed, which ends the rounds with false. The order of the sides turns round
+// from one round to the next, so that no side always runs first, on a colder cache or a quieter machine.
+template <class Run>
+bool RunRounds(RunComparison& comparison, int rounds, Run run) {
+  const size_t sides = comparison.Sides();
+  for (int round = 0; round < rounds; ++round) {
+    std::vector<double> ms(sides, 0);
+    for (size_t k = 0; k < sides; ++k) {
+      const size_t side = round % 2 ? sides - 1 - k : k;
+      ms[side] = run(side, round);
+      if (ms[side] < 0) return false;
+    }
+    comparison.AddRound(ms);
+  }
+  return true;
+}
+
+// One whole run of a side over `files`, each file timed; `work(file)` answers false when it failed, which
+// ends the run with a negative time.
+template <class File, class Work>
+double TimeEachFile(RunComparison& comparison, size_t side, const std::vector<File>& files, Work work) {
+  const BenchClock::time_point start = BenchClock::now();
+  for (const File& file : files) {
+    const BenchClock::time_point t0 = BenchClock::now();
+    if (!work(file)) return -1;
+    comparison.AddFileTime(side, Ms(t0, BenchClock::now()));
+  }
+  return Ms(start, BenchClock::now());
+}
+
+// The time `work` takes, in milliseconds; negative when it answers false.
+template <class Work>
+double TimeMs(Work work) {
+  const BenchClock::time_point start = BenchClock::now();
+  const bool ok = work();
+  const double ms = Ms(start, BenchClock::now());
+  return ok ? ms : -1;
 }

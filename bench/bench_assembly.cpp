@@ -1,22 +1,18 @@
 // Page assembly against qpdf: merges N real PDFs (default 200) into one document through the merge
 // operation (each file opened once, appended, closed; bookmarks, links, fields renamed per input and named
-// destinations carried)
-// beside `qpdf --empty --pages f1 f2 ... -- out.pdf`, and splits a P-page document (default 500, made by
-// qpdf from the inputs) into one file per page through the split operation beside `qpdf --split-pages`. Prints, per task, the ratio of
-// the best whole runs and the ratio of the medians over the rounds.
+// destinations carried) beside `qpdf --empty --pages f1 f2 ... -- out.pdf`, and splits a document into one
+// file per page through the split operation (each output saved linearized and read back, as every save of
+// a new document is) beside `qpdf --split-pages --linearize` and plain `qpdf --split-pages`, started as a
+// shell starts them. The headline of each task is the ratio of the whole runs, over rounds that
+// interleave the sides.
 //
-//   bench_assembly [--files N] [--pages P] [--rounds R] [file.pdf | folder ...]
+//   bench_assembly [--files N] [--pages P] [--rounds R] [--split FILE] [file.pdf | folder ...]
 //
-// Defaults: 200 files, 500 pages, 3 rounds, inputs the unencrypted, undamaged PDFs of tests/data/pdf.
-#include <dirent.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
+// The split's input is FILE (a real document, such as build/corpus/split.pdf that bench/make-corpus.sh
+// links), else a P-page document made by qpdf from the merged inputs. Defaults: 200 files, 500 pages,
+// 3 rounds, inputs the unencrypted, undamaged PDFs of tests/data/pdf.
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -74,11 +70,12 @@ bool Merge(const std::vector<std::string>& files, const std::string& output) {
 
 // The split road as a user runs it: one output group per page, links into the other outputs made
 // remote, each output saved as the split saves it.
-bool Split(const std::string& input, const fs::path& folder) {
+bool Split(const std::string& input, const fs::path& folder, int& pages) {
   CAcrobatDoc source;
   if (!source.OpenW(WindowsPath(input))) return false;
   CGroupOfPageRangesArray groups;
-  for (int i = 0; i < source.GetNumPages(); ++i) {
+  pages = source.GetNumPages();
+  for (int i = 0; i < pages; ++i) {
     CGroupOfPageRanges group;
     group.AddRange(i, 1, 0);
     group.Filename = WindowsPath((folder / ("page-" + std::to_string(i + 1) + ".pdf")).string());
@@ -89,35 +86,24 @@ bool Split(const std::string& input, const fs::path& folder) {
   return source.SplitByGroups(groups, settings);
 }
 
-template <class Work>
-std::vector<double> TimeRounds(int rounds, Work work) {
-  std::vector<double> times;
-  for (int r = 0; r < rounds; ++r) {
-    const auto start = BenchClock::now();
-    if (!work()) return {};
-    times.push_back(MicrosecondsSince(start) / 1000.0);
-  }
-  return times;
-}
-
-void Report(const std::string& task, const std::vector<double>& ours, const std::vector<double>& peer) {
-  const double bestOurs = *std::min_element(ours.begin(), ours.end());
-  const double bestPeer = *std::min_element(peer.begin(), peer.end());
-  std::printf("%s: ours %.0f ms, qpdf %.0f ms (best); whole-run ratio %.2f, median ratio %.2f\n", task.c_str(),
-              bestOurs, bestPeer, bestOurs / bestPeer, Median(ours) / Median(peer));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::cout.imbue(std::locale::classic());
   int files = 200, pages = 500, rounds = 3;
-  BenchOptions options("bench_assembly [--files N] [--pages P] [--rounds R] [file.pdf | folder ...]\n");
+  std::vector<std::string> given;
+  std::string splitInput;
+  BenchOptions options("bench_assembly [--files N] [--pages P] [--rounds R] [--split FILE] [file.pdf | folder ...]\n");
   options.Count("--files", &files);
   options.Count("--pages", &pages);
   options.Count("--rounds", &rounds);
-  std::vector<std::string> given;
+  options.Text("--split", &splitInput);
   const int parsed = options.Parse(argc, argv, given);
   if (parsed >= 0) return parsed;
+  if (!splitInput.empty() && !fs::is_regular_file(splitInput)) {
+    std::cerr << "not a file: " << splitInput << "\n";
+    return 2;
+  }
   std::vector<std::string> inputs;
   for (const std::string& path : given) CollectPdfFiles(path, inputs);
   if (given.empty()) inputs = DefaultInputs();
@@ -135,39 +121,54 @@ int main(int argc, char** argv) {
   qpdfMerge.insert(qpdfMerge.end(), copies.begin(), copies.end());
   qpdfMerge.push_back("--");
   qpdfMerge.push_back((work / "qpdf-merged.pdf").string());
-  const std::vector<double> mergeOurs = TimeRounds(rounds, [&] { return Merge(copies, (work / "merged.pdf").string()); });
-  const std::vector<double> mergePeer = TimeRounds(rounds, [&] { return RunProgram(qpdfMerge) == 0; });
-  if (mergeOurs.empty() || mergePeer.empty()) {
+  RunComparison merge({"merge", "qpdf --empty --pages"});
+  const bool merged = RunRounds(merge, rounds, [&](size_t side, int) {
+    if (side == 0) return TimeMs([&] { return Merge(copies, (work / "merged.pdf").string()); });
+    return TimeMs([&] { return RunProgram(qpdfMerge) == 0; });
+  });
+  if (!merged) {
     std::cerr << "merge failed\n";
     return 1;
   }
-  Report("merge of " + std::to_string(files) + " files", mergeOurs, mergePeer);
+  std::cout << merge.Report("merge of " + std::to_string(files) + " files");
 
-  // The split's input: the merged pages, four times over, cut to the page count.
-  const std::string merged = (work / "qpdf-merged.pdf").string();
-  const std::string four = (work / "four.pdf").string();
-  const std::string big = (work / "big.pdf").string();
-  const int made = RunProgram({"qpdf", "--empty", "--pages", merged, merged, merged, merged, "--", four});
-  const int cut = RunProgram({"qpdf", "--empty", "--pages", four, "1-" + std::to_string(pages), "--", big});
-  if ((made != 0 && made != 3) || (cut != 0 && cut != 3)) {
-    std::cerr << "cannot make a " << pages << "-page input (too few pages in the inputs?)\n";
-    return 1;
+  std::string big = splitInput;
+  if (big.empty()) {
+    // The merged pages, four times over, cut to the page count.
+    const std::string mergedFile = (work / "qpdf-merged.pdf").string();
+    const std::string four = (work / "four.pdf").string();
+    big = (work / "big.pdf").string();
+    const int made = RunProgram({"qpdf", "--empty", "--pages", mergedFile, mergedFile, mergedFile, mergedFile, "--", four});
+    const int cut = RunProgram({"qpdf", "--empty", "--pages", four, "1-" + std::to_string(pages), "--", big});
+    if ((made != 0 && made != 3) || (cut != 0 && cut != 3)) {
+      std::cerr << "cannot make a " << pages << "-page input (too few pages in the inputs?)\n";
+      return 1;
+    }
   }
-  const std::vector<double> splitOurs = TimeRounds(rounds, [&] {
-    fs::remove_all(work / "ours");
-    fs::create_directories(work / "ours");
-    return Split(big, work / "ours");
+  // The split writes each output linearized, as every save of a new document does by default: beside
+  // qpdf's plain split, qpdf's linearized split does the same work.
+  RunComparison split({"split", "qpdf --split-pages --linearize", "qpdf --split-pages"});
+  int splitPages = 0;
+  const bool splitDone = RunRounds(split, rounds, [&](size_t side, int) {
+    const fs::path folder = work / ("side" + std::to_string(side));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    if (side == 0) return TimeMs([&] { return Split(big, folder, splitPages); });
+    std::vector<std::string> args = {"qpdf", "--split-pages", big, (folder / "page-%d.pdf").string()};
+    if (side == 1) args.insert(args.begin() + 2, "--linearize");
+    // qpdf answers 3 when it warned about the input.
+    return TimeMs([&] {
+      const int code = RunProgram(args);
+      return code == 0 || code == 3;
+    });
   });
-  const std::vector<double> splitPeer = TimeRounds(rounds, [&] {
-    fs::remove_all(work / "peer");
-    fs::create_directories(work / "peer");
-    return RunProgram({"qpdf", "--split-pages", big, (work / "peer" / "page-%d.pdf").string()}) == 0;
-  });
-  if (splitOurs.empty() || splitPeer.empty()) {
+  if (!splitDone) {
     std::cerr << "split failed\n";
     return 1;
   }
-  Report("split of " + std::to_string(pages) + " pages", splitOurs, splitPeer);
+  std::cout << split.Report("split of " + std::to_string(splitPages) + " pages (" + fs::path(big).filename().string() +
+                            ") into single pages",
+                            {"the split's outputs are linearized (the save flags of a new document)"});
   fs::remove_all(work);
   return 0;
 }

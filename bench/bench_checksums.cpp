@@ -3,13 +3,12 @@
 //
 //   bench_checksums [--files N] [--runs R] [FOLDER|FILE ...]   (default: the committed test PDFs)
 //
-// The inputs are copied to a temporary folder as N files (200), cycling through them. Prints the median
-// whole-run time of each side over R runs (7), the median per file, and the ratio; the target is at most
-// 1.2 times md5sum. Build it in a Release folder.
+// The inputs are copied to a temporary folder as N files (200), cycling through them. The headline is the
+// ratio of the whole runs, over R rounds (7) that interleave the two sides; the target is at most 1.2
+// times md5sum. Build it in a Release folder.
 #include <unistd.h>
 
 #include <filesystem>
-#include <iomanip>
 #include <iostream>
 #include <locale>
 #include <string>
@@ -50,27 +49,18 @@ int main(int argc, char** argv) {
   host::Extension extension;
   if (!StartPluginSession(extension)) return 1;
 
-  std::vector<double> ours, peer;
   int listed = 0;
-  for (int r = 0; r < runs; ++r) {
-    auto start = BenchClock::now();
-    if (!WriteFolderChecksumList(folder.c_str(), "pdf", list.c_str(), false, &listed)) {
-      std::cerr << "WriteFolderChecksumList failed\n";
-      return 1;
-    }
-    ours.push_back(Ms(start, BenchClock::now()));
-    start = BenchClock::now();
-    if (RunProgram(md5sum, (root / "md5sum.txt").string()) != 0) {
-      std::cerr << "md5sum failed\n";
-      return 1;
-    }
-    peer.push_back(Ms(start, BenchClock::now()));
-  }
-  const double a = Median(ours), b = Median(peer);
-  std::cout << std::fixed << std::setprecision(3) << listed << " files, " << runs << " runs\n"
-            << "WriteFolderChecksumList  median run " << a << " ms, per file " << a / listed * 1000 << " us\n"
-            << "md5sum                   median run " << b << " ms, per file " << b / listed * 1000 << " us\n"
-            << "ratio (ours / md5sum)    " << std::setprecision(2) << (b > 0 ? a / b : 0) << "\n";
+  RunComparison comparison({"WriteFolderChecksumList", "md5sum"});
+  const bool ran = RunRounds(comparison, runs, [&](size_t side, int) {
+    if (side == 0) return TimeMs([&] { return WriteFolderChecksumList(folder.c_str(), "pdf", list.c_str(), false, &listed); });
+    return TimeMs([&] { return RunProgram(md5sum, (root / "md5sum.txt").string()) == 0; });
+  });
   fs::remove_all(root);
+  if (!ran) {
+    std::cerr << "a checksum list failed\n";
+    return 1;
+  }
+  std::cout << comparison.Report("checksum list of " + std::to_string(listed) + " files",
+                                 {"target: md5sum / WriteFolderChecksumList at least 1/1.2 = 0.83x"});
   return 0;
 }

@@ -1,7 +1,8 @@
 // Parsing page content into elements against QPDF's own tokenizer on the same streams.
 //   bench_content [PATH...]   (folders or PDF files; default: the committed content fixtures)
-// Takes the content of up to 100 pages (repeating pages when there are fewer), then prints the
-// median time of tokenizing them with QPDFTokenizer alone and of parsing them into elements.
+// Takes the content of up to 100 pages (repeating pages when there are fewer); the headline is the ratio
+// of the whole runs (all pages tokenized with QPDFTokenizer alone, all parsed into elements), over 15
+// rounds that interleave the two.
 #include "host/engine/content/ContentParser.h"
 
 #include <qpdf/BufferInputSource.hh>
@@ -19,6 +20,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "bench/BenchRun.h"
 
 namespace {
 
@@ -81,11 +84,6 @@ size_t Tokenize(const std::string& data) {
   return n;
 }
 
-double Median(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
 double ThreadMs() {
   timespec ts;
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -103,6 +101,7 @@ double Time(F f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::cout.imbue(std::locale::classic());
   std::vector<PageData> pages;
   if (argc < 2) {
     Collect(QV_SOURCE_DIR "/tests/data/content", pages);
@@ -132,16 +131,13 @@ int main(int argc, char** argv) {
       elements += static_cast<size_t>(host::content::ContentParser::Parse(p.bytes, p.resources, cache)->Count());
     }
   };
-  // Rounds alternate between the two, so that a busy machine slows both alike.
-  std::vector<double> tokenizerTimes, parserTimes;
-  for (int round = 0; round < 15; ++round) {
-    tokenizerTimes.push_back(Time(tokenize));
-    parserTimes.push_back(Time(parse));
-  }
-  double tokenizer = Median(tokenizerTimes), parser = Median(parserTimes);
-  std::printf("%zu pages, %zu bytes, %zu tokens, %zu top-level elements\n", pages.size(), bytes, tokens, elements);
-  std::printf("QPDF tokenizer: %.2f ms CPU (median of 15)\n", tokenizer);
-  std::printf("content parser: %.2f ms CPU (median of 15)\n", parser);
-  std::printf("ratio parser/tokenizer: %.2f (target at most 1.5)\n", parser / tokenizer);
+  // Rounds interleave the two, so that a busy machine slows both alike; times are CPU times of the thread.
+  RunComparison comparison({"content parser", "QPDF tokenizer"});
+  RunRounds(comparison, 15, [&](size_t side, int) { return side == 0 ? Time(parse) : Time(tokenize); });
+  char sizes[160];
+  std::snprintf(sizes, sizeof sizes, "%zu pages, %zu bytes, %zu tokens, %zu top-level elements", pages.size(), bytes,
+                tokens, elements);
+  std::cout << comparison.Report("content of " + std::to_string(pages.size()) + " pages, CPU time",
+                                 {"target: tokenizer / parser at least 1/1.5 = 0.67x", sizes});
   return 0;
 }

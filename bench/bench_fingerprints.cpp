@@ -6,9 +6,10 @@
 // The inputs are copied to a temporary folder first (the fingerprints write their cache beside each file).
 // Default input: N generated text files (300) of 2,000 to 6,000 words from a fixed vocabulary, every third
 // one a near copy of an earlier file (one word in twenty changed).
-// Prints the per-file median and the whole-run time of: fingerprinting without the cache, fingerprinting
-// from the cache, and ssdeep's hash, with the ratios; then the near-duplicate grouping of all files
-// (GroupDuplicateFiles at 0.8) against hashing them all and comparing every pair with ssdeep (score 80).
+// The headlines are the ratios of the whole runs over all files, over R rounds (3) that interleave the
+// sides: fingerprinting without the cache, then from the cache, each against ssdeep's hash; then the
+// near-duplicate grouping of all files (GroupDuplicateFiles at 0.8) against hashing them all and
+// comparing every pair with ssdeep (score 80). Per-file medians beside them.
 // PDF files are fingerprinted too; bench_pdf_fingerprints plants near-duplicates among real PDF files.
 #include <fuzzy.h>
 #include <unistd.h>
@@ -18,7 +19,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iomanip>
 #include <iostream>
 #include <locale>
 #include <random>
@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "bench/BenchPluginSession.h"
-#include "bench/BenchTiming.h"
+#include "bench/BenchRun.h"
 #include "library/TextFingerprint.h"
 #include "platform/win/PathMap.h"
 
@@ -80,15 +80,6 @@ void CopyInputs(const std::vector<std::string>& inputs, const fs::path& folder) 
   }
 }
 
-void Row(const char* what, const std::vector<double>& times, const std::vector<double>& peer) {
-  std::cout << std::left << std::setw(34) << what << std::right << std::fixed << std::setprecision(1) << std::setw(10)
-            << Median(times) << " us median" << std::setw(12) << Sum(times) / 1000 << " ms whole run";
-  if (&times != &peer)
-    std::cout << "   ratio to ssdeep: median " << std::setprecision(2) << Median(times) / Median(peer) << ", whole run "
-              << Sum(times) / Sum(peer);
-  std::cout << "\n";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,55 +112,66 @@ int main(int argc, char** argv) {
   host::Extension extension;
   if (!StartPluginSession(extension)) return 1;
 
+  // One whole run of a side over every file: fingerprints (from the caches or not) or ssdeep hashes.
   int failed = 0;
-  CTextFingerprint::Settings().IgnoreCache = true;
-  const auto computed = TimePerFile(files, runs, [&](const std::string& f) {
-    CTextFingerprint fp;
-    if (!fp.BuildForFile(f.c_str(), false, nullptr, nullptr)) ++failed;
-  });
-  CTextFingerprint::Settings().IgnoreCache = false;
-  for (const auto& f : files) CTextFingerprint().BuildForFile(f.c_str(), false, nullptr, nullptr);  // writes the caches
-  const auto cached = TimePerFile(files, runs, [](const std::string& f) {
-    CTextFingerprint fp;
-    fp.BuildForFile(f.c_str(), false, nullptr, nullptr);
-  });
   std::vector<std::string> hashes(files.size());
-  size_t next = 0;
-  const auto ssdeep = TimePerFile(linuxFiles, runs, [&](const std::string& f) {
-    char hash[FUZZY_MAX_RESULT];
-    fuzzy_hash_filename(f.c_str(), hash);
-    hashes[next++ % hashes.size()] = hash;
-  });
-
-  std::cout << files.size() << " files, best of " << runs << " runs each";
-  if (failed) std::cout << " (" << failed / runs << " without a fingerprint)";
-  std::cout << "\n";
-  Row("fingerprint, no cache", computed, ssdeep);
-  Row("fingerprint, from the cache", cached, ssdeep);
-  Row("ssdeep hash", ssdeep, ssdeep);
+  auto wholeRun = [&](RunComparison& comparison, size_t side, bool ssdeep, bool cached) {
+    CTextFingerprint::Settings().IgnoreCache = !cached;
+    const Clock::time_point start = Clock::now();
+    for (size_t i = 0; i < files.size(); ++i) {
+      const Clock::time_point t0 = Clock::now();
+      if (ssdeep) {
+        char hash[FUZZY_MAX_RESULT];
+        fuzzy_hash_filename(linuxFiles[i].c_str(), hash);
+        hashes[i] = hash;
+      } else {
+        CTextFingerprint fp;
+        if (!fp.BuildForFile(files[i].c_str(), false, nullptr, nullptr) && !cached) ++failed;
+      }
+      comparison.AddFileTime(side, Ms(t0, Clock::now()));
+    }
+    CTextFingerprint::Settings().IgnoreCache = false;
+    return Ms(start, Clock::now());
+  };
+  RunComparison computed({"fingerprint, no cache", "ssdeep hash"});
+  RunRounds(computed, runs, [&](size_t side, int) { return wholeRun(computed, side, side == 1, false); });
+  for (const auto& f : files) CTextFingerprint().BuildForFile(f.c_str(), false, nullptr, nullptr);  // writes the caches
+  RunComparison cached({"fingerprint, from the cache", "ssdeep hash"});
+  RunRounds(cached, runs, [&](size_t side, int) { return wholeRun(cached, side, side == 1, true); });
+  const std::string described = std::to_string(files.size()) + " files" +
+                                (failed ? " (" + std::to_string(failed / runs) + " without a fingerprint)" : std::string());
+  std::cout << computed.Report("first fingerprints of " + described) << cached.Report("cached fingerprints of " + described);
 
   CStringArray paths;
   for (const auto& f : files) paths.Add(f.c_str());
   CMapStringToString duplicates;
   CStringArray errors;
-  CTextFingerprint::Settings().IgnoreCache = true;
-  auto start = Clock::now();
-  CTextFingerprint::GroupDuplicateFiles(paths, duplicates, 0.8, false, errors, nullptr, nullptr);
-  const double grouping = MicrosecondsSince(start) / 1000;
-  start = Clock::now();
   int pairs = 0;
-  for (size_t i = 0; i < linuxFiles.size(); ++i) {
-    char hash[FUZZY_MAX_RESULT];
-    fuzzy_hash_filename(linuxFiles[i].c_str(), hash);
-    hashes[i] = hash;
-  }
-  for (size_t i = 0; i < hashes.size(); ++i)
-    for (size_t j = i + 1; j < hashes.size(); ++j)
-      if (fuzzy_compare(hashes[i].c_str(), hashes[j].c_str()) >= 80) ++pairs;
-  const double peerGrouping = MicrosecondsSince(start) / 1000;
-  std::cout << std::fixed << std::setprecision(1) << "near-duplicate grouping: " << grouping << " ms ("
-            << duplicates.GetCount() - errors.GetSize() << " files matched), ssdeep all pairs: " << peerGrouping << " ms ("
-            << pairs << " pairs), ratio " << std::setprecision(2) << grouping / peerGrouping << "\n";
+  RunComparison grouping({"near-duplicate grouping", "ssdeep all pairs"});
+  RunRounds(grouping, runs, [&](size_t side, int) {
+    const Clock::time_point start = Clock::now();
+    if (side == 0) {
+      duplicates.RemoveAll();
+      errors.RemoveAll();
+      CTextFingerprint::Settings().IgnoreCache = true;
+      CTextFingerprint::GroupDuplicateFiles(paths, duplicates, 0.8, false, errors, nullptr, nullptr);
+      CTextFingerprint::Settings().IgnoreCache = false;
+      return Ms(start, Clock::now());
+    }
+    pairs = 0;
+    for (size_t i = 0; i < linuxFiles.size(); ++i) {
+      char hash[FUZZY_MAX_RESULT];
+      fuzzy_hash_filename(linuxFiles[i].c_str(), hash);
+      hashes[i] = hash;
+    }
+    for (size_t i = 0; i < hashes.size(); ++i)
+      for (size_t j = i + 1; j < hashes.size(); ++j)
+        if (fuzzy_compare(hashes[i].c_str(), hashes[j].c_str()) >= 80) ++pairs;
+    return Ms(start, Clock::now());
+  });
+  std::cout << grouping.Report("near-duplicate grouping at 0.8 of " + std::to_string(files.size()) + " files",
+                               {std::to_string(duplicates.GetCount() - errors.GetSize()) + " files matched; ssdeep pairs at 80: " +
+                                std::to_string(pairs)});
 
   std::error_code ec;
   fs::remove_all(folder, ec);

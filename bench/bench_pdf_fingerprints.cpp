@@ -9,11 +9,12 @@
 // the largest), all copied to a temporary folder. Every K-th original (5) gets a planted near-duplicate made by qpdf, the kinds in turn:
 // re-saved with object streams, last page removed, page 1 of the next original appended, every page
 // rotated by 90 degrees.
-// Prints per file (best of R runs, 3) the median and whole-run times of a first fingerprint (no cache
-// yet; the cache written), of a cached one and of pdftotext writing the text of the same file, side by
-// side with the ratios; then groups all files (GroupDuplicateFiles at 0.9, from the caches): the recall
-// on the planted pairs (a pair counts when both files end in one group), the planted pairs missed and
-// the pairs of originals grouped, with their set bits (large documents fill the 65,536-bit set).
+// The headlines are the ratios of the whole runs over every file, over R rounds (3) that interleave the
+// sides: a first fingerprint (no cache yet; the cache written) and a cached one, each against pdftotext
+// writing the text of the same file, with per-file medians beside them. Then it groups all files
+// (GroupDuplicateFiles at 0.9, from the caches) and prints the recall on the planted pairs (a pair counts
+// when both files end in one group), the planted pairs missed and the pairs of originals grouped, with
+// their set bits (large documents fill the 65,536-bit set).
 // Targets: a first fingerprint at least as fast as pdftotext, a cached one 20 times faster, recall 0.95.
 // Build it in a Release folder (scripts/run.sh makes build/release, or cmake -DCMAKE_BUILD_TYPE=Release).
 #include <sys/stat.h>
@@ -36,7 +37,7 @@
 #include "bench/BenchOptions.h"
 #include "bench/BenchPrograms.h"
 #include "bench/BenchPluginSession.h"
-#include "bench/BenchTiming.h"
+#include "bench/BenchRun.h"
 #include "bench/PdfFileList.h"
 #include "document/AcrobatDoc.h"
 #include "library/TextFingerprint.h"
@@ -188,20 +189,6 @@ int Find(std::vector<int>& parent, int x) {
   return x;
 }
 
-void Row(const char* what, const std::vector<double>& times) {
-  std::cout << "  " << std::left << std::setw(28) << what << std::right << std::fixed << std::setprecision(1)
-            << std::setw(10) << Median(times) / 1000 << " ms median" << std::setw(11) << Sum(times) / 1000
-            << " ms whole run\n";
-}
-
-void Ratio(const char* what, const std::vector<double>& peer, const std::vector<double>& ours, double target) {
-  const double median = Median(peer) / Median(ours);
-  const double whole = Sum(peer) / Sum(ours);
-  std::cout << "  " << std::left << std::setw(28) << what << std::right << std::fixed << std::setprecision(2)
-            << std::setw(10) << median << " median" << std::setw(14) << whole << " whole run   target "
-            << target << (std::min(median, whole) >= target ? " met\n" : " NOT met\n");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -223,6 +210,7 @@ int main(int argc, char** argv) {
   for (const std::string& input : inputs) CollectPdfFiles(input, given);
   if (inputs.empty()) given = DocumentationPdfs(static_cast<size_t>(count) / 4);
   std::vector<BenchFile> files;
+  std::vector<std::string> setup;  // printed after the headline
   for (const std::string& path : given) {
     if (files.size() >= static_cast<size_t>(count)) break;
     BenchFile f;
@@ -239,8 +227,10 @@ int main(int argc, char** argv) {
       f.name = fs::path(pdf).filename().string();
       files.push_back(f);
     }
-    std::cout << "typeset manual pages with groff in " << std::fixed << std::setprecision(1)
-              << MicrosecondsSince(start) / 1e6 << " s\n";
+    std::ostringstream typeset;
+    typeset << "typeset manual pages with groff in " << std::fixed << std::setprecision(1)
+            << MicrosecondsSince(start) / 1e6 << " s";
+    setup.push_back(typeset.str());
   }
   if (files.size() < 2) {
     std::cerr << "fewer than two PDF files to work on\n";
@@ -263,33 +253,47 @@ int main(int argc, char** argv) {
   std::vector<int> allPages;
   for (const BenchFile& f : files) allPages.push_back(f.pages);
   std::sort(allPages.begin(), allPages.end());
-  std::cout << files.size() << " files (" << originals << " originals, " << files.size() - originals
-            << " planted), pages: median " << allPages[allPages.size() / 2] << ", largest " << allPages.back()
-            << ", in all " << std::accumulate(allPages.begin(), allPages.end(), 0) << "\n";
+  std::ostringstream sizes;
+  sizes << files.size() << " files (" << originals << " originals, " << files.size() - originals
+        << " planted), pages: median " << allPages[allPages.size() / 2] << ", largest " << allPages.back()
+        << ", in all " << std::accumulate(allPages.begin(), allPages.end(), 0);
+  setup.insert(setup.begin(), sizes.str());
 
+  // Whole runs over every file: a first fingerprint (its cache removed before the clock starts), a cached
+  // one, pdftotext writing the file's text.
   int failed = 0;
-  const auto first = TimePerFile(files, runs, [&](const BenchFile& f) {
-    std::remove(CTextFingerprint::GetCachePath(f.linuxPath.c_str()).GetString());
-    CTextFingerprint fp;
-    if (!fp.BuildForFile(f.windowsPath.c_str(), false, nullptr, nullptr)) ++failed;
-  });
-  const auto cached = TimePerFile(files, runs, [](const BenchFile& f) {
-    CTextFingerprint fp;
-    fp.BuildForFile(f.windowsPath.c_str(), false, nullptr, nullptr);
-  });
   const std::string text = (folder / "text.txt").string();
-  const auto pdftotext =
-      TimePerFile(files, runs, [&](const BenchFile& f) { RunProgram({"pdftotext", "-q", f.linuxPath, text}); });
-
-  std::cout << "per file, best of " << runs << " runs";
-  if (failed) std::cout << " (" << failed / runs << " files without a fingerprint)";
-  std::cout << ":\n";
-  Row("fingerprint, first", first);
-  Row("fingerprint, cached", cached);
-  Row("pdftotext", pdftotext);
-  std::cout << "pdftotext time over ours (higher is faster):\n";
-  Ratio("first fingerprint", pdftotext, first, 1.0);
-  Ratio("cached fingerprint", pdftotext, cached, 20.0);
+  auto wholeRun = [&](RunComparison& comparison, size_t side, bool first) {
+    if (side == 0 && first) {
+      for (const BenchFile& f : files) std::remove(CTextFingerprint::GetCachePath(f.linuxPath.c_str()).GetString());
+    }
+    const BenchClock::time_point start = BenchClock::now();
+    for (const BenchFile& f : files) {
+      const BenchClock::time_point t0 = BenchClock::now();
+      if (side == 1) {
+        RunProgram({"pdftotext", "-q", f.linuxPath, text});
+      } else {
+        CTextFingerprint fp;
+        if (!fp.BuildForFile(f.windowsPath.c_str(), false, nullptr, nullptr) && first) ++failed;
+      }
+      comparison.AddFileTime(side, Ms(t0, BenchClock::now()));
+    }
+    return Ms(start, BenchClock::now());
+  };
+  RunComparison firstRuns({"fingerprint, first", "pdftotext"});
+  RunRounds(firstRuns, runs, [&](size_t side, int) { return wholeRun(firstRuns, side, true); });
+  RunComparison cachedRuns({"fingerprint, cached", "pdftotext"});
+  RunRounds(cachedRuns, runs, [&](size_t side, int) { return wholeRun(cachedRuns, side, false); });
+  auto target = [](const RunComparison& c, double goal) {
+    char line[96];
+    std::snprintf(line, sizeof line, "target %.0fx: %s", goal, c.WholeRunRatio(1).median >= goal ? "met" : "NOT met");
+    return std::string(line);
+  };
+  std::vector<std::string> firstNotes = {target(firstRuns, 1.0)};
+  if (failed) firstNotes.push_back(std::to_string(failed / runs) + " files without a fingerprint");
+  std::cout << firstRuns.Report("first text fingerprints", firstNotes)
+            << cachedRuns.Report("cached text fingerprints", {target(cachedRuns, 20.0)});
+  for (const std::string& line : setup) std::cout << line << "\n";
 
   CStringArray paths;
   for (const BenchFile& f : files) paths.Add(f.windowsPath.c_str());

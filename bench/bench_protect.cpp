@@ -2,11 +2,11 @@
 // command, in one run of the command as a user makes it (dialogs answered, AES-256, an open and a
 // permissions password, restricted permissions), the same files through `qpdf --encrypt` run once per
 // file, and through QPDF in this process doing the command's work (read, encrypt, write linearized
-// beside the file, rename over it). Prints the ratios of the whole runs first (what a user waits for),
-// then the per-file medians, then what reading each written file back before it replaces the input
-// costs (the host's check of every save) against the in-process write.
+// beside the file, rename over it). The headline is the ratio of the whole runs (what a user waits for),
+// over rounds that interleave the sides; per-file medians beside it, then what reading each written file
+// back before it replaces the input costs (the host's check of every save) against the in-process write.
 //
-//   bench_protect [--files N] [--rounds R] [--method M] [file.pdf ...]
+//   bench_protect [--files N] [--rounds R] [--method M] [file.pdf | folder ...]
 //
 // Method M is the settings file's encryption method: 3 AES-256 (the default), 2 AES-128.
 // Defaults: 200 files (at least 11, so that the command shows its monitor), 2 rounds, inputs the
@@ -36,6 +36,7 @@
 
 #include "bench/BenchOptions.h"
 #include "bench/BenchRun.h"
+#include "bench/PdfFileList.h"
 #include "host/engine/core/EventLoop.h"
 #include "host/api/core/Extension.h"
 #include "host/api/core/HostFacts.h"
@@ -191,7 +192,7 @@ int main(int argc, char** argv) {
   int rounds = 2;
   std::vector<std::string> inputs;
   int method = 3;
-  BenchOptions options("usage: bench_protect [--files N] [--rounds R] [--method 3|2] [file.pdf ...]\n");
+  BenchOptions options("usage: bench_protect [--files N] [--rounds R] [--method 3|2] [file.pdf | folder ...]\n");
   options.Count("--files", &count);
   options.Count("--rounds", &rounds);
   options.Count("--method", &method);
@@ -202,13 +203,10 @@ int main(int argc, char** argv) {
   }
   g_aes256 = method == 3;
   count = std::max(11, count);  // more than 10 files: the command shows its monitor
-  for (const std::string& input : inputs) {
-    if (!fs::is_regular_file(input)) {
-      std::cerr << "not a file: " << input << "\n";
-      return 2;
-    }
-  }
-  if (inputs.empty()) inputs = DefaultInputs();
+  std::vector<std::string> given;
+  given.swap(inputs);
+  for (const std::string& input : given) CollectPdfFiles(input, inputs);
+  if (given.empty()) inputs = DefaultInputs();
   if (inputs.empty()) {
     std::cerr << "no input PDFs\n";
     return 1;
@@ -226,64 +224,60 @@ int main(int argc, char** argv) {
   setenv("QV_PROTECT_KEY", (work / "home/keys/protect.key").c_str(), 1);
   if (!QvModuleStartup(nullptr, nullptr)) return 1;
 
-  // Rounds alternate the two sides, so that a change in the machine's load falls on both.
-  std::vector<double> commandMs;
-  std::vector<double> qpdfMs;
-  std::vector<double> inProcessMs;
-  std::vector<double> readBackMs;
-  double commandTotal = 0;
-  double qpdfTotal = 0;
-  double inProcessTotal = 0;
-  double readBackTotal = 0;
+  // Each round protects fresh copies on every side; the copies are made before the side's clock starts.
+  RunComparison comparison({"menu command", "qpdf --encrypt loop", "QPDF in-process"});
+  std::vector<double> readBackMs, inProcessMs;
   std::string closing;
   std::vector<std::string> forCommand;
-  for (int round = 0; round < rounds; ++round) {
-    const fs::path commandFolder = work / ("command" + std::to_string(round));
-    forCommand = MakeCopies(inputs, count, commandFolder);
-    const std::vector<std::string> forQpdf = MakeCopies(inputs, count, work / ("qpdf-in" + std::to_string(round)));
-    const fs::path qpdfOut = work / ("qpdf-out" + std::to_string(round));
-    fs::create_directories(qpdfOut);
-
-    std::vector<double> roundMs;
-    double roundTotal = 0;
-    if (!RunCommand(commandFolder, count, roundMs, roundTotal, closing)) return 1;
-    commandMs.insert(commandMs.end(), roundMs.begin(), roundMs.end());
-    commandTotal += roundTotal;
-
-    const Clock::time_point qpdfStart = Clock::now();
-    for (const std::string& in : forQpdf) {
-      const std::string out = (qpdfOut / fs::path(in).filename()).string();
-      const Clock::time_point t0 = Clock::now();
-      std::vector<std::string> args = {"qpdf", "--encrypt", kOpenPassword, kPermPassword, g_aes256 ? "256" : "128"};
-      if (!g_aes256) args.push_back("--use-aes=y");
-      args.insert(args.end(), {"--print=low", "--modify=form", "--extract=n", "--", in, out});
-      const int code = RunProgram(args);
-      qpdfMs.push_back(Ms(t0, Clock::now()));
-      if (code != 0 && code != 3) {
-        std::cerr << "qpdf failed on " << in << "\n";
-        return 1;
-      }
+  const bool ran = RunRounds(comparison, rounds, [&](size_t side, int round) -> double {
+    const std::string tag = std::to_string(round);
+    if (side == 0) {
+      if (round > 0) fs::remove_all(work / ("command" + std::to_string(round - 1)));
+      const fs::path folder = work / ("command" + tag);
+      forCommand = MakeCopies(inputs, count, folder);
+      std::vector<double> perFile;
+      double total = 0;
+      if (!RunCommand(folder, count, perFile, total, closing)) return -1;
+      for (double ms : perFile) comparison.AddFileTime(0, ms);
+      return total;
     }
-    qpdfTotal += Ms(qpdfStart, Clock::now());
-
-    const std::vector<std::string> forInProcess = MakeCopies(inputs, count, work / ("in-process" + std::to_string(round)));
-    const Clock::time_point inProcessStart = Clock::now();
-    for (const std::string& file : forInProcess) {
+    if (side == 1) {
+      const std::vector<std::string> forQpdf = MakeCopies(inputs, count, work / ("qpdf-in" + tag));
+      const fs::path out = work / ("qpdf-out" + tag);
+      fs::create_directories(out);
+      const double total = TimeEachFile(comparison, 1, forQpdf, [&](const std::string& in) {
+        std::vector<std::string> args = {"qpdf", "--encrypt", kOpenPassword, kPermPassword, g_aes256 ? "256" : "128"};
+        if (!g_aes256) args.push_back("--use-aes=y");
+        args.insert(args.end(), {"--print=low", "--modify=form", "--extract=n", "--", in, (out / fs::path(in).filename()).string()});
+        const int code = RunProgram(args);
+        if (code != 0 && code != 3) std::cerr << "qpdf failed on " << in << "\n";
+        return code == 0 || code == 3;
+      });
+      fs::remove_all(work / ("qpdf-in" + tag));
+      fs::remove_all(out);
+      return total;
+    }
+    const std::vector<std::string> forInProcess = MakeCopies(inputs, count, work / ("in-process" + tag));
+    const double total = TimeEachFile(comparison, 2, forInProcess, [&](const std::string& file) {
       const Clock::time_point t0 = Clock::now();
-      if (!ProtectInProcess(file)) return 1;
+      if (!ProtectInProcess(file)) return false;
       inProcessMs.push_back(Ms(t0, Clock::now()));
-    }
-    inProcessTotal += Ms(inProcessStart, Clock::now());
+      return true;
+    });
+    if (total < 0) return -1;
+    // The host's check of every save, timed apart against the in-process write.
     for (size_t i = 0; i < forInProcess.size(); ++i) {
       double ms = 0;
       if (!TimeReadBack(inputs[i % inputs.size()], forInProcess[i], ms)) {
         std::cerr << "does not read back: " << forInProcess[i] << "\n";
-        return 1;
+        return -1;
       }
       readBackMs.push_back(ms);
-      readBackTotal += ms;
     }
-  }
+    fs::remove_all(work / ("in-process" + tag));
+    return total;
+  });
+  if (!ran) return 1;
 
   // The outputs of the last round really are protected: each needs the open password and opens with it.
   int checked = 0;
@@ -296,43 +290,25 @@ int main(int argc, char** argv) {
     ++checked;
   }
 
-  const double commandMedian = Median(commandMs);
-  const double qpdfMedian = Median(qpdfMs);
-  const double inProcessMedian = Median(inProcessMs);
-  const double readBackMedian = Median(readBackMs);
   std::vector<double> readBackShares;
   for (size_t i = 0; i < readBackMs.size() && i < inProcessMs.size(); ++i)
     if (inProcessMs[i] > 0) readBackShares.push_back(100.0 * readBackMs[i] / inProcessMs[i]);
-  std::sort(readBackShares.begin(), readBackShares.end());
-  const double worstShare = readBackShares.empty() ? 0 : readBackShares.back();
-  std::ostringstream report;
-  report.imbue(std::locale::classic());
-  report.setf(std::ios::fixed);
-  report.precision(2);
-  report << "inputs: " << inputs.size() << " distinct PDFs, " << count << " files per run, " << rounds << " rounds\n"
-         << "command: " << closing << "\n"
-         << "outputs checked with qpdf: " << checked << " need the open password and open with it ("
-         << (g_aes256 ? "AES-256" : "AES-128") << ")\n"
-         << "whole runs, menu command:           " << commandTotal << " ms\n"
-         << "whole loops, qpdf --encrypt:        " << qpdfTotal << " ms\n"
-         << "whole loops, QPDF in-process:       " << inProcessTotal << " ms (read, encrypt, write linearized, rename)\n"
-         << "ratio of the whole runs (command / qpdf): " << (qpdfTotal > 0 ? commandTotal / qpdfTotal : 0) << "x\n"
-         << "ratio of the whole runs (command / QPDF in-process): "
-         << (inProcessTotal > 0 ? commandTotal / inProcessTotal : 0) << "x\n"
-         << "per-file median, menu command:      " << commandMedian << " ms (" << commandMs.size() << " files)\n"
-         << "per-file median, qpdf --encrypt:    " << qpdfMedian << " ms (" << qpdfMs.size() << " files)\n"
-         << "per-file median, QPDF in-process:   " << inProcessMedian << " ms\n"
-         << "ratio of the medians (command / qpdf): " << (qpdfMedian > 0 ? commandMedian / qpdfMedian : 0) << "x\n"
-         << "ratio of the medians (command / QPDF in-process): "
-         << (inProcessMedian > 0 ? commandMedian / inProcessMedian : 0) << "x\n"
-         << "read-back check of each save:       " << readBackTotal << " ms in all, median " << readBackMedian
-         << " ms per file\n"
-         << "read-back check / in-process write: " << (inProcessTotal > 0 ? 100.0 * readBackTotal / inProcessTotal : 0)
-         << "% of the whole loop, median " << Median(readBackShares) << "% per file, at most " << worstShare
-         << "% for one file\n"
-         << "read-back check / menu command:     " << (commandTotal > 0 ? 100.0 * readBackTotal / commandTotal : 0)
-         << "% of the whole run\n";
-  std::cout << report.str();
+  const double readBackTotal = Sum(readBackMs), inProcessTotal = Sum(inProcessMs);
+  char line[256];
+  std::vector<std::string> notes = {"command: " + closing,
+                                    "outputs checked with qpdf: " + std::to_string(checked) +
+                                        " need the open password and open with it (" +
+                                        (g_aes256 ? "AES-256" : "AES-128") + ")"};
+  std::snprintf(line, sizeof line,
+                "read-back check of each save: %.1f ms in all, median %.3f ms per file; %.1f%% of the in-process "
+                "writes, median %.1f%% per file, at most %.1f%%",
+                readBackTotal, Median(readBackMs), inProcessTotal > 0 ? 100.0 * readBackTotal / inProcessTotal : 0,
+                Median(readBackShares),
+                readBackShares.empty() ? 0 : *std::max_element(readBackShares.begin(), readBackShares.end()));
+  notes.push_back(line);
+  std::cout << comparison.Report("password protection of " + std::to_string(count) + " files (" +
+                                     std::to_string(inputs.size()) + " distinct), " + std::to_string(rounds) + " rounds",
+                                 notes);
 
   QvModuleExit();
   std::error_code ignored;

@@ -1,18 +1,16 @@
-// Renames N real PDFs (default 500) by the text of a page area, as the rename command does for each row of
-// its review grid (the proposal read from the document, then the rename), and reads the same area of the
-// same files with a loop of `pdftotext -f 1 -l 1 -x -y -W -H`, one run per file. Prints the ratio of the
-// whole runs first, then the per-file medians.
+// Renames real PDFs by the text of a page area, as the rename command does for each row of its review grid
+// (the proposal read from the document, then the rename), and reads the same area of the same files with
+// a loop of `pdftotext -f 1 -l 1 -x -y -W -H`, one run per file (reading alone, no renaming). The headline
+// is the ratio of the whole runs, over rounds that interleave the two sides; per-file medians beside it.
 //
-//   bench_rename [--files N] [--rounds R] [file.pdf ...]
+//   bench_rename [--files N] [--rounds R] [file.pdf | folder ...]
 //
-// Defaults: 500 files, 2 rounds, inputs the unencrypted, undamaged PDFs of tests/data/pdf. The area is the
-// top-left 400 x 150 points of page 1.
-#include <spawn.h>
+// Defaults: each given file once (N files, cycling through them, with --files), 3 rounds; without inputs
+// 500 files from the unencrypted, undamaged PDFs of tests/data/pdf. The area is the top-left 400 x 150
+// points of page 1. bench/make-corpus.sh builds a corpus of large real PDFs in build/corpus/pdf.
 #include <unistd.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -57,8 +55,8 @@ std::vector<std::string> DefaultInputs() {
 
 CStringW WindowsPath(const std::string& linuxPath) { return CStringW(QvLinuxToWindowsPath(linuxPath).c_str()); }
 
-// The job's two steps per file, timed; false when the plug-in does not start.
-bool RenameAll(const std::vector<std::string>& files, std::vector<double>& perFile, double& totalMs, int& renamed) {
+// The job's two steps per file, each file timed; the whole run's time, or -1 when the plug-in does not start.
+double RenameAll(const std::vector<std::string>& files, RunComparison& comparison, int& renamed) {
   host::TableRegistry::Instance().ResetConfiguration();
   host::ResetFacts();
   host::ui::ResetMenus();
@@ -68,7 +66,7 @@ bool RenameAll(const std::vector<std::string>& files, std::vector<double>& perFi
   std::string failure;
   if (!extension.Handshake(&PlugInMain, failure) || !extension.Initialise(failure)) {
     std::cerr << "plug-in: " << failure << "\n";
-    return false;
+    return -1;
   }
   CAutoRenameJob job;
   CFileNamePart area;
@@ -89,27 +87,26 @@ bool RenameAll(const std::vector<std::string>& files, std::vector<double>& perFi
   for (const std::string& f : files) paths.Add(WindowsPath(f));
   job.SetFiles(paths);
   job.Reset();
-  perFile.clear();
   const Clock::time_point start = Clock::now();
   for (int i = 0; i < static_cast<int>(files.size()); ++i) {
     const Clock::time_point t0 = Clock::now();
     CSpreadsheetRow row;
     CAutoRenameJob::MakeNewName(i, row, &job);
     CAutoRenameJob::RenameFile(i, row, &job);
-    perFile.push_back(Ms(t0, Clock::now()));
+    comparison.AddFileTime(0, Ms(t0, Clock::now()));
   }
-  totalMs = Ms(start, Clock::now());
+  const double total = Ms(start, Clock::now());
   renamed = static_cast<int>(job.m_renamed.GetSize());
   extension.Unload();
-  return true;
+  return total;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::cout.imbue(std::locale::classic());
-  int count = 500;
-  int rounds = 2;
+  int count = 0;
+  int rounds = 3;
   BenchOptions options("usage: bench_rename [--files N] [--rounds R] [file.pdf|folder ...]\n");
   options.Count("--files", &count);
   options.Count("--rounds", &rounds);
@@ -118,42 +115,38 @@ int main(int argc, char** argv) {
   if (parsed >= 0) return parsed;
   std::vector<std::string> inputs;
   for (const std::string& g : given) CollectPdfFiles(g, inputs);
-  if (given.empty()) inputs = DefaultInputs();
+  if (given.empty()) {
+    inputs = DefaultInputs();
+    if (count == 0) count = 500;
+  }
   if (inputs.empty()) {
     std::cerr << "no input PDFs\n";
     return 2;
   }
+  if (count == 0) count = static_cast<int>(inputs.size());
   const fs::path work = fs::temp_directory_path() / ("bench_rename_" + std::to_string(getpid()));
-  std::vector<double> oursMs, peerMs;
-  double oursTotal = 0, peerTotal = 0;
   int renamed = 0;
-  for (int round = 0; round < rounds; ++round) {
-    std::vector<double> perFile;
-    double total = 0;
-    const std::vector<std::string> ours = MakeCopies(inputs, count, work / ("ours" + std::to_string(round)));
-    if (!RenameAll(ours, perFile, total, renamed)) return 1;
-    oursMs.insert(oursMs.end(), perFile.begin(), perFile.end());
-    oursTotal += total;
-
-    const std::vector<std::string> theirs = MakeCopies(inputs, count, work / ("peer" + std::to_string(round)));
-    const Clock::time_point start = Clock::now();
-    for (const std::string& f : theirs) {
-      const Clock::time_point t0 = Clock::now();
-      RunProgram({"pdftotext", "-f", "1", "-l", "1", "-x", "0", "-y", "0", "-W", std::to_string(kAreaWidth), "-H",
-                  std::to_string(kAreaHeight), "-enc", "UTF-8", f, "-"});
-      peerMs.push_back(Ms(t0, Clock::now()));
+  RunComparison comparison({"rename by page-area text", "pdftotext -x -y -W -H loop"});
+  const bool ran = RunRounds(comparison, rounds, [&](size_t side, int round) -> double {
+    const std::string folder = (side == 0 ? "ours" : "peer") + std::to_string(round);
+    const std::vector<std::string> copies = MakeCopies(inputs, count, work / folder);
+    double ms = 0;
+    if (side == 0) {
+      ms = RenameAll(copies, comparison, renamed);
+    } else {
+      ms = TimeEachFile(comparison, 1, copies, [](const std::string& f) {
+        RunProgram({"pdftotext", "-f", "1", "-l", "1", "-x", "0", "-y", "0", "-W", std::to_string(kAreaWidth), "-H",
+                    std::to_string(kAreaHeight), "-enc", "UTF-8", f, "-"});
+        return true;
+      });
     }
-    peerTotal += Ms(start, Clock::now());
-  }
+    fs::remove_all(work / folder);
+    return ms;
+  });
   fs::remove_all(work);
-  const double oursMedian = Median(oursMs), peerMedian = Median(peerMs);
-  std::cout << "files per round: " << count << ", rounds: " << rounds << ", inputs: " << inputs.size()
-            << " distinct PDFs, renamed in the last round: " << renamed << "\n"
-            << "whole loops, rename by page-area text: " << oursTotal << " ms\n"
-            << "whole loops, pdftotext per file:       " << peerTotal << " ms\n"
-            << "ratio of the whole runs (pdftotext / rename): " << (oursTotal > 0 ? peerTotal / oursTotal : 0) << "x\n"
-            << "per-file median, rename:    " << oursMedian << " ms\n"
-            << "per-file median, pdftotext: " << peerMedian << " ms\n"
-            << "ratio of the medians (pdftotext / rename): " << (oursMedian > 0 ? peerMedian / oursMedian : 0) << "x\n";
+  if (!ran) return 1;
+  std::cout << comparison.Report("rename of " + std::to_string(count) + " files (" + std::to_string(inputs.size()) +
+                                     " distinct) by the text of a 400 x 150 pt area of page 1",
+                                 {"files renamed in the last round: " + std::to_string(renamed)});
   return 0;
 }

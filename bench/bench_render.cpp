@@ -5,9 +5,10 @@
 // Takes page 1 of up to 100 files (repeating files when there are fewer). After one unmeasured round,
 // each run starts cold: the renderer forgets the documents it read, poppler loads the file again. The document is open on the
 // host's side before the clock starts (opening it is the document model's cost, not the renderer's).
-// Prints the median per page and the whole-run totals of each side and the ratios; the target is the
-// host's renderer within 1.2 times poppler's in-process cost. Build it in a Release folder.
-#include "bench/BenchTiming.h"
+// The headline is the ratio of the whole runs over all pages, over N rounds (3) that interleave the
+// sides; per-page medians beside it, then the pages the host draws over 1.2 times slower than poppler
+// in-process (the target: none). Build it in a Release folder.
+#include "bench/BenchRun.h"
 #include "bench/PdfFileList.h"
 #include "host/api/HostImpl.h"
 #include "host/api/pdf/DocHandles.h"
@@ -27,7 +28,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <iomanip>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -122,11 +122,10 @@ int main(int argc, char** argv) {
   char tmpl[] = "/tmp/bench_render_XXXXXX";
   const std::string scratch = mkdtemp(tmpl) ? std::string(tmpl) + "/page" : std::string("/tmp/bench_render_page");
 
-  // In-process sides first, alternating which goes first; the program runs in a pass of its own, so
-  // that starting processes does not disturb the in-process timings.
-  std::vector<double> host, inProcess, program;
+  // Documents the host and poppler both read, open on the host's side; one unmeasured drawing each: the
+  // first drawing of a file pays for the allocator's and the caches' growth.
   std::vector<std::string> drawn;
-  int slower = 0;
+  std::vector<PDDoc> docs;
   for (const std::string& f : pages) {
     PDDoc doc = OpenHost(f);
     if (!doc || hostimpl::PDDocGetNumPages(doc) < 1 || !DrawPoppler(f, dpi)) {
@@ -134,55 +133,57 @@ int main(int argc, char** argv) {
       if (doc) hostimpl::PDDocClose(doc);
       continue;
     }
-    std::vector<double> a, b;
-    // One unmeasured round: the first drawing of a file pays for the allocator's and the caches' growth.
     host::render::ForgetDocuments();
     DrawHost(doc, dpi);
-    for (int r = 0; r < runs; ++r) {
-      for (int side = 0; side < 2; ++side) {
-        const bool hostSide = (side + r) % 2 == 0;
-        if (hostSide) {
-          host::render::ForgetDocuments();
-          const double ms = DrawHost(doc, dpi);
-          if (ms < 0) std::cerr << f << ": the host could not draw page 1\n";
-          a.push_back(ms);
-        } else {
-          const double t0 = Now();
-          DrawPoppler(f, dpi);
-          b.push_back(Now() - t0);
-        }
-      }
-    }
-    hostimpl::PDDocClose(doc);
-    host.push_back(Median(a));
-    inProcess.push_back(Median(b));
     drawn.push_back(f);
-    if (host.back() > 1.2 * inProcess.back()) {
-      ++slower;
-      std::cout << "over 1.2x: " << f << std::fixed << std::setprecision(2) << "  " << host.back() << " ms vs "
-                << inProcess.back() << " ms\n";
-    }
+    docs.push_back(doc);
   }
-  for (const std::string& f : drawn) {
-    std::vector<double> c;
-    for (int r = 0; r < runs; ++r) {
-      const double t0 = Now();
-      RunPdftoppm(f, dpi, scratch);
-      c.push_back(Now() - t0);
+  RunComparison comparison({"host renderer", "poppler in-process", "pdftoppm program"});
+  std::vector<std::vector<double>> hostPerPage(drawn.size()), popplerPerPage(drawn.size());
+  const bool ran = RunRounds(comparison, runs, [&](size_t side, int) {
+    double total = 0;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      double ms = 0;
+      if (side == 0) {
+        host::render::ForgetDocuments();
+        ms = DrawHost(docs[i], dpi);
+        if (ms < 0) {
+          std::cerr << drawn[i] << ": the host could not draw page 1\n";
+          return -1.0;
+        }
+        hostPerPage[i].push_back(ms);
+      } else {
+        const double t0 = Now();
+        if (side == 1) {
+          DrawPoppler(drawn[i], dpi);
+        } else {
+          RunPdftoppm(drawn[i], dpi, scratch);
+        }
+        ms = Now() - t0;
+        if (side == 1) popplerPerPage[i].push_back(ms);
+      }
+      comparison.AddFileTime(side, ms);
+      total += ms;
     }
-    program.push_back(Median(c));
-  }
+    return total;
+  });
+  for (PDDoc doc : docs) hostimpl::PDDocClose(doc);
   std::remove((scratch + ".ppm").c_str());
   std::remove(scratch.substr(0, scratch.size() - 5).c_str());
-  const double th = Sum(host), ti = Sum(inProcess), tp = Sum(program);
-  std::cout << std::fixed << std::setprecision(2) << "pages " << host.size() << " at " << dpi << " dpi\n"
-            << "  host renderer      median " << Median(host) << " ms  total " << th << " ms\n"
-            << "  poppler in-process median " << Median(inProcess) << " ms  total " << ti << " ms\n"
-            << "  pdftoppm program   median " << Median(program) << " ms  total " << tp << " ms\n"
-            << std::setprecision(3) << "  whole run: host / poppler in-process " << (ti > 0 ? th / ti : 0)
-            << "  host / pdftoppm " << (tp > 0 ? th / tp : 0) << "\n"
-            << "  medians:   host / poppler in-process " << (Median(inProcess) > 0 ? Median(host) / Median(inProcess) : 0)
-            << "  host / pdftoppm " << (Median(program) > 0 ? Median(host) / Median(program) : 0) << "\n"
-            << "  pages over 1.2x " << slower << "\n";
+  if (!ran) return 1;
+  std::vector<std::string> notes;
+  int slower = 0;
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    const double h = Median(hostPerPage[i]), p = Median(popplerPerPage[i]);
+    if (h <= 1.2 * p) continue;
+    ++slower;
+    char line[64];
+    std::snprintf(line, sizeof line, "  %.2f ms vs %.2f ms", h, p);
+    notes.push_back("over 1.2x: " + drawn[i] + line);
+  }
+  notes.insert(notes.begin(), "pages over 1.2x poppler in-process: " + std::to_string(slower));
+  std::cout << comparison.Report("page 1 of " + std::to_string(drawn.size()) + " files drawn at " +
+                                     std::to_string(static_cast<int>(dpi)) + " dpi",
+                                 notes);
   return 0;
 }

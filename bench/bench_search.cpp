@@ -1,25 +1,33 @@
 // Text search of real PDFs: the text searcher with 20 terms (the keyword automaton) and one regular
-// expression, caseless, on every page of each file, against `pdfgrep -o -i` run once per file with the
-// same terms and expression. Prints the whole-run and per-file median times of both sides, their ratios,
-// and the files whose hit counts differ by more than 10 %.
+// expression, caseless, on every page of each file, against `pdfgrep -c -i -P` run once per file with the
+// same terms and expression. The headline is the ratio of the whole runs, over rounds that interleave the
+// two sides; per-file medians beside it.
 //
-//   bench_search [--files N] [PATH...]   (folders or PDF files; default: the committed search fixtures)
+// pdfgrep given several patterns at once does not count each one's matches (a place that more than one
+// pattern matches, or a line, counts once), so the hit counts are compared with pdfgrep run one pattern at
+// a time (`-c` counts matches, not lines), untimed, on the first files: the files whose counts differ by
+// more than 10 % are listed.
 //
-// Up to N files (default 200; files repeat when there are fewer). Build it in a Release folder.
-#include <spawn.h>
-#include <sys/wait.h>
+//   bench_search [--files N] [--rounds R] [--check C] [PATH...]   (folders or PDF files)
+//
+// Defaults: each given file once (N files, cycling through them, with --files), else 200 files from the
+// committed search fixtures; 3 rounds; counts compared on the first C distinct files (20). Build it in a
+// Release folder.
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "bench/BenchTiming.h"
 #include "bench/BenchOptions.h"
 #include "bench/BenchPluginSession.h"
+#include "bench/BenchRun.h"
 #include "bench/PdfFileList.h"
 #include "document/AcrobatDoc.h"
 #include "foundation/RegularExpression.h"
@@ -28,17 +36,11 @@
 #include "platform/win/PathMap.h"
 #include "search/TextSearcher.h"
 
-extern char** environ;
-
 namespace {
 
 const char* const kTerms[] = {"the",  "and",   "page",  "report", "total", "with", "from",  "this",  "for",   "number",
                               "text", "units", "first", "quarter", "link", "font", "section", "title", "result", "data"};
 const char kPattern[] = "\\d+(?:[.,]\\d+)?";
-
-double Now() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 bool CountHit(CAcrobatPage&, CSearchHit&, LPCWSTR, LPCWSTR, const CStringW&, void* count) {
   ++*static_cast<long*>(count);
@@ -66,50 +68,46 @@ long SearchFile(const std::string& path) {
   return hits;
 }
 
-// pdfgrep's matches in the file (one output line per match); -1 when it does not run.
-long PdfGrepFile(const std::string& path) {
-  std::vector<std::string> args{"pdfgrep", "-o", "-i", "-P"};
-  for (const char* term : kTerms) {
+// pdfgrep counting the matches of `patterns` in the file (into `output`); -1 when it fails.
+long PdfGrepCount(const std::string& path, const std::vector<std::string>& patterns, const std::string& output) {
+  std::vector<std::string> args{"pdfgrep", "-c", "-i", "-P"};
+  for (const std::string& pattern : patterns) {
     args.push_back("-e");
-    args.push_back(term);
+    args.push_back(pattern);
   }
-  args.push_back("-e");
-  args.push_back(kPattern);
   args.push_back(path);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(&a[0]);
-  argv.push_back(nullptr);
-  int out[2];
-  if (pipe(out) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, "pdfgrep", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  long lines = 0;
-  char buffer[65536];
-  ssize_t n = 0;
-  while ((n = read(out[0], buffer, sizeof buffer)) > 0) lines += std::count(buffer, buffer + n, '\n');
-  close(out[0]);
-  if (spawned != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return lines;
+  const int code = RunProgram(args, output);
+  if (code != 0 && code != 1) return -1;  // 1: no match
+  if (output.empty()) return 0;
+  std::ifstream in(output);
+  long count = -1;
+  in >> count;
+  return count;
+}
+
+std::vector<std::string> AllPatterns() {
+  std::vector<std::string> patterns(std::begin(kTerms), std::end(kTerms));
+  patterns.push_back(kPattern);
+  return patterns;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::cout.imbue(std::locale::classic());
-  int count = 200;
-  BenchOptions options("bench_search [--files N] [PATH...]\n");
+  int count = 0;
+  int rounds = 3;
+  int check = 20;
+  BenchOptions options("bench_search [--files N] [--rounds R] [--check C] [PATH...]\n");
   options.Count("--files", &count);
+  options.Count("--rounds", &rounds);
+  options.Count("--check", &check);
   std::vector<std::string> inputs;
   const int parsed = options.Parse(argc, argv, inputs);
   if (parsed >= 0) return parsed;
+  std::vector<std::string> distinct;
+  for (const std::string& input : inputs) CollectPdfFiles(input, distinct);
+  if (count == 0) count = inputs.empty() ? 200 : static_cast<int>(distinct.size());
   const std::vector<std::string> files = CycleBenchFiles(inputs, std::string(QV_SOURCE_DIR) + "/tests/data/search", count);
   if (files.empty()) {
     std::cerr << "no PDF files\n";
@@ -119,39 +117,54 @@ int main(int argc, char** argv) {
   host::ResetFacts();
   host::Extension extension;
   if (!StartPluginSession(extension)) return 1;
+  const std::string grepOutput = std::filesystem::temp_directory_path() / ("bench_search_pdfgrep." + std::to_string(getpid()));
+  const std::vector<std::string> patterns = AllPatterns();
 
-  std::vector<double> ours, theirs;
-  double oursTotal = 0, theirsTotal = 0;
-  int differing = 0, skipped = 0;
+  // Files that either side cannot read are left out of the timed rounds.
+  std::vector<std::string> usable;
+  std::vector<long> hits;
   for (const std::string& file : files) {
-    double t0 = Now();
-    const long a = SearchFile(file);
-    double t1 = Now();
-    const long b = PdfGrepFile(file);
-    double t2 = Now();
-    if (a < 0 || b < 0) {
-      ++skipped;
-      continue;
-    }
-    ours.push_back(t1 - t0);
-    theirs.push_back(t2 - t1);
-    oursTotal += t1 - t0;
-    theirsTotal += t2 - t1;
-    if (std::abs(a - b) > 0.1 * std::max(a, b)) {
-      ++differing;
-      std::cout << file << ": " << a << " hits, pdfgrep " << b << "\n";
-    }
+    const long ours = SearchFile(file);
+    if (ours < 0 || PdfGrepCount(file, {patterns.front()}, std::string()) < 0) continue;
+    usable.push_back(file);
+    hits.push_back(ours);
   }
-  extension.Unload();
-  if (ours.empty()) {
+  if (usable.empty()) {
     std::cerr << "no file could be searched\n";
     return 1;
   }
-  std::cout << "files: " << ours.size() << " (skipped " << skipped << "), counts differing by over 10 %: " << differing
-            << "\n";
-  std::cout << "whole run: searcher " << oursTotal << " ms, pdfgrep " << theirsTotal << " ms, ratio "
-            << theirsTotal / oursTotal << "\n";
-  std::cout << "per-file median: searcher " << Median(ours) << " ms, pdfgrep " << Median(theirs) << " ms, ratio "
-            << Median(theirs) / Median(ours) << "\n";
+
+  RunComparison comparison({"searcher", "pdfgrep -c, all patterns"});
+  const bool ran = RunRounds(comparison, rounds, [&](size_t side, int) {
+    return TimeEachFile(comparison, side, usable, [&](const std::string& file) {
+      return (side == 0 ? SearchFile(file) : PdfGrepCount(file, patterns, std::string())) >= 0;
+    });
+  });
+  if (!ran) {
+    std::cerr << "a file could no longer be searched\n";
+    return 1;
+  }
+
+  // The counts, pdfgrep's one pattern at a time.
+  std::set<std::string> checked;
+  int differing = 0;
+  std::vector<std::string> notes;
+  for (size_t i = 0; i < usable.size() && checked.size() < static_cast<size_t>(check); ++i) {
+    if (!checked.insert(usable[i]).second) continue;
+    long theirs = 0;
+    for (const std::string& pattern : patterns) theirs += std::max(0L, PdfGrepCount(usable[i], {pattern}, grepOutput));
+    if (std::abs(hits[i] - theirs) > 0.1 * static_cast<double>(std::max(hits[i], theirs))) {
+      ++differing;
+      notes.push_back(usable[i] + ": " + std::to_string(hits[i]) + " hits, pdfgrep " + std::to_string(theirs));
+    }
+  }
+  std::remove(grepOutput.c_str());
+  extension.Unload();
+  notes.insert(notes.begin(), "hit counts against pdfgrep one pattern at a time, on " + std::to_string(checked.size()) +
+                                  " files: " + std::to_string(differing) + " differ by over 10 %");
+  std::cout << comparison.Report("search of " + std::to_string(usable.size()) + " files (" +
+                                     std::to_string(files.size() - usable.size()) +
+                                     " skipped: not read by both) for 20 terms and 1 expression on every page",
+                                 notes);
   return 0;
 }

@@ -1,11 +1,15 @@
 // Planning a split of real PDFs at the pages one regular expression finds (CAcrobatDoc::FindSplitPages,
 // mode 2, caseless) against `pdfgrep -n -i -P` with the same expression, run once per file. Each side
-// opens its file itself. Prints the whole-run and per-file median times of both sides, their ratios, and
-// the files whose page lists differ.
+// opens its file itself. The headline is the ratio of the whole runs, over rounds that interleave the two
+// sides; per-file medians beside it, then the files whose page lists differ.
 //
-//   bench_split [--files N] [PATH...]   (folders or PDF files; default: the committed search fixtures)
+//   bench_split [--files N] [--rounds R] [PATH...]   (folders or PDF files)
 //
-// Up to N files (default 200; files repeat when there are fewer). Build it in a Release folder.
+// Defaults: each given file once (N files, cycling through them, with --files), else 200 files from the
+// committed search fixtures; 3 rounds. Build it in a Release folder.
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -63,12 +67,17 @@ std::string List(const std::set<int>& pages) {
 
 int main(int argc, char** argv) {
   std::cout.imbue(std::locale::classic());
-  int count = 200;
-  BenchOptions options("bench_split [--files N] [PATH...]\n");
+  int count = 0;
+  int rounds = 3;
+  BenchOptions options("bench_split [--files N] [--rounds R] [PATH...]\n");
   options.Count("--files", &count);
+  options.Count("--rounds", &rounds);
   std::vector<std::string> inputs;
   const int parsed = options.Parse(argc, argv, inputs);
   if (parsed >= 0) return parsed;
+  std::vector<std::string> distinct;
+  for (const std::string& input : inputs) CollectPdfFiles(input, distinct);
+  if (count == 0) count = inputs.empty() ? 200 : static_cast<int>(distinct.size());
   const std::vector<std::string> files = CycleBenchFiles(inputs, std::string(QV_SOURCE_DIR) + "/tests/data/search", count);
   if (files.empty()) {
     std::cerr << "no PDF files\n";
@@ -78,38 +87,41 @@ int main(int argc, char** argv) {
   host::ResetFacts();
   host::Extension extension;
   if (!StartPluginSession(extension)) return 1;
-  const std::string grepOutput = std::filesystem::temp_directory_path() / "bench_split_pdfgrep.txt";
+  const std::string grepOutput = std::filesystem::temp_directory_path() / ("bench_split_pdfgrep." + std::to_string(getpid()));
 
-  std::vector<double> ours, theirs;
-  int differing = 0, skipped = 0;
+  // Files that either side cannot read are left out of the timed rounds; the page lists are compared once.
+  std::vector<std::string> usable;
+  std::vector<std::string> notes;
+  int differing = 0;
   for (const std::string& file : files) {
     std::set<int> a, b;
-    const auto t0 = BenchClock::now();
-    const bool planned = PlanSplit(file, a);
-    const auto t1 = BenchClock::now();
-    const bool grepped = PdfGrep(file, grepOutput, b);
-    const auto t2 = BenchClock::now();
-    if (!planned || !grepped) {
-      ++skipped;
-      continue;
-    }
-    ours.push_back(Ms(t0, t1));
-    theirs.push_back(Ms(t1, t2));
+    if (!PlanSplit(file, a) || !PdfGrep(file, grepOutput, b)) continue;
+    usable.push_back(file);
     if (a != b) {
       ++differing;
-      std::cout << file << ": split pages " << List(a) << ", pdfgrep " << List(b) << "\n";
+      notes.push_back(file + ": split pages " + List(a) + ", pdfgrep " + List(b));
     }
   }
-  std::remove(grepOutput.c_str());
-  extension.Unload();
-  if (ours.empty()) {
+  if (usable.empty()) {
     std::cerr << "no file could be searched\n";
     return 1;
   }
-  std::cout << "files: " << ours.size() << " (skipped " << skipped << "), page lists differing: " << differing << "\n";
-  std::cout << "whole run: split plan " << Sum(ours) << " ms, pdfgrep " << Sum(theirs) << " ms, ratio "
-            << Sum(theirs) / Sum(ours) << "\n";
-  std::cout << "per-file median: split plan " << Median(ours) << " ms, pdfgrep " << Median(theirs) << " ms, ratio "
-            << Median(theirs) / Median(ours) << "\n";
+  RunComparison comparison({"split plan", "pdfgrep -n"});
+  const bool ran = RunRounds(comparison, rounds, [&](size_t side, int) {
+    return TimeEachFile(comparison, side, usable, [&](const std::string& file) {
+      std::set<int> pages;
+      return side == 0 ? PlanSplit(file, pages) : PdfGrep(file, grepOutput, pages);
+    });
+  });
+  std::remove(grepOutput.c_str());
+  extension.Unload();
+  if (!ran) {
+    std::cerr << "a file could no longer be searched\n";
+    return 1;
+  }
+  notes.insert(notes.begin(), "page lists differing: " + std::to_string(differing) + " of " + std::to_string(usable.size()));
+  std::cout << comparison.Report("split plan of " + std::to_string(usable.size()) + " files (" +
+                                     std::to_string(files.size() - usable.size()) + " skipped: not read by both)",
+                                 notes);
   return 0;
 }

@@ -1,19 +1,17 @@
 // Stamps every page of a 500-page PDF with a centred text stamp (CTextStamp::DrawOnPage on all pages,
-// then a full save), beside `qpdf --overlay` of a one-page stamp onto the same file. Prints the ratio of
-// the whole runs, then the medians of the rounds.
+// then a full save), beside `qpdf --overlay` of a one-page stamp onto the same file. The headline is the
+// ratio of the whole runs, over rounds that interleave the two sides.
 //
 //   bench_stamp [--pages N] [--rounds R] [page.pdf]
 //
 // Defaults: 500 pages made of the given one-page PDF repeated (tests/data/page/rl_base14_positions.pdf),
 // 5 rounds.
-#include <spawn.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <locale>
 #include <string>
 #include <vector>
 
@@ -35,7 +33,6 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = BenchClock;
 
 // The first page of the source repeated.
 void MakeBook(const std::string& source, int pages, const std::string& target) {
@@ -74,6 +71,7 @@ bool StampAll(const std::string& in, const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::cout.imbue(std::locale::classic());
   int pages = 500, rounds = 5;
   BenchOptions options("usage: bench_stamp [--pages N] [--rounds R] [page.pdf]\n");
   options.Count("--pages", &pages);
@@ -110,32 +108,17 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::vector<double> ours, peer;
-  for (int r = 0; r < rounds; ++r) {
-    const std::string out = (folder / ("ours" + std::to_string(r) + ".pdf")).string();
-    Clock::time_point a = Clock::now();
-    if (!StampAll(book, out)) {
-      std::cerr << "stamping failed\n";
-      return 1;
-    }
-    Clock::time_point b = Clock::now();
-    const std::string peerOut = (folder / ("peer" + std::to_string(r) + ".pdf")).string();
-    if (RunProgram({"qpdf", book, "--overlay", stampPdf, "--repeat=1", "--", peerOut}) != 0) {
-      std::cerr << "qpdf --overlay failed\n";
-      return 1;
-    }
-    Clock::time_point c = Clock::now();
-    ours.push_back(Ms(a, b));
-    peer.push_back(Ms(b, c));
+  RunComparison comparison({"stamp", "qpdf --overlay"});
+  const bool ran = RunRounds(comparison, rounds, [&](size_t side, int round) {
+    const std::string out = (folder / ((side == 0 ? "ours" : "peer") + std::to_string(round) + ".pdf")).string();
+    if (side == 0) return TimeMs([&] { return StampAll(book, out); });
+    return TimeMs([&] { return RunProgram({"qpdf", book, "--overlay", stampPdf, "--repeat=1", "--", out}) == 0; });
+  });
+  if (!ran) {
+    std::cerr << "stamping failed\n";
+    return 1;
   }
-  double oursTotal = 0, peerTotal = 0;
-  for (double v : ours) oursTotal += v;
-  for (double v : peer) peerTotal += v;
-  std::printf("stamp every page of %d pages, %d rounds\n", pages, rounds);
-  std::printf("whole run: ours %.0f ms, qpdf --overlay %.0f ms, ratio %.2f\n", oursTotal, peerTotal,
-              oursTotal / peerTotal);
-  std::printf("median:    ours %.1f ms, qpdf --overlay %.1f ms, ratio %.2f\n", Median(ours), Median(peer),
-              Median(ours) / Median(peer));
+  std::cout << comparison.Report("stamp on every page of " + std::to_string(pages) + " pages, then a full save");
   fs::remove_all(folder);
   return 0;
 }

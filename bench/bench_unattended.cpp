@@ -1,10 +1,11 @@
 // An unattended run of the protect workflow over N real PDFs (default 200): pdfhost started with the
 // unattended variables, against the same work done by QPDF inside one process (read, AES-256 with the same
 // passwords and permissions, written with the save flags of the host's full save) and against a loop of
-// `qpdf --encrypt` run once per file. Prints the whole-run ratios first (what a user waits for), then the
-// per-file medians (pdfhost's from the intervals between its outputs' write times).
+// `qpdf --encrypt` run once per file. The headline is the ratio of the whole runs (what a user waits for),
+// over rounds that interleave the sides; per-file medians beside it (pdfhost's from the intervals between
+// its outputs' write times).
 //
-//   bench_unattended [--files N] [--rounds R] [file.pdf ...]
+//   bench_unattended [--files N] [--rounds R] [file.pdf | folder ...]
 //
 // Run from the release build (its pdfhost sits beside it).
 #include <qpdf/QPDF.hh>
@@ -12,10 +13,9 @@
 
 #include <iostream>
 #include <locale>
-#include <map>
-#include <sstream>
 
 #include "bench/BenchOptions.h"
+#include "bench/PdfFileList.h"
 #include "bench/UnattendedBench.h"
 
 using namespace unattended_bench;
@@ -54,11 +54,14 @@ int main(int argc, char** argv) {
   int count = 200;
   int rounds = 2;
   std::vector<std::string> inputs;
-  BenchOptions options("usage: bench_unattended [--files N] [--rounds R] [file.pdf ...]\n");
+  BenchOptions options("usage: bench_unattended [--files N] [--rounds R] [file.pdf | folder ...]\n");
   options.Count("--files", &count);
   options.Count("--rounds", &rounds);
   if (const int exit = options.Parse(argc, argv, inputs); exit >= 0) return exit;
-  if (inputs.empty()) inputs = DefaultInputs();
+  std::vector<std::string> given;
+  given.swap(inputs);
+  for (const std::string& input : given) CollectPdfFiles(input, inputs);
+  if (given.empty()) inputs = DefaultInputs();
   if (inputs.empty()) {
     std::cerr << "no input PDFs\n";
     return 1;
@@ -69,76 +72,63 @@ int main(int argc, char** argv) {
   const fs::path work = made;
   const std::string pdfhost = PdfHostPath();
 
-  std::map<std::string, std::vector<double>> perFile;
-  std::map<std::string, double> whole;
+  RunComparison comparison({"pdfhost unattended", "QPDF in one process", "qpdf --encrypt loop"});
   std::vector<std::string> hostOutputs;
-  // Rounds alternate the sides, so that a change in the machine's load falls on all of them.
-  for (int round = 0; round < rounds; ++round) {
+  const bool ran = RunRounds(comparison, rounds, [&](size_t side, int round) -> double {
     const fs::path base = work / ("round" + std::to_string(round));
-    const std::vector<std::string> forHost = MakeCopies(inputs, count, base / "host-in");
-    const std::vector<std::string> forLibrary = MakeCopies(inputs, count, base / "library-in");
-    const std::vector<std::string> forProgram = MakeCopies(inputs, count, base / "qpdf-in");
-    for (const char* out : {"host-out", "library-out", "qpdf-out"}) fs::create_directories(base / out);
-
-    WriteProtectWorkflow(base / "protect.xml", base / "host-out");
-    Clock::time_point t0 = Clock::now();
-    const int code = Spawn({pdfhost}, UnattendedEnvironment(base / "home", base / "protect.xml", base / "host-in"));
-    whole["pdfhost"] += Ms(t0, Clock::now());
-    if (code != 0) {
-      std::cerr << pdfhost << " ended with " << code << "\n";
-      return 1;
-    }
-    hostOutputs.clear();
-    for (const std::string& in : forHost) hostOutputs.push_back((base / "host-out" / fs::path(in).filename()).string());
-    const std::vector<double> intervals = OutputIntervals(hostOutputs);
-    perFile["pdfhost"].insert(perFile["pdfhost"].end(), intervals.begin(), intervals.end());
-
-    t0 = Clock::now();
-    for (const std::string& in : forLibrary) {
-      const Clock::time_point f0 = Clock::now();
-      ProtectInProcess(in, (base / "library-out" / fs::path(in).filename()).string());
-      perFile["library"].push_back(Ms(f0, Clock::now()));
-    }
-    whole["library"] += Ms(t0, Clock::now());
-
-    t0 = Clock::now();
-    for (const std::string& in : forProgram) {
-      const Clock::time_point f0 = Clock::now();
-      const int q = Spawn({"qpdf", "--encrypt", kOpenPassword, kPermPassword, "256", "--print=low", "--modify=form",
-                           "--extract=n", "--", in, (base / "qpdf-out" / fs::path(in).filename()).string()});
-      perFile["qpdf"].push_back(Ms(f0, Clock::now()));
-      if (q != 0 && q != 3) {
-        std::cerr << "qpdf failed on " << in << "\n";
-        return 1;
+    if (side == 0) {
+      if (round > 0) fs::remove_all(work / ("round" + std::to_string(round - 1)) / "host-out");
+      const std::vector<std::string> forHost = MakeCopies(inputs, count, base / "host-in");
+      fs::create_directories(base / "host-out");
+      WriteProtectWorkflow(base / "protect.xml", base / "host-out");
+      const Clock::time_point t0 = Clock::now();
+      const int code = Spawn({pdfhost}, UnattendedEnvironment(base / "home", base / "protect.xml", base / "host-in"));
+      const double ms = Ms(t0, Clock::now());
+      if (code != 0) {
+        std::cerr << pdfhost << " ended with " << code << "\n";
+        return -1;
       }
+      hostOutputs.clear();
+      for (const std::string& in : forHost) hostOutputs.push_back((base / "host-out" / fs::path(in).filename()).string());
+      for (double interval : OutputIntervals(hostOutputs)) comparison.AddFileTime(0, interval);
+      fs::remove_all(base / "host-in");
+      return ms;
     }
-    whole["qpdf"] += Ms(t0, Clock::now());
-  }
+    const std::string folder = side == 1 ? "library" : "qpdf";
+    const std::vector<std::string> in = MakeCopies(inputs, count, base / (folder + "-in"));
+    const fs::path out = base / (folder + "-out");
+    fs::create_directories(out);
+    const double ms = TimeEachFile(comparison, side, in, [&](const std::string& file) {
+      const std::string target = (out / fs::path(file).filename()).string();
+      if (side == 1) {
+        try {
+          ProtectInProcess(file, target);
+          return true;
+        } catch (const std::exception& e) {
+          std::cerr << file << ": " << e.what() << "\n";
+          return false;
+        }
+      }
+      const int q = Spawn({"qpdf", "--encrypt", kOpenPassword, kPermPassword, "256", "--print=low", "--modify=form",
+                           "--extract=n", "--", file, target});
+      if (q != 0 && q != 3) std::cerr << "qpdf failed on " << file << "\n";
+      return q == 0 || q == 3;
+    });
+    fs::remove_all(base / (folder + "-in"));
+    fs::remove_all(out);
+    return ms;
+  });
+  if (!ran) return 1;
 
   const int checked = CheckProtected(hostOutputs);
   if (checked != count) {
     std::cerr << "pdfhost's outputs are not all protected (" << checked << " of " << count << ")\n";
     return 1;
   }
-  std::ostringstream r;
-  r.imbue(std::locale::classic());
-  r.setf(std::ios::fixed);
-  r.precision(2);
-  r << "inputs: " << inputs.size() << " distinct PDFs, " << count << " files per run, " << rounds << " rounds\n"
-    << "outputs checked with qpdf: " << checked << " need the open password and open with it (AES-256)\n"
-    << "whole runs, pdfhost unattended:      " << whole["pdfhost"] << " ms\n"
-    << "whole runs, QPDF in one process:     " << whole["library"] << " ms\n"
-    << "whole loops, qpdf --encrypt:         " << whole["qpdf"] << " ms\n"
-    << "ratio of the whole runs (pdfhost / QPDF in process): " << whole["pdfhost"] / whole["library"] << "x\n"
-    << "ratio of the whole runs (pdfhost / qpdf loop):       " << whole["pdfhost"] / whole["qpdf"] << "x\n"
-    << "per-file median, pdfhost:            " << Median(perFile["pdfhost"]) << " ms\n"
-    << "per-file median, QPDF in process:    " << Median(perFile["library"]) << " ms\n"
-    << "per-file median, qpdf --encrypt:     " << Median(perFile["qpdf"]) << " ms\n"
-    << "ratio of the medians (pdfhost / QPDF in process): "
-    << Median(perFile["pdfhost"]) / Median(perFile["library"]) << "x\n"
-    << "ratio of the medians (pdfhost / qpdf loop):       " << Median(perFile["pdfhost"]) / Median(perFile["qpdf"])
-    << "x\n";
-  std::cout << r.str();
+  std::cout << comparison.Report("unattended protect workflow over " + std::to_string(count) + " files (" +
+                                     std::to_string(inputs.size()) + " distinct)",
+                                 {"outputs checked with qpdf: " + std::to_string(checked) +
+                                  " need the open password and open with it (AES-256)"});
   std::error_code ignored;
   fs::remove_all(work, ignored);
   return 0;

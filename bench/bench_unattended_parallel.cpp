@@ -1,14 +1,13 @@
 // Unattended runs past one process: GNU parallel starts one pdfhost per input folder (each with its own
 // settings folder and so its own processing log, and its own output folder, so that no two processes write
-// one file), over 4 folders of real PDFs, with 1, 2 and 4 jobs at a time. Prints each whole run and the
-// speed-up against one job; per-file medians come from the intervals between each process's outputs.
+// one file), over 4 folders of real PDFs, with 1, 2 and 4 jobs at a time. The headline is the speed-up
+// of 4 jobs over 2 and over 1 (the ratios of the whole runs), over rounds that interleave the job counts.
 //
-//   bench_unattended_parallel [--files N] [--folders F] [file.pdf ...]
+//   bench_unattended_parallel [--files N] [--folders F] [--rounds R] [file.pdf ...]
 //
-// N files per folder (default 50), F folders (default 4). Run from the release build.
+// N files per folder (default 50), F folders (default 4), R rounds (1). Run from the release build.
 #include <iostream>
 #include <locale>
-#include <sstream>
 
 #include "bench/BenchOptions.h"
 #include "bench/UnattendedBench.h"
@@ -41,10 +40,12 @@ int main(int argc, char** argv) {
   std::cout.imbue(std::locale::classic());
   int perFolder = 50;
   int folders = 4;
+  int rounds = 1;
   std::vector<std::string> inputs;
-  BenchOptions options("usage: bench_unattended_parallel [--files N] [--folders F] [file.pdf ...]\n");
+  BenchOptions options("usage: bench_unattended_parallel [--files N] [--folders F] [--rounds R] [file.pdf ...]\n");
   options.Count("--files", &perFolder);
   options.Count("--folders", &folders);
+  options.Count("--rounds", &rounds);
   if (const int exit = options.Parse(argc, argv, inputs); exit >= 0) return exit;
   if (Spawn({"parallel", "--version"}) != 0) {
     std::cerr << "GNU parallel is not installed (Debian package parallel)\n";
@@ -61,14 +62,12 @@ int main(int argc, char** argv) {
   const fs::path work = made;
   const std::string pdfhost = PdfHostPath();
 
-  std::ostringstream r;
-  r.imbue(std::locale::classic());
-  r.setf(std::ios::fixed);
-  r.precision(2);
-  r << "inputs: " << inputs.size() << " distinct PDFs, " << folders << " folders of " << perFolder << " files\n";
-  double single = 0;
-  for (int jobs : {1, 2, 4}) {
-    const fs::path run = work / ("jobs" + std::to_string(jobs));
+  // Sides by their job counts, most jobs first: each ratio is then a speed-up over fewer jobs.
+  const std::vector<int> jobCounts = {4, 2, 1};
+  RunComparison comparison({"4 jobs", "2 jobs", "1 job"});
+  const bool ran = RunRounds(comparison, rounds, [&](size_t side, int round) -> double {
+    const int jobs = jobCounts[side];
+    const fs::path run = work / ("jobs" + std::to_string(jobs) + "-" + std::to_string(round));
     std::vector<std::string> args{"parallel", "--will-cite", "--halt", "now,fail=1", "-j", std::to_string(jobs), ":::"};
     std::vector<std::vector<std::string>> outputs(static_cast<size_t>(folders));
     for (int f = 0; f < folders; ++f) {
@@ -84,7 +83,7 @@ int main(int argc, char** argv) {
     const double ms = Ms(t0, Clock::now());
     if (code != 0) {
       std::cerr << "parallel ended with " << code << " at " << jobs << " jobs\n";
-      return 1;
+      return -1;
     }
     // Each process took exactly its own folder's files and wrote only into its own folder.
     for (int f = 0; f < folders; ++f) {
@@ -93,14 +92,17 @@ int main(int argc, char** argv) {
       const int checked = CheckProtected(outputs[static_cast<size_t>(f)]);
       if (opened != perFolder || checked != perFolder) {
         std::cerr << folder << ": " << opened << " inputs opened, " << checked << " outputs protected\n";
-        return 1;
+        return -1;
       }
     }
-    if (jobs == 1) single = ms;
-    r << jobs << " job(s): whole run " << ms << " ms, speed-up " << single / ms << "x\n";
-  }
-  r << "outputs checked with qpdf in every run; one log and one output folder per process\n";
-  std::cout << r.str();
+    fs::remove_all(run);
+    return ms;
+  });
+  if (!ran) return 1;
+  std::cout << comparison.Report("unattended protect runs over " + std::to_string(folders) + " folders of " +
+                                     std::to_string(perFolder) + " files (" + std::to_string(inputs.size()) +
+                                     " distinct PDFs), one pdfhost per folder under GNU parallel",
+                                 {"ratios are speed-ups of 4 jobs over fewer", "outputs checked with qpdf in every run; one log and one output folder per process"});
   std::error_code ignored;
   fs::remove_all(work, ignored);
   return 0;

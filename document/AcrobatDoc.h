@@ -129,6 +129,13 @@ class CAcrobatDoc {
   void NotifyMessageW(const CStringW& message);
   void NotifyMessage(const CString& message);
 
+  // A walk of the document's objects that the host or a walk guard stopped at its budget (the error code
+  // of the walk's frame): the host's text for it is logged and kept as the structure problem, true.
+  // Any other code (0 for a walk that ended whole): false, nothing recorded.
+  bool NoteWalkFailure(ASErrorCode code) const;
+  // Why the last stopped walk of this document stopped; empty when none did since it was opened.
+  const CStringW& GetStructureProblem() const { return m_strStructureProblem; }
+
   // The caller's monitor when set; otherwise the host's document monitor, whose client data is kept.
   ASProgressMonitor GetProgressMonitor();
 
@@ -472,12 +479,25 @@ class CAcrobatDoc {
   // document or rules, or when a host exception ended the search (what was found stays).
   // (search/DocumentTextSearch.cpp)
   bool SearchText(CArray<CTextSearchRule, const CTextSearchRule&>& rules, bool newlineAtLineEnd);
-  // One rule per non-empty line of `terms`. matchPages gets the page of every match (rule by rule),
-  // pages the pages with a match, ascending. (search/AcrobatDocTermPages.cpp)
+  // The rules run over the document (SearchText, with the first rule's line-end flag), then gathered:
+  // every match, rule by rule, with its rule's index (CollectRuleMatches); the page of every match, rule
+  // by rule, and the pages with a match, ascending (CollectRuleMatchPages); only the latter
+  // (CollectRulePages). The outputs are emptied first; false for no rules or a failed search.
+  // (search/AcrobatDocTermPages.cpp)
+  bool CollectRuleMatches(CArray<CTextSearchRule, const CTextSearchRule&>& rules,
+                          CArray<CFindTextEntryW, const CFindTextEntryW&>& matches);
+  bool CollectRuleMatchPages(CArray<CTextSearchRule, const CTextSearchRule&>& rules, CDWordArray& matchPages,
+                             CDWordArray& pages);
+  bool CollectRulePages(CArray<CTextSearchRule, const CTextSearchRule&>& rules, CDWordArray& pages);
+  // One rule per non-empty line of `terms`, gathered by the collector of the same form (FindTermPages stops
+  // at a page's first match of each term).
+  bool FindTermMatches(const CStringW& terms, bool useRegExp, bool matchCase, bool wholeWords, bool ignoreLineEnds,
+                       CArray<CFindTextEntryW, const CFindTextEntryW&>& matches);
   bool FindTermMatchPages(const CStringW& terms, bool useRegExp, bool matchCase, bool wholeWords,
                           bool ignoreLineEnds, CDWordArray& matchPages, CDWordArray& pages);
   bool FindTermPages(const CStringW& terms, bool useRegExp, bool matchCase, bool wholeWords, bool ignoreLineEnds,
                      CDWordArray& pages);
+  bool FindQueryMatches(const CPageTextQuery& query, CArray<CFindTextEntryW, const CFindTextEntryW&>& matches);
   bool FindQueryPages(const CPageTextQuery& query, CDWordArray& pages);
 
   // Splitting at pages a condition finds (search/AcrobatDocSplitting.cpp); only range lists are filled,
@@ -751,9 +771,12 @@ class CAcrobatDoc {
   ASUns16 m_nSaveFlags;
   ASProgressMonitor m_pProgressMonitor;
   bool m_bAttached;
-  CStringWArray m_arrMessages;
+  // Mutable: queries that read the document log why they could not.
+  mutable CStringWArray m_arrMessages;
 
  private:
+  mutable CStringW m_strStructureProblem;
+
   enum class BlockVersion { Own, Given };
   CHostError m_lastOpenError;
   CHostError m_lastSaveError;

@@ -1,10 +1,8 @@
 // Bookmarks and actions copied into the output documents of a split or merge, each GoTo pointed where its
 // page now lives; moving what leads to one page onto another; the catalog's "Perms" from another file.
-#include <set>
-#include <utility>
-
 #include "document/AcrobatDoc.h"
 #include "document/OperationScopes.h"
+#include "foundation/CosWalkGuard.h"
 #include "foundation/FileNames.h"
 #include "foundation/KeyTextTable.h"
 #include "foundation/RegularExpression.h"
@@ -20,13 +18,11 @@
 
 namespace {
 
-// Objects one copy has met: a "Next" chain or an outline that leads back to itself is followed once.
-typedef std::set<std::pair<ASUns32, ASUns32>> SeenSet;
+// Objects one copy has met: a "Next" chain or an outline that leads back to itself, or shares an action
+// at every level, is followed once; the guard raises past its budget or depth.
+typedef CCosWalkGuard SeenSet;
 
-bool FirstMeeting(SeenSet& seen, CosObj obj) {
-  if (!CosObjIsIndirect(obj)) return true;
-  return seen.insert({obj.a, obj.b}).second;
-}
+bool FirstMeeting(SeenSet& seen, CosObj obj) { return seen.Enter(obj); }
 bool FirstMeeting(SeenSet& seen, PDBookmark bm) { return FirstMeeting(seen, PDBookmarkGetCosObj(bm)); }
 
 ASAtom GoToAtom() { return ASAtomFromString("GoTo"); }
@@ -81,6 +77,7 @@ struct ImportArgs {
 PDAction ImportChain(CAcrobatDoc& doc, PDAction source, const ImportArgs& args, SeenSet& seen) {
   PDAction result{};
   if (!PDActionIsValid(source)) return result;
+  CCosWalkGuard::Level level(seen);
   FirstMeeting(seen, PDActionGetCosObj(source));
   if (PDActionGetSubtype(source) == GoToAtom()) {
     doc.ImportGoToAction(result, source, args.sourceDoc, args.docIndex, args.groups, args.makeRemote, 2,
@@ -199,9 +196,16 @@ PDAction& CAcrobatDoc::ImportGoToActionInWindow(PDAction& result, PDAction sourc
 PDAction& CAcrobatDoc::ImportAction(PDAction& result, PDAction source, CAcrobatDoc& sourceDoc, int docIndex,
                                     CGroupOfPageRangesArray& groups, bool fixFileLinks, bool makeRemote,
                                     int pageOffset) {
-  SeenSet seen;
-  result = ImportChain(*this, source, ImportArgs{sourceDoc, docIndex, groups, fixFileLinks, makeRemote, pageOffset},
-                       seen);
+  result = PDAction{};
+  DURING
+    SeenSet seen;
+    result = ImportChain(*this, source, ImportArgs{sourceDoc, docIndex, groups, fixFileLinks, makeRemote, pageOffset},
+                         seen);
+  HANDLER
+    // A chain past the walk's budget is not copied in part: the copy gets no action and the log says why.
+    result = PDAction{};
+    if (!sourceDoc.NoteWalkFailure(ERRORCODE)) RERAISE();
+  END_HANDLER
   return result;
 }
 

@@ -1,34 +1,27 @@
 // The interactive form of a document as a flat list of its terminal fields, and changes to all of them.
-#include <set>
-
 #include "document/AcrobatDoc.h"
 #include "document/FormField.h"
+#include "foundation/CosWalkGuard.h"
 #include "platform/hostapi/HostFrame.h"
 
 namespace {
 
-// Deeper field trees than this are damaged files, not forms.
-const int kMaxFieldDepth = 256;
-
-// The walk below `array`; `entered` holds the indirect fields whose kids are being walked, so that a
-// "Kids" array leading back to an ancestor ends the descent instead of recursing without end.
-void CollectFields(CosObj array, CFormFieldArray& fields, std::set<CosID>& entered, int depth) {
+// The walk below `array`: each field object is entered once, however many "Kids" arrays list it, so a
+// tree that shares kids at every level costs what its objects cost, and a "Kids" array leading back to
+// an ancestor ends there. The guard raises past its budget or depth.
+void CollectFields(CosObj array, CFormFieldArray& fields, CCosWalkGuard& guard) {
+  CCosWalkGuard::Level level(guard);
+  const ASAtom kidsKey = ASAtomFromString("Kids");
   const ASTArraySize count = CosArrayLength(array);
   for (ASTArraySize i = 0; i < count; ++i) {
     CosObj item = CosArrayGet(array, i);
-    if (CosObjGetType(item) == CosNull) continue;
+    if (CosObjGetType(item) == CosNull || !guard.Enter(item)) continue;
     AFPDField field = AFPDFieldFromCosObj(item);
     if (AFPDFieldIsNull(field)) continue;
     if (!AFPDFieldIsTerminal(field)) {
-      const ASAtom kidsKey = ASAtomFromString("Kids");
       if (!CosDictKnown(item, kidsKey)) continue;
       CosObj kids = CosDictGet(item, kidsKey);
-      if (CosObjGetType(kids) != CosArray || depth >= kMaxFieldDepth) continue;
-      const bool indirect = CosObjIsIndirect(item) != 0;
-      const CosID id = indirect ? CosObjGetID(item) : 0;
-      if (indirect && !entered.insert(id).second) continue;
-      CollectFields(kids, fields, entered, depth + 1);
-      if (indirect) entered.erase(id);
+      if (CosObjGetType(kids) == CosArray && guard.Enter(kids)) CollectFields(kids, fields, guard);
       continue;
     }
     CFormField record;
@@ -38,17 +31,20 @@ void CollectFields(CosObj array, CFormFieldArray& fields, std::set<CosID>& enter
 
 }  // namespace
 
-bool CollectFormFields(CosObj array, CFormFieldArray& fields) {
+bool CollectFormFields(CosObj array, CFormFieldArray& fields, ASErrorCode* failure) {
+  if (failure != nullptr) *failure = 0;
   if (!HasFormsTable()) return false;
   bool ok = false;
   DURING
     if (CosObjGetType(array) == CosArray && CosArrayLength(array) >= 1) {
-      std::set<CosID> entered;
-      CollectFields(array, fields, entered, 0);
+      CCosWalkGuard guard;
+      guard.Enter(array);
+      CollectFields(array, fields, guard);
       ok = true;
     }
   HANDLER
     ok = false;
+    if (failure != nullptr) *failure = ERRORCODE;
   END_HANDLER
   return ok;
 }
@@ -71,7 +67,11 @@ bool CAcrobatDoc::GetFormFields(CFormFieldArray& fields) const {
   CosObj form = CosDictGet(catalog, acroForm);
   const ASAtom fieldsKey = ASAtomFromString("Fields");
   if (CosObjGetType(form) != CosDict || !CosDictKnown(form, fieldsKey)) return false;
-  return CollectFormFields(CosDictGet(form, fieldsKey), fields);
+  ASErrorCode failure = 0;
+  if (CollectFormFields(CosDictGet(form, fieldsKey), fields, &failure)) return true;
+  // Part of a form is no count or list of it: a walk stopped at its budget leaves nothing.
+  if (NoteWalkFailure(failure)) fields.RemoveAll();
+  return false;
 }
 
 void CAcrobatDoc::GetXFAObject(CosObj& xfa) const {

@@ -2,6 +2,7 @@
 // the progress monitor.
 #include "document/AcrobatDoc.h"
 
+#include "foundation/CosWalkGuard.h"
 #include "foundation/FileNames.h"
 #include "foundation/HostPaths.h"
 #include "foundation/TextEncoding.h"
@@ -163,6 +164,7 @@ void CAcrobatDoc::Close() {
   PDDoc toClose = m_bOwned ? m_pdDoc : nullptr;
   m_bOwned = false;
   m_pdDoc = nullptr;
+  m_strStructureProblem.Empty();
   if (toClose) PDDocClose(toClose);
 }
 
@@ -172,6 +174,14 @@ void CAcrobatDoc::LogMessageW(const CStringW& message) {
 }
 
 void CAcrobatDoc::LogMessage(const CString& message) { LogMessageW(CStringW(message)); }
+
+bool CAcrobatDoc::NoteWalkFailure(ASErrorCode code) const {
+  if (!IsWalkOverBudget(code)) return false;
+  m_strStructureProblem = CStringW(GetWalkOverBudgetText());
+  m_arrMessages.Add(m_strStructureProblem);
+  if (m_pfnMessageCallback) m_pfnMessageCallback(m_strStructureProblem, m_pMessageCallbackData);
+  return true;
+}
 
 void CAcrobatDoc::NotifyMessageW(const CStringW& message) {
   if (m_pfnMessageCallback) m_pfnMessageCallback(message, m_pMessageCallbackData);

@@ -74,8 +74,9 @@ CString PdfDateText(const CAcrobatDoc& doc, const char* key) {
   return text;
 }
 
-// Every property but the six Info values, which the caller fills in its own form.
-void CollectProperties(const CAcrobatDoc& doc, CString values[kPropertyCount]) {
+// Every property but the six Info values, which the caller fills in its own form; false when a walk of
+// the document stopped at its budget, so that some value would not be the document's.
+bool CollectProperties(const CAcrobatDoc& doc, CString values[kPropertyCount]) {
   doc.GetFileName(values[0], true);
   values[1] = doc.GetFilePath();
   values[8] = PdfDateText(doc, "CreationDate");
@@ -87,9 +88,12 @@ void CollectProperties(const CAcrobatDoc& doc, CString values[kPropertyCount]) {
   values[12] = YesNo(doc.HasEmbeddedFiles());
   values[13] = Number(doc.GetEmbeddedFileCount());
   const bool xfa = doc.HasXFAForm();
-  values[14] = YesNo(doc.HasFormFields() || xfa);
+  // One walk of the form for both its test and its count.
+  CFormFieldArray fields;
+  const INT_PTR fieldCount = doc.GetFormFields(fields) ? fields.GetSize() : 0;
+  values[14] = YesNo((fieldCount > 0 && doc.IsAcroForm()) || xfa);
   values[15] = YesNo(xfa);
-  values[16] = Number(doc.GetFormFieldCount());
+  values[16] = Number(fieldCount);
 
   ASFileSysItemPropsRec props{};
   const bool haveProps = GetFileItemPropsW(doc.GetFilePathText(), &props);
@@ -111,6 +115,7 @@ void CollectProperties(const CAcrobatDoc& doc, CString values[kPropertyCount]) {
     values[21].Format("%d degrees", static_cast<int>(page.GetRotate()));
   }
   values[22] = GetSecurityRestrictionsText(doc);
+  return doc.GetStructureProblem().IsEmpty();
 }
 
 }  // namespace
@@ -156,7 +161,7 @@ bool CAcrobatDoc::GetDocumentProperties(CArray<CDocumentProperty>& properties) c
   properties.RemoveAll();
   if (!m_pdDoc) return false;
   CString values[kPropertyCount];
-  CollectProperties(*this, values);
+  if (!CollectProperties(*this, values)) return false;
   for (int i = 0; i < 6; ++i) GetInfo(kInfoKeys[i], values[2 + i]);
   for (int i = 0; i < kPropertyCount; ++i) {
     CDocumentProperty property;
@@ -171,7 +176,7 @@ bool CAcrobatDoc::GetDocumentPropertiesW(CArray<CDocumentPropertyW>& properties)
   properties.RemoveAll();
   if (!m_pdDoc) return false;
   CString values[kPropertyCount];
-  CollectProperties(*this, values);
+  if (!CollectProperties(*this, values)) return false;
   CStringW wide[kPropertyCount];
   for (int i = 0; i < kPropertyCount; ++i) wide[i] = CStringW(values[i]);
   // The file's own names, not their narrow form.

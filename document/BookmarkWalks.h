@@ -9,7 +9,7 @@ int ParsePageNumScript(const char* script, int& page);
 // Adds one to the int the data points to (when it does); always goes on.
 bool CountBookmarkProc(PDBookmark bookmark, void* data);
 // Adds the title of a valid bookmark to the CTextFingerprint the data points to; always goes on.
-bool FingerprintBookmarkProc(PDBookmark bookmark, void* data);
+bool AddBookmarkTitleProc(PDBookmark bookmark, void* data);
 // The bookmark `depth` levels down the last children of `parent` (fewer where the tree ends); the last
 // child of a bookmark, or the null bookmark.
 PDBookmark LastBookmarkAtDepth(PDBookmark parent, int depth);

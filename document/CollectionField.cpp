@@ -41,6 +41,13 @@ void SetMapRecordCopy(CMapStringToPtr& fields, const char* key, const CCollectio
   fields.SetAt(key, new CCollectionField(field));
 }
 
+bool RemoveMapRecord(CMapStringToPtr& fields, const char* key) {
+  void* stored = nullptr;
+  if (!key || !fields.Lookup(key, stored)) return false;
+  delete static_cast<CCollectionField*>(stored);
+  return fields.RemoveKey(key) != FALSE;
+}
+
 void DeleteMapObjects(CMapStringToPtr& fields) {
   POSITION pos = fields.GetStartPosition();
   while (pos != nullptr) {

@@ -19,5 +19,7 @@ ASBool EnumCollectionFieldProc(CosObj key, CosObj value, void* clientData);
 bool LookupCollectionField(const CMapStringToPtr& fields, const char* key, CCollectionField& field);
 // Stores a new copy of the record under the key, freeing one stored before.
 void SetMapRecordCopy(CMapStringToPtr& fields, const char* key, const CCollectionField& field);
+// Frees the record under the key and removes the key; false when the key is absent.
+bool RemoveMapRecord(CMapStringToPtr& fields, const char* key);
 // Frees every record and empties the map.
 void DeleteMapObjects(CMapStringToPtr& fields);

@@ -35,8 +35,11 @@ void ReadName(CosObj fileSpec, CEmbeddedFileInfo& info, const char* const* keys,
   }
 }
 
-// The text of one collection-item value.
-CStringW CollectionValueText(CosObj value) {
+CStringW ItemText(CosObj value, bool inSubitem);
+
+// The text of one collection-item value. A subitem's parts are plain values: nothing inside a subitem
+// is followed, so a subitem that holds itself, or one shared at every level, is read at once.
+CStringW CollectionValueText(CosObj value, bool inSubitem) {
   CStringW text;
   switch (CosObjGetType(value)) {
     case CosInteger:
@@ -54,15 +57,22 @@ CStringW CollectionValueText(CosObj value) {
     case CosString:
       CosStringToStringW(value, text);
       break;
-    case CosDict: {
+    case CosDict:
       // A subitem: its prefix followed by its data.
-      CEmbeddedFileInfo parts;
-      CosObjEnum(value, &EnumCollectionItemProc, &parts);
-      text = CStringW(parts.GetValue("P")) + CStringW(parts.GetValue("D"));
+      if (!inSubitem) text = ItemText(DictGet(value, "P"), true) + ItemText(DictGet(value, "D"), true);
       break;
-    }
     default:
       break;
+  }
+  return text;
+}
+
+// The value's text as an item shows it: dates ("D:...") in their numeric display form.
+CStringW ItemText(CosObj value, bool inSubitem) {
+  CStringW text = CollectionValueText(value, inSubitem);
+  if (text.Left(2) == u"D:") {
+    CString display;
+    if (FormatPdfDateNumeric(CString(text), display)) text = CStringW(display);
   }
   return text;
 }
@@ -260,11 +270,7 @@ ASBool EnumCollectionItemProc(CosObj key, CosObj value, void* clientData) {
   DURING
     CStringW keyText;
     if (CosObjGetType(key) == CosName) keyText = CStringW(ASAtomGetString(CosNameValue(key)));
-    CStringW text = CollectionValueText(value);
-    if (text.Left(2) == u"D:") {
-      CString display;
-      if (FormatPdfDateNumeric(CString(text), display)) text = CStringW(display);
-    }
+    const CStringW text = ItemText(value, false);
     if (!keyText.IsEmpty()) info->m_mapProperties.SetAt(keyText.GetString(), text.GetString());
   HANDLER
   END_HANDLER

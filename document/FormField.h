@@ -102,9 +102,10 @@ ASAtom GetInheritedFieldType(CosObj dict);
 void PutFieldValue(AFPDField field, const char* text);
 void PutFieldValueW(AFPDField field, const CStringW& text);
 
-// The terminal fields reachable from a Cos array of field objects, appended in tree order; false for an
-// empty array, without a forms table, or after a host exception (what was collected stays). A "Kids"
-// array that leads back to an ancestor is not walked again.
-bool CollectFormFields(CosObj array, CFormFieldArray& fields);
+// The terminal fields reachable from a Cos array of field objects, appended in tree order, each field
+// object once however many "Kids" arrays list it; false for an empty array, without a forms table, or
+// after a host exception (what was collected stays; `failure`, when given, receives its code, 0 when the
+// walk ended whole). A tree larger than a walk's budget raises pdErrStructureTooLarge inside the walk.
+bool CollectFormFields(CosObj array, CFormFieldArray& fields, ASErrorCode* failure = nullptr);
 // A field visitor shaped as a host enumeration callback (client data: the result array); always true.
 ASBool CollectFormFieldProc(AFPDField field, void* clientData);

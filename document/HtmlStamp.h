@@ -27,7 +27,8 @@ class CHtmlStamp {
   void GetGroups(CStringWArray& groups) const;
 
   // The template with the current values written into its declarations ("--name:" without a space
-  // before the colon), as UTF-8 with mark.
+  // before the colon) in place of exactly the values read, as UTF-8 with mark; a template saved unchanged
+  // reads back with the same values, groups and comments.
   bool SaveToFile(const CStringW& path) const;
   bool SaveExpandedToFile(const CStringW& path) const;
 

@@ -1,5 +1,6 @@
 #include "foundation/DialogControls.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -266,6 +267,34 @@ HWND CreateToolTip(int controlId, HWND dialog, const char* text) {
   ti.lpszText = const_cast<LPSTR>(text);
   ::SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
   return tip;
+}
+
+bool AnswerToolTipRequest(NMHDR* request, const CToolTipText* texts, size_t count) {
+  if (request == nullptr || (request->code != TTN_NEEDTEXTA && request->code != TTN_NEEDTEXTW)) return false;
+  // Both forms of the request start alike up to their text buffers, and name their flags at different places.
+  const bool wide = request->code == TTN_NEEDTEXTW;
+  const UINT flags =
+      wide ? reinterpret_cast<NMTTDISPINFOW*>(request)->uFlags : reinterpret_cast<NMTTDISPINFOA*>(request)->uFlags;
+  if ((flags & TTF_IDISHWND) == 0) return false;
+  const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(request->idFrom));
+  for (size_t i = 0; i < count; ++i) {
+    if (texts[i].ControlId != id || id == 0) continue;
+    if (wide) {
+      auto* info = reinterpret_cast<NMTTDISPINFOW*>(request);
+      const CStringW text(texts[i].Text);
+      const int n = std::min(text.GetLength(), static_cast<int>(sizeof info->szText / sizeof info->szText[0]) - 1);
+      std::memcpy(info->szText, text.GetString(), static_cast<size_t>(n) * sizeof(WCHAR));
+      info->szText[n] = 0;
+      info->lpszText = info->szText;
+    } else {
+      auto* info = reinterpret_cast<NMTTDISPINFOA*>(request);
+      std::strncpy(info->szText, texts[i].Text, sizeof info->szText - 1);
+      info->szText[sizeof info->szText - 1] = '\0';
+      info->lpszText = info->szText;
+    }
+    return true;
+  }
+  return false;
 }
 
 void RecreateControl(CWnd& control, CWnd* parent, int newId) {

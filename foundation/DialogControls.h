@@ -46,4 +46,12 @@ void CreateNormalFont(CWnd* window, CFont& font, int heightChange, const char* f
 int GetWindowInt(CWnd* window, int low, int high, int defaultValue);
 void SetWindowInt(CWnd* window, int number);
 HWND CreateToolTip(int controlId, HWND dialog, const char* text);
+// The tooltip text of one control of a dialog.
+struct CToolTipText {
+  int ControlId;
+  const char* Text;
+};
+// Answers a tooltip's text request (TTN_NEEDTEXTA or TTN_NEEDTEXTW) about a tool known by its window
+// with the table's text for that window's control; false, the request untouched, for any other request.
+bool AnswerToolTipRequest(NMHDR* request, const CToolTipText* texts, size_t count);
 void RecreateControl(CWnd& control, CWnd* parent, int newId);

@@ -91,6 +91,16 @@ bool MoveFileReplace(const CStringW& source, const CStringW& target, DWORD& erro
   return false;
 }
 
+CStringW SystemErrorTextW(DWORD error) {
+  WCHAR text[256] = {};
+  CStringW reason;
+  const DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+  if (FormatMessageW(flags, nullptr, error, 0, text, 256, nullptr) != 0) reason = text;
+  reason.TrimRight();
+  if (reason.IsEmpty()) reason.Format(u"error %u", static_cast<unsigned>(error));
+  return reason;
+}
+
 bool DeleteFileLongW(const CStringW& path) { return DeleteFileW(LongForm(path)) != FALSE; }
 bool DeleteFileLong(const CString& path) { return DeleteFileLongW(CStringW(path)); }
 

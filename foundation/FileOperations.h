@@ -15,6 +15,8 @@ bool MoveFileLong(const CString& source, const CString& target, DWORD& error);
 bool MoveFileLongW(const CStringW& source, const CStringW& target, DWORD& error);
 // Replaces an existing target, copies across volumes, returns when the data is on disk.
 bool MoveFileReplace(const CStringW& source, const CStringW& target, DWORD& error);
+// The system's text for the error code of a failed file function ("error %u" when it has none).
+CStringW SystemErrorTextW(DWORD error);
 bool DeleteFileLong(const CString& path);
 bool DeleteFileLongW(const CStringW& path);
 

@@ -2,7 +2,9 @@
 // subfolders (depth first: a folder's files, then each subfolder in turn), and a folder's subfolders.
 // Results are appended to the caller's list as the folder given (trimmed, with a trailing backslash) plus
 // the entry's name; entries already in the list are not added again. Hidden entries and names starting
-// with a dot are skipped. A null or missing folder adds nothing.
+// with a dot are skipped. A null or missing folder adds nothing. Links are followed, but a folder reached
+// again (a link back up the tree, two links to one folder) is not entered again, and a file reached both
+// through a link and as itself is listed once, at its first place.
 #pragma once
 
 #include "platform/mfc/Mfc.h"

@@ -231,17 +231,57 @@ void ExpandTemplate(const Ch* templ, size_t length, GetGroupText group, bool esc
   }
 }
 
+// Every non-empty match replaced by the expanded template, left to right. Each search goes on from the end
+// of the last match in the same subject, so that "^", "\b", "\A" and look-behind see the text before it;
+// `run` finds non-empty matches only, so an empty one neither stops the walk nor is replaced. False when
+// nothing matched (the result untouched).
+template <class Ch, class Run, class Text>
+bool ReplaceAll(const char* bytes, int length, const Ch* templ, size_t templLength, bool escapeCommas, Run run,
+                Text text, std::basic_string<Ch>& result) {
+  int v[CRegularExpression::kVectorSize];
+  int start = 0;
+  bool found = false;
+  while (start < length) {
+    const int rc = run(bytes, length, start, v);
+    if (rc < 0 || v[1] <= v[0]) break;
+    found = true;
+    result += text(std::string_view(bytes + start, static_cast<size_t>(v[0] - start)));
+    ExpandTemplate(templ, templLength,
+                   [&](int g, std::basic_string<Ch>& groupText) {
+                     std::string_view part;
+                     if (!GroupBytes(bytes, v, rc, g, part)) return false;
+                     groupText = text(part);
+                     return true;
+                   },
+                   escapeCommas, result);
+    start = v[1];
+  }
+  if (!found) return false;
+  result += text(std::string_view(bytes + start, static_cast<size_t>(length - start)));
+  return true;
+}
+
 }  // namespace
 
 CRegularExpression::CRegularExpression()
-    : m_pcre(nullptr), m_negate(false), m_utf8(false), m_escapeCommas(false) {}
+    : m_pcre(nullptr), m_study(nullptr), m_negate(false), m_utf8(false), m_escapeCommas(false) {}
 
 CRegularExpression::~CRegularExpression() { Free(); }
 
 void CRegularExpression::Free() {
+  if (m_study) pcre_free_study(m_study);
+  m_study = nullptr;
   if (m_pcre) pcre_free(m_pcre);
   m_pcre = nullptr;
   m_pattern.Empty();
+}
+
+bool CRegularExpression::Study() {
+  if (!m_pcre) return false;
+  if (m_study) return true;
+  const char* error = nullptr;
+  m_study = pcre_study(m_pcre, 0, &error);
+  return m_study != nullptr;
 }
 
 bool CRegularExpression::CompileUtf8(const std::string& pattern, int options) {
@@ -282,7 +322,7 @@ int CRegularExpression::Exec(const char* subject, int length, int start, int opt
   ClearVector(vector);
   // Wide subjects come from our own converter and are valid UTF-8: skip PCRE's check on every call.
   if (m_utf8) options |= PCRE_NO_UTF8_CHECK;
-  return pcre_exec(m_pcre, nullptr, subject, length, start, options, vector, kVectorSize);
+  return pcre_exec(m_pcre, m_study, subject, length, start, options, vector, kVectorSize);
 }
 
 bool CRegularExpression::Match(LPCSTR subject, int options) {
@@ -474,32 +514,10 @@ bool CRegularExpression::Replace(LPCSTR templ, LPCSTR subject, CString& out) {
   out = s;
   if (!m_pcre) return false;
   const char* t = templ ? templ : "";
-  const size_t tlen = strlen(t);
-  int v[kVectorSize];
-  int rc = 0;
-  const char* p = s;
-  int n = static_cast<int>(strlen(s));
-  auto find = [&]() {
-    if (n <= 0) return false;
-    rc = Exec(p, n, 0, 0, v);
-    return rc >= 0 && v[1] > v[0];
-  };
-  if (!find()) return false;
   std::string result;
-  do {
-    result.append(p, static_cast<size_t>(v[0]));
-    ExpandTemplate(t, tlen,
-                   [&](int g, std::string& text) {
-                     std::string_view part;
-                     if (!GroupBytes(p, v, rc, g, part)) return false;
-                     text.assign(part);
-                     return true;
-                   },
-                   false, result);
-    p += v[1];
-    n -= v[1];
-  } while (find());
-  result.append(p, static_cast<size_t>(n));
+  const auto run = [&](const char* b, int n, int from, int* v) { return Exec(b, n, from, PCRE_NOTEMPTY, v); };
+  const auto text = [](std::string_view part) { return std::string(part); };
+  if (!ReplaceAll(s, static_cast<int>(strlen(s)), t, strlen(t), false, run, text, result)) return false;
   out = CString(result.data(), static_cast<int>(result.size()));
   return !result.empty();
 }
@@ -509,32 +527,10 @@ bool CRegularExpression::ReplaceW(LPCWSTR templ, LPCWSTR subject, CStringW& out)
   if (!m_pcre) return false;
   const Utf8Subject s(subject);
   const WCHAR* t = templ ? templ : u"";
-  const size_t tlen = WideLength(t);
-  int v[kVectorSize];
-  int rc = 0;
-  const char* p = s.Bytes().c_str();
-  int n = s.ByteLength();
-  auto find = [&]() {
-    if (n <= 0) return false;
-    rc = Exec(p, n, 0, 0, v);
-    return rc >= 0 && v[1] > v[0];
-  };
-  if (!find()) return false;
   std::u16string result;
-  do {
-    result += QvUtf8ToUtf16(std::string_view(p, static_cast<size_t>(v[0])));
-    ExpandTemplate(t, tlen,
-                   [&](int g, std::u16string& text) {
-                     std::string_view part;
-                     if (!GroupBytes(p, v, rc, g, part)) return false;
-                     text = QvUtf8ToUtf16(part);
-                     return true;
-                   },
-                   m_escapeCommas, result);
-    p += v[1];
-    n -= v[1];
-  } while (find());
-  result += QvUtf8ToUtf16(std::string_view(p, static_cast<size_t>(n)));
+  const auto run = [&](const char* b, int n, int from, int* v) { return Exec(b, n, from, PCRE_NOTEMPTY, v); };
+  const auto text = [](std::string_view part) { return QvUtf8ToUtf16(part); };
+  if (!ReplaceAll(s.Data(), s.ByteLength(), t, WideLength(t), m_escapeCommas, run, text, result)) return false;
   out = ToCStringW(result);
   return !result.empty();
 }

@@ -8,6 +8,7 @@
 #include "platform/mfc/Mfc.h"
 
 struct real_pcre;
+struct pcre_extra;
 
 struct CRegexpMatch {
   int position = -1;  // bytes
@@ -42,6 +43,10 @@ class CRegularExpression {
   bool CompileW(LPCWSTR pattern, int options);
   bool CompileW(LPCWSTR pattern);
   void Free();
+  // For an expression kept and run over many long texts: PCRE studies it once, so that a search skips to
+  // where a match can start. The matches stay the same. False when nothing is compiled or there is nothing
+  // to learn.
+  bool Study();
 
   // A search text as users give it: searched literally unless is-regex, between "\b" word boundaries with
   // whole-words, caseless unless match-case; the narrow form compiles bytes, the wide one UTF-8. A plain
@@ -99,7 +104,8 @@ class CRegularExpression {
   bool FindAllMatches(LPCSTR subject, CRegexpMatchArray& matches);
   bool FindAllMatchesW(LPCWSTR subject, CRegexpMatchArrayW& matches);
 
-  // Every match replaced by the expanded template; true when a match was found and the result is not empty.
+  // Every non-empty match replaced by the expanded template, each search going on in the same subject (so
+  // "^" and look-behind see the text before); true when a match was found and the result is not empty.
   bool Replace(LPCSTR templ, LPCSTR subject, CString& out);
   bool ReplaceW(LPCWSTR templ, LPCWSTR subject, CStringW& out);
   // The template expanded for the first match at or after `start`; true when not empty.
@@ -116,6 +122,7 @@ class CRegularExpression {
   int Exec(const char* subject, int length, int start, int options, int* vector) const;
 
   real_pcre* m_pcre;
+  pcre_extra* m_study;  // null unless studied
   CStringW m_pattern;
   bool m_negate;
   bool m_utf8;

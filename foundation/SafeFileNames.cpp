@@ -31,6 +31,25 @@ bool EqualsNoCase(const CStringW& a, const char* b) {
   return i == a.GetLength();
 }
 
+// Bytes of the UTF-8 form of the character at i (a lone surrogate becomes U+FFFD) and its units.
+int Utf8Bytes(const CStringW& text, int i, int& units) {
+  const WCHAR c = text[i];
+  units = 1;
+  if (c < 0x80) return 1;
+  if (c < 0x800) return 2;
+  if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.GetLength() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+    units = 2;
+    return 4;
+  }
+  return 3;
+}
+
+int Utf8Length(const CStringW& text) {
+  int bytes = 0;
+  for (int i = 0, units = 0; i < text.GetLength(); i += units) bytes += Utf8Bytes(text, i, units);
+  return bytes;
+}
+
 }  // namespace
 
 bool IsReservedDeviceNameW(const CStringW& name) {
@@ -73,5 +92,18 @@ bool JoinSafeFileNameW(const CStringW& folder, const CStringW& name, CStringW& p
   path = folder;
   if (!path.IsEmpty() && path[path.GetLength() - 1] != u'\\') path += u'\\';
   path += name;
+  return true;
+}
+
+bool FitFileTitleW(CStringW& title, const CStringW& tail) {
+  const int budget = kMaxFileNameBytes - Utf8Length(tail);
+  int bytes = 0, i = 0;
+  for (int units = 0; i < title.GetLength(); i += units) {
+    const int next = Utf8Bytes(title, i, units);
+    if (bytes + next > budget) break;
+    bytes += next;
+  }
+  if (i >= title.GetLength()) return false;
+  title.Truncate(i);
   return true;
 }

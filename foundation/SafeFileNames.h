@@ -17,3 +17,10 @@ bool IsReservedDeviceNameW(const CStringW& name);
 // The folder and a safe name joined with one backslash; false (path untouched) for a name that is not
 // safe, so that nothing is written outside the folder.
 bool JoinSafeFileNameW(const CStringW& folder, const CStringW& name, CStringW& path);
+
+// The most one name in a folder can take here: 255 bytes of its UTF-8 form (Linux file systems count bytes
+// where Windows counts UTF-16 units).
+const int kMaxFileNameBytes = 255;
+// Cuts the title between characters (a surrogate pair is one) so that title + tail (an extension such as
+// ".pdf", a number before it) fits kMaxFileNameBytes; true when it was cut.
+bool FitFileTitleW(CStringW& title, const CStringW& tail);

@@ -1,9 +1,9 @@
 #include "foundation/SecuritySettings.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "foundation/CabinetAccess.h"
+#include "foundation/FileOperations.h"
 #include "platform/hostapi/HostCalls.h"
 #include "platform/win/WinCrypt.h"
 #include "platform/win/WinError.h"
@@ -16,13 +16,7 @@ const char kEntropy[] = "Quorvanta stored password";
 
 // Why the data protection just failed: its key file and the system's reason.
 CString ProtectionFailure() {
-  const DWORD code = GetLastError();
-  char reason[256] = {};
-  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, reason,
-                     sizeof reason, nullptr) == 0)
-    std::snprintf(reason, sizeof reason, "error %u", static_cast<unsigned>(code));
-  CString text(reason);
-  text.TrimRight();
+  const CString text(SystemErrorTextW(GetLastError()));
   CString failure;
   failure.Format("the key file \"%s\": %s", QvProtectKeyPath().c_str(), text.GetString());
   return failure;

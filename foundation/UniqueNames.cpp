@@ -5,6 +5,7 @@
 #include "foundation/CharClasses.h"
 #include "foundation/FileNames.h"
 #include "foundation/HostPaths.h"
+#include "foundation/SafeFileNames.h"
 #include "foundation/StringEscaping.h"
 #include "platform/mfc/CFile.h"
 
@@ -34,17 +35,26 @@ void SplitExtension(const CStringT<Ch>& path, CStringT<Ch>& rest, CStringT<Ch>& 
   }
 }
 
-template <class Ch, class Taken>
-void Number(CStringT<Ch>& path, const Ch* before, const Ch* after, Taken taken) {
+// Leaves the name before the number as it is.
+struct KeepName {
+  template <class S>
+  void operator()(S&, const S&) const {}
+};
+
+template <class Ch, class Taken, class Cut = KeepName>
+void Number(CStringT<Ch>& path, const Ch* before, const Ch* after, Taken taken, Cut cut = Cut()) {
   if (!taken(path)) return;
   CStringT<Ch> rest;
   CStringT<Ch> extension;
   SplitExtension(path, rest, extension);
   for (int n = 1;; ++n) {
-    CStringT<Ch> candidate = rest + before;
-    for (char digit : std::to_string(n)) candidate += Ch(digit);
-    candidate += after;
-    if (!extension.IsEmpty()) candidate += Ch('.') + extension;
+    CStringT<Ch> suffix(before);
+    for (char digit : std::to_string(n)) suffix += Ch(digit);
+    suffix += after;
+    if (!extension.IsEmpty()) suffix += Ch('.') + extension;
+    CStringT<Ch> candidate = rest;
+    cut(candidate, suffix);
+    candidate += suffix;
     if (!taken(candidate)) {
       path = candidate;
       return;
@@ -118,6 +128,16 @@ CString GetInvalidFileNameChars() { return CString(kInvalidFileNameChars); }
 
 bool MakeUniqueFileNameW(CStringW& path) {
   Number(path, u"_", u"", [](const CStringW& p) { return FileExistsW(p); });
+  return true;
+}
+
+bool MakeUniqueFittingFileNameW(CStringW& path) {
+  const auto cut = [](CStringW& rest, const CStringW& suffix) {
+    const int slash = rest.ReverseFind(u'\\');
+    CStringW title = rest.Mid(slash + 1);
+    if (FitFileTitleW(title, suffix)) rest = rest.Left(slash + 1) + title;
+  };
+  Number(path, u"_", u"", [](const CStringW& p) { return FileExistsW(p); }, cut);
   return true;
 }
 

@@ -12,6 +12,9 @@ bool MakeUniqueFileName(CString& path);
 bool MakeUniqueFileNameW(CStringW& path);
 bool MakeUniqueFileNameParen(CString& path);
 bool MakeUniqueFileNameParenW(CStringW& path);
+// "rest_n.ext" as above, the name before the number cut between characters where the number would not fit
+// beside it in the bytes one name may take (kMaxFileNameBytes).
+bool MakeUniqueFittingFileNameW(CStringW& path);
 // "folder_n\"; false for an empty path. The narrow form counts any item as taken, the wide one folders only.
 bool MakeUniqueFolderName(CString& folder);
 bool MakeUniqueFolderNameW(CStringW& folder);

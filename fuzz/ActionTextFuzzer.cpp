@@ -2,8 +2,9 @@
 //
 // Input: the first byte chooses the separator (tab, comma or "|"); the rest, as UTF-8, is read as an
 // action text. Every record that has a list form is written, read again and written again: the two texts
-// must agree. The text is built into a host action, which is written back and turned into XML; the same
-// input is then read as XML by the entry reader and the element reader.
+// must agree, and the record read back holds the texts the first one held. The text is built into a host
+// action, which is written back and turned into XML; the same input is then read as XML by the entry
+// reader and the element reader.
 #include <tinyxml.h>
 
 #include <cstddef>
@@ -13,6 +14,8 @@
 
 #include "FuzzSupport.h"
 #include "document/AcrobatDoc.h"
+#include "foundation/StringEscaping.h"
+#include "foundation/XmlParsing.h"
 #include "library/AcrobatAction.h"
 #include "page/AcrobatPage.h"
 #include "platform/hostapi/HostCalls.h"
@@ -39,6 +42,27 @@ PDDoc Document() {
   return doc->m_pdDoc;
 }
 
+// A view item of 255 characters or more is not read as one (the parser's limit): such a record cannot
+// come back from its list form.
+bool ViewReadable(const CActionParseResult& r) {
+  if (r.ViewMode != 6 || r.PageIndex < 0 || r.Kind == 3) return true;
+  CStringW item = ExplicitViewText(r.FitType, r.Rect, r.Zoom, u',');
+  DecodeNumericEntitiesW(item);
+  return item.GetLength() < 255;
+}
+
+// The list form reads back every text it wrote, and the fit type of a view.
+void CheckTextFields(const CActionParseResult& r, const CActionParseResult& back) {
+  const bool target = r.Kind == 1 || r.Kind == 2 || r.Kind == 12;
+  if (target && r.PageIndex < 0) Check(back.DestName == r.DestName);
+  if (target && r.PageIndex >= 0 && r.ViewMode == 6) Check(back.FitType == r.FitType);
+  if (r.Kind == 2 || r.Kind == 3) Check(back.FilePath == r.FilePath);
+  if (r.Kind == 7) Check(back.Uri == r.Uri);
+  if (r.Kind == 10 || r.Kind == 14) Check(back.Script == r.Script);
+  if (r.Kind == 11) Check(back.MenuItem == r.MenuItem);
+  if (r.Kind == 12) Check(back.Attachment == r.Attachment);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -54,13 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CActionParseResultArray records;
   parser.ParseActionText(text, records, separator);
   for (INT_PTR i = 0; i < records.GetSize(); ++i) {
+    const CActionParseResult& record = records[i];
     CStringW first;
-    if (!records[i].GetListDescription(first)) continue;
+    if (!record.GetListDescription(first) || !ViewReadable(record)) continue;
     CActionParseResult again;
     Check(parser.ParseSingleActionText(first, again, u','));
     CStringW second;
     Check(again.GetListDescription(second));
     Check(first == second);
+    CheckTextFields(record, again);
     CStringW kind, detail;
     again.GetSummary(kind, detail);
   }
@@ -81,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The readers leave host errors to their caller's frame, as the bookmark code has one.
   TiXmlDocument parsed;
-  parsed.Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
+  CString refused;
+  ParseXmlText(bytes.c_str(), parsed, refused);
   DURING
     CAcrobatAction reader;
     if (reader.Create(doc, 1)) reader.SetEntriesFromXml(bytes.c_str());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "foundation/XmlParsing.h"
 #include "page/CosObjectXml.h"
 #include "page/CosObjectXmlReader.h"
 #include "platform/hostapi/HostCalls.h"
@@ -19,8 +20,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TiXmlDocument xml;
-  xml.Parse(("<root>" + qvfuzz::Text(data, size) + "</root>").c_str());
-  if (xml.Error() || xml.RootElement() == nullptr) return 0;
+  CString refused;
+  if (!ParseXmlText(("<root>" + qvfuzz::Text(data, size) + "</root>").c_str(), xml, refused) ||
+      xml.RootElement() == nullptr)
+    return 0;
   PDDoc doc = PDDocCreate();
   CosDoc cos = PDDocGetCosDoc(doc);
   DURING

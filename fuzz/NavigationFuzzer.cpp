@@ -11,6 +11,7 @@
 #include <qpdf/QPDF.hh>
 
 #include "host/engine/core/Error.h"
+#include "host/engine/core/WalkGuard.h"
 #include "host/engine/pdf/Destinations.h"
 #include "host/engine/pdf/Document.h"
 #include "host/engine/pdf/NameTrees.h"
@@ -34,7 +35,7 @@ void ReadDestination(pdf::Document& doc, QPDFObjectHandle dest) {
 void CheckOutline(pdf::Document& doc) {
   pdf::OutlineTree& tree = pdf::Outlines(doc);
   if (!tree.HasRoot()) return;
-  if (tree.Size() > pdf::kMaxOutlineItems) Fail("more items than the cap");
+  if (tree.Size() > host::WalkGuard::kDefaultBudget) Fail("more items than a walk may take");
   size_t visited = 0;
   for (int item = 0; item >= 0 && static_cast<size_t>(item) < tree.Size(); ++item) {
     ++visited;

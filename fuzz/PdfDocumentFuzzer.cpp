@@ -1,13 +1,15 @@
 // Fuzz target: a PDF file on the road every command takes, through the host functions as the plug-in
 // calls them: open (trying the passwords "owner" and "user"), the pages with their boxes, rotation,
-// annotations and labels, the document information, the outline, the words of page 1, then password
-// security (AES-128) and a linearized save of a copy, which the host writes only when it reads back. Any failure
-// must arrive as a host exception; anything else that leaves a host function is a finding.
+// annotations and labels, the document information, the outline, the words of page 1, the properties the
+// metadata export reads, then password security (AES-128) and a linearized save of a copy, which the host
+// writes only when it reads back. Any failure must arrive as a host exception; anything else that leaves a
+// host function is a finding.
 #include <cstdint>
 #include <string>
 
 #include "FuzzSupport.h"
 #include "document/AcrobatDoc.h"
+#include "document/DocumentProperties.h"
 #include "foundation/HostPaths.h"
 #include "foundation/SecuritySettings.h"
 #include "platform/hostapi/HostCalls.h"
@@ -97,6 +99,14 @@ void WalkWords(PDDoc doc) {
   PDWordFinderDestroy(finder);
 }
 
+// The 23 properties the metadata export reads: the form's fields, the attachments with their collection
+// items, the permissions and the first page.
+void ReadProperties(PDDoc doc) {
+  CAcrobatDoc wrapper(doc, true);
+  CArray<CDocumentPropertyW> properties;
+  wrapper.GetDocumentPropertiesW(properties);
+}
+
 void SaveProtectedCopy(PDDoc doc) {
   CSecuritySettings settings;
   settings.PasswordProtect = true;
@@ -140,6 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   });
   Try([&] { WalkOutline(doc); });
   Try([&] { WalkWords(doc); });
+  Try([&] { ReadProperties(doc); });
   Try([&] { SaveProtectedCopy(doc); });
   Try([&] { PDDocClose(doc); });
   return 0;

@@ -7,6 +7,7 @@
 #include "foundation/HostPaths.h"
 #include "foundation/HostText.h"
 #include "foundation/TextEncoding.h"
+#include "foundation/XmlParsing.h"
 #include "library/AcrobatAction.h"
 #include "platform/hostapi/HostCalls.h"
 #include "library/NamedDestinations.h"
@@ -145,9 +146,10 @@ bool CAcrobatAction::SetEmbeddedTargetXml(const char* xml) {
 bool CAcrobatAction::SetEntriesFromXml(const char* xml) {
   if (xml == nullptr) return false;
   TiXmlDocument document;
-  document.Parse(xml, nullptr, TIXML_ENCODING_UTF8);
+  CString error;
+  if (!ParseXmlText(xml, document, error)) return false;
   const TiXmlElement* root = document.RootElement();
-  if (document.Error() || root == nullptr) return false;
+  if (root == nullptr) return false;
   ReadEntries(*this, root);
   return true;
 }

@@ -2,16 +2,15 @@
 //
 // Free text is escaped so that it reads back as written: "&" first (twice in the items the parser
 // decodes twice: "@", "jscript:", "tooltip:" and "gotoattachment:"), then the separator and, in scripts,
-// line feed, tab and carriage return, each as a numeric character reference.
+// line feed, tab and carriage return, then white space at its end, each as a numeric character reference.
 #include "library/AcrobatAction.h"
 #include "platform/hostapi/HostCalls.h"
 
 #include <climits>
-#include <vector>
 
 #include "document/AcrobatDoc.h"
+#include "foundation/CosWalkGuard.h"
 #include "foundation/StringEscaping.h"
-#include "foundation/TextSplitting.h"
 #include "platform/hostapi/HostFrame.h"
 
 namespace {
@@ -45,13 +44,40 @@ void SetViewKeyword(CActionParseResult& record, int viewMode) {
   record.Rect = ASFixedRect{kNotGiven, kNotGiven, kNotGiven, kNotGiven};
 }
 
+// The non-empty fields between the ";"s of a view item as written; the ";" that ends a numeric character
+// reference belongs to its field.
+void SplitViewFields(const CStringW& body, CStringWArray& fields) {
+  const int length = body.GetLength();
+  CStringW field;
+  for (int i = 0; i <= length; ++i) {
+    if (i < length && body[i] == u'&' && i + 1 < length && body[i + 1] == u'#') {
+      int end = i + 2;
+      while (end < length && IsDigit(body[end])) ++end;
+      if (end > i + 2 && end < length && body[end] == u';') {
+        field += body.Mid(i, end - i + 1);
+        i = end;
+        continue;
+      }
+    }
+    if (i < length && body[i] != u';') {
+      field += body[i];
+    } else if (!field.IsEmpty()) {
+      fields.Add(field);
+      field.Empty();
+    }
+  }
+}
+
+// `item` as written, its references not yet decoded: a ";" or brace written as one belongs to the fit
+// type's name.
 bool ReadExplicitView(const CStringW& item, CActionParseResult& record) {
   CStringW body = item;
   body.Remove('{');
   body.Remove('}');
   CStringWArray fields;
-  SplitStringW(body, u";", fields);
+  SplitViewFields(body, fields);
   if (fields.GetSize() != 6) return false;
+  for (INT_PTR i = 0; i < fields.GetSize(); ++i) DecodeNumericEntitiesW(fields[i]);
   record.FitType = ASAtomFromString(CStringA(fields[0]));
   ASFixed* const targets[] = {&record.Rect.left, &record.Rect.right, &record.Rect.top, &record.Rect.bottom,
                               &record.Zoom};
@@ -99,9 +125,7 @@ CStringW ViewItem(int page, WCHAR separator, ASAtom fitType, const ASFixedRect& 
   CStringW item;
   item.Format(u"%d", page + 1);
   item += separator;
-  item.AppendFormat(u"{%s;%f;%f;%f;%f;%f}", fitType == ASAtomNull ? "" : ASAtomGetString(fitType),
-                    ASFixedToFloat(rect.left), ASFixedToFloat(rect.right), ASFixedToFloat(rect.top),
-                    ASFixedToFloat(rect.bottom), ASFixedToFloat(zoom));
+  item += ExplicitViewText(fitType, rect, zoom, separator);
   return item;
 }
 
@@ -183,12 +207,14 @@ bool WriteActionItem(CAcrobatAction& action, CStringW& text, bool resolveFile, b
   return true;
 }
 
-// The action and its following actions; `chain` holds the dictionaries being written, so that a "Next"
-// entry that leads back to one of them ends there.
+// The action and its following actions; each action dictionary is written once, so that a "Next" entry
+// that leads back to one already written ends there and one shared at every level costs what its
+// objects cost. The guard raises past its budget or depth.
 bool WriteActionChain(CAcrobatAction& action, CStringW& text, bool resolveFile, bool preferView, WCHAR separator,
-                      std::vector<CosObj>& chain) {
+                      CCosWalkGuard& guard) {
   text.Empty();
   if (!action.IsValid() || action.m_document == nullptr) return false;
+  CCosWalkGuard::Level level(guard);
   bool written = false;
   DURING
     written = WriteActionItem(action, text, resolveFile, preferView, separator);
@@ -199,23 +225,18 @@ bool WriteActionChain(CAcrobatAction& action, CStringW& text, bool resolveFile, 
     text.Empty();
     return false;
   }
-  chain.push_back(PDActionGetCosObj(action.m_action));
   CPDActionArray next;
   CAcrobatAction::GetNextActions(action.m_action, next);
   for (INT_PTR i = 0; i < next.GetSize(); ++i) {
-    const CosObj obj = PDActionGetCosObj(next[i]);
-    bool seen = false;
-    for (const CosObj& ancestor : chain) seen = seen || CosObjEqual(ancestor, obj);
-    if (seen) continue;
+    if (!guard.Enter(PDActionGetCosObj(next[i]))) continue;
     CAcrobatAction following(next[i], action.m_document);
     CStringW item;
-    if (!WriteActionChain(following, item, resolveFile, preferView, separator, chain)) continue;
+    if (!WriteActionChain(following, item, resolveFile, preferView, separator, guard)) continue;
     text += separator;
     text += u"next:";
     text += separator;
     text += item;
   }
-  chain.pop_back();
   return true;
 }
 
@@ -249,6 +270,7 @@ bool CAcrobatAction::ParseActionText(const CStringW& source, CActionParseResultA
     start = end + 1;
     item.Trim();
     if (item.IsEmpty()) break;
+    const CStringW written = item;
     DecodeNumericEntitiesW(item);
     if (counter == 0 && IsDigit(item[0])) {
       record.PageIndex = LeadingInteger(item, false) - 1;
@@ -285,7 +307,7 @@ bool CAcrobatAction::ParseActionText(const CStringW& source, CActionParseResultA
     } else if (StartsWith(lower, u"+", rest, item)) {
       offset = LeadingInteger(rest, true);
     } else if (lower.Left(1) == u"{" && item.GetLength() < 255) {
-      ReadExplicitView(item, record);
+      ReadExplicitView(written, record);
     } else if (StartsWith(lower, u"next:", rest, item)) {
       finish();
       record = CActionParseResult();
@@ -327,8 +349,17 @@ bool CAcrobatAction::ParseSingleActionTextA(const char* text, CActionParseResult
 }
 
 bool CAcrobatAction::GetDescriptionW(CStringW& text, bool resolveFile, bool preferView, WCHAR separator) {
-  std::vector<CosObj> chain;
-  return WriteActionChain(*this, text, resolveFile, preferView, separator, chain);
+  bool written = false;
+  DURING
+    CCosWalkGuard guard;
+    if (IsValid()) guard.Enter(PDActionGetCosObj(m_action));
+    written = WriteActionChain(*this, text, resolveFile, preferView, separator, guard);
+  HANDLER
+    // A chain past the walk's budget has no description: a part of it would be rebuilt as the whole.
+    text.Empty();
+    written = false;
+  END_HANDLER
+  return written;
 }
 
 bool CAcrobatAction::GetDescription(CStringA& text, bool resolveFile, bool preferView, char separator) {

@@ -1,10 +1,9 @@
 #include "library/AcrobatBookmark.h"
 
-#include <set>
-#include <utility>
 #include <vector>
 
 #include "document/AcrobatDoc.h"
+#include "foundation/CosWalkGuard.h"
 #include "foundation/RegularExpression.h"
 #include "foundation/SafeFileNames.h"
 #include "library/AcrobatAction.h"
@@ -13,11 +12,11 @@
 
 namespace {
 
-// Bookmarks one walk has visited; handles of file items are stable, so a second visit means the tree
-// changed under the walk into a loop.
-typedef std::set<std::pair<ASUns32, ASUns32>> VisitedSet;
+// Bookmarks one walk has visited, by their objects: a second visit means the tree changed under the walk
+// into a loop. The guard raises past its budget.
+typedef CCosWalkGuard VisitedSet;
 
-bool FirstVisit(VisitedSet& visited, PDBookmark bookmark) { return visited.insert({bookmark.a, bookmark.b}).second; }
+bool FirstVisit(VisitedSet& visited, PDBookmark bookmark) { return visited.Enter(PDBookmarkGetCosObj(bookmark)); }
 
 bool PreOrder(PDBookmark start, BookmarkWalkProc proc, BookmarkWalkProc descend, void* data, bool skipStart,
               VisitedSet& visited) {
@@ -125,20 +124,23 @@ PDBookmark CAcrobatBookmark::FromObjectNumber(PDDoc doc, int number) {
 
 bool CAcrobatBookmark::EnumDescendants(PDBookmark start, BookmarkWalkProc proc, void* data, bool skipStart) {
   if (proc == nullptr || !IsNotNull(start)) return false;
-  VisitedSet visited{{start.a, start.b}};
+  VisitedSet visited;
+  FirstVisit(visited, start);
   return PreOrder(start, proc, nullptr, data, skipStart, visited);
 }
 
 bool CAcrobatBookmark::EnumDescendantsPostOrder(PDBookmark start, BookmarkWalkProc proc, void* data, bool skipStart) {
   if (proc == nullptr || !IsNotNull(start)) return false;
-  VisitedSet visited{{start.a, start.b}};
+  VisitedSet visited;
+  FirstVisit(visited, start);
   return PostOrder(start, proc, data, skipStart, visited);
 }
 
 bool CAcrobatBookmark::EnumDescendantsFiltered(PDBookmark start, BookmarkWalkProc proc, BookmarkWalkProc descend,
                                                void* data, bool skipStart) {
   if (proc == nullptr || !IsNotNull(start)) return false;
-  VisitedSet visited{{start.a, start.b}};
+  VisitedSet visited;
+  FirstVisit(visited, start);
   return PreOrder(start, proc, descend, data, skipStart, visited);
 }
 

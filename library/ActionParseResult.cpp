@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "foundation/StringEscaping.h"
 #include "platform/hostapi/HostCalls.h"
 #include "platform/win/WinCrt.h"
 
@@ -18,9 +17,14 @@ void AppendViewSuffix(const CActionParseResult& r, CStringW& text) {
     text += kKeywords[r.ViewMode];
     return;
   }
-  text.AppendFormat(u",{%s;%f;%f;%f;%f;%f}", ASAtomGetString(r.FitType), ASFixedToFloat(r.Rect.left),
-                    ASFixedToFloat(r.Rect.right), ASFixedToFloat(r.Rect.top), ASFixedToFloat(r.Rect.bottom),
-                    ASFixedToFloat(r.Zoom));
+  text += u",";
+  text += ExplicitViewText(r.FitType, r.Rect, r.Zoom, u',');
+}
+
+bool IsOneOf(WCHAR c, const WCHAR* chars) {
+  for (const WCHAR* p = chars; p != nullptr && *p; ++p)
+    if (*p == c) return true;
+  return false;
 }
 
 void AppendNewWindowSuffix(const CActionParseResult& r, CStringW& text) {
@@ -103,8 +107,34 @@ ASFixed ParseFixedText(CString& text) {
 }
 
 void EscapeActionTextW(CStringW& text, int times, const WCHAR* chars) {
-  for (int i = 0; i < times; ++i) EncodeCharAsEntityW('&', text);
-  for (const WCHAR* c = chars; c && *c; ++c) EncodeCharAsEntityW(*c, text);
+  CStringW ampersand(u"&");
+  for (int i = 0; i < times; ++i) ampersand.Replace(u"&", u"&#38;");
+  // The parser trims each item: white space at the end of the text would be lost.
+  CStringW trimmed = text;
+  trimmed.TrimRight();
+  // One pass, so that no reference written here is escaped again.
+  CStringW out;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const WCHAR c = text[i];
+    if (c == u'&') {
+      out += ampersand;
+    } else if (i >= trimmed.GetLength() || IsOneOf(c, chars)) {
+      out.AppendFormat(u"&#%u;", static_cast<unsigned int>(c));
+    } else {
+      out += c;
+    }
+  }
+  text = out;
+}
+
+CStringW ExplicitViewText(ASAtom fitType, const ASFixedRect& rect, ASFixed zoom, WCHAR separator) {
+  CStringW fit(fitType == ASAtomNull ? "" : ASAtomGetString(fitType));
+  const WCHAR chars[] = {u';', u'{', u'}', separator, u'\0'};
+  EscapeActionTextW(fit, 1, chars);
+  CStringW text;
+  text.Format(u"{%s;%f;%f;%f;%f;%f}", fit.GetString(), ASFixedToFloat(rect.left), ASFixedToFloat(rect.right),
+              ASFixedToFloat(rect.top), ASFixedToFloat(rect.bottom), ASFixedToFloat(zoom));
+  return text;
 }
 
 bool CActionParseResult::GetListDescription(CStringW& text) const {

@@ -54,5 +54,9 @@ ASAtom GetFitTypeForViewMode(int viewMode, ASFixed* zoom);
 ASFixed ParseFixedText(CString& text);
 
 // Writers' escapes of the text form: "&" first (`times` times, for the items the parser decodes twice),
-// then each character of `chars` as a numeric character reference.
+// then each character of `chars`, and the white space at the end that the parser would trim, as numeric
+// character references.
 void EscapeActionTextW(CStringW& text, int times, const WCHAR* chars);
+// The explicit view item "{fit;left;right;top;bottom;zoom}"; the fit type's name is escaped (its "&",
+// separator, ";" and braces) so that the parser reads back the same name. An empty name for no fit type.
+CStringW ExplicitViewText(ASAtom fitType, const ASFixedRect& rect, ASFixed zoom, WCHAR separator);

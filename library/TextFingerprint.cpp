@@ -35,6 +35,22 @@ void PutLE32(BYTE* p, DWORD v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<BYTE>(v >> (8 * i));
 }
 
+// The expression of removed blocks, compiled and studied; null when it does not compile. Unstudied, the
+// search tries every position of the text and costs milliseconds on a text of a few thousand words; studied,
+// it skips to where a header or separator can start. The expression changes only with the settings, so the
+// last one made is kept for the texts that follow (the plug-in runs on one thread).
+CRegularExpression* BlockExpression(const CStringW& expression) {
+  static CRegularExpression compiled;
+  static CStringW compiledFrom;
+  static bool compiles = false;
+  if (compiledFrom.IsEmpty() || compiledFrom != expression) {
+    compiledFrom = expression;
+    compiles = compiled.CompileW(expression);
+    if (compiles) compiled.Study();
+  }
+  return compiles ? &compiled : nullptr;
+}
+
 bool IsWordBreak(WCHAR c) { return c == u'\t' || c == u'\n' || c == u'\r' || c == u' '; }
 
 }  // namespace
@@ -83,11 +99,9 @@ bool CTextFingerprint::AddText(const CStringW& input) {
   CStringW text = input;
   CStringW expression = s.StripHeaders ? HeaderPattern : CStringW();
   if (!SeparatorPattern.IsEmpty()) expression = expression.IsEmpty() ? SeparatorPattern : expression + u"|" + SeparatorPattern;
-  CRegularExpression blocks;
+  CRegularExpression* blocks = expression.IsEmpty() ? nullptr : BlockExpression(expression);
   CStringW replaced;
-  if (!expression.IsEmpty() && blocks.CompileW(expression) &&
-      blocks.ReplaceW(s.MarkRemovedBlocks ? u" XYZW " : u" ", text, replaced))
-    text = replaced;
+  if (blocks && blocks->ReplaceW(s.MarkRemovedBlocks ? u" XYZW " : u" ", text, replaced)) text = replaced;
   if (s.NormalizeText) NormalizeFingerprintText(text);
   if (!s.KeepCase) text.MakeLower();
   TextLength += text.GetLength();

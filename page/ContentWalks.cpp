@@ -1,6 +1,9 @@
 // Content walks, and the members of CAcrobatPage that walk its content or access its elements.
 #include "page/ContentWalks.h"
 
+#include <set>
+
+#include "foundation/CosWalkGuard.h"
 #include "foundation/FixedGeometry.h"
 #include "page/AcrobatElement.h"
 #include "page/AcrobatPage.h"
@@ -32,8 +35,40 @@ CElementPosition Position(PDEContent content, ASInt32 index, const ASFixedMatrix
 
 typedef bool (*ContentWalk)(const ASFixedMatrix&, PDEContent, ElementWalkProc, void*);
 
+// The form XObjects the content walks are inside now. A form met again inside itself (one that draws
+// itself, directly or through others) is not entered again, and forms nested deeper than a walk may go
+// end the walk with the host's pdErrStructureTooLarge; a form drawn at several places of a page is
+// entered at each, since each placement has its own elements and matrix.
+class FormOnPath {
+ public:
+  explicit FormOnPath(PDEForm form) {
+    const CosObj xobject = PDEFormGetCosObj(form);
+    if (CosObjGetType(xobject) == CosNull) return;
+    if (Path().size() >= static_cast<size_t>(CCosWalkGuard::kMaxDepth)) ASRaise(pdErrStructureTooLarge);
+    m_key = CosObjIdentity(xobject);
+    m_entered = Path().insert(m_key).second;
+  }
+  ~FormOnPath() {
+    if (m_entered) Path().erase(m_key);
+  }
+  FormOnPath(const FormOnPath&) = delete;
+  FormOnPath& operator=(const FormOnPath&) = delete;
+  // A form without an object of its own (made in memory) cannot lead back to itself.
+  bool Loops() const { return m_key != 0 && !m_entered; }
+
+ private:
+  static std::set<unsigned long long>& Path() {
+    static std::set<unsigned long long> path;
+    return path;
+  }
+  unsigned long long m_key = 0;
+  bool m_entered = false;
+};
+
 // Walks a form's content with the walk given; the content handle is released afterwards.
 bool WalkForm(ContentWalk walk, PDEForm form, const ASFixedMatrix& outer, ElementWalkProc proc, void* data) {
+  const FormOnPath onPath(form);
+  if (onPath.Loops()) return true;
   const ASFixedMatrix inner = InsideForm(form, outer);
   const PDEContent content = PDEFormGetContent(form);
   bool result = false;
@@ -104,6 +139,41 @@ bool WalkContentElementsBackward(const ASFixedMatrix& matrix, PDEContent content
   return true;
 }
 
+namespace {
+
+// The form's own content changed by the walk; `element` is the form at `index` afterwards (older hosts
+// get it rebuilt). True when the content changed.
+bool ModifyFormContent(PDEContent content, ASInt32 index, PDEElement& element, const ASFixedMatrix& matrix,
+                       ElementWalkProc proc, void* data) {
+  const FormOnPath onPath(element);
+  if (onPath.Loops()) return false;
+  const ASFixedMatrix inner = InsideForm(element, matrix);
+  const PDEContent formContent = PDEFormGetContent(element);
+  bool formChanged = false;
+  try {
+    formChanged = ModifyContentElements(inner, formContent, proc, data);
+    if (formChanged) {
+      ASInt16 major = 0, minor = 0;
+      AVAppGetVersion(&major, &minor);
+      // Older hosts do not carry a form's changed content into its XObject: the form is rebuilt.
+      if (major < 10) {
+        const PDEForm rebuilt = CreateFormFromContent(element, formContent);
+        PDEContentAddElem(content, index, rebuilt);
+        PDERelease(rebuilt);
+        PDEContentRemoveElem(content, index);
+        element = PDEContentGetElem(content, index);
+      }
+    }
+  } catch (...) {
+    PDERelease(formContent);
+    throw;
+  }
+  PDERelease(formContent);
+  return formChanged;
+}
+
+}  // namespace
+
 bool ModifyContentElements(const ASFixedMatrix& matrix, PDEContent content, ElementWalkProc proc, void* data) {
   if (!content) return false;
   bool changed = false;
@@ -112,29 +182,7 @@ bool ModifyContentElements(const ASFixedMatrix& matrix, PDEContent content, Elem
     if (!element) continue;
     const ASInt32 kind = PDEObjectGetType(element);
     if (kind == kPDEForm) {
-      const ASFixedMatrix inner = InsideForm(element, matrix);
-      const PDEContent formContent = PDEFormGetContent(element);
-      bool formChanged = false;
-      try {
-        formChanged = ModifyContentElements(inner, formContent, proc, data);
-        if (formChanged) {
-          changed = true;
-          ASInt16 major = 0, minor = 0;
-          AVAppGetVersion(&major, &minor);
-          // Older hosts do not carry a form's changed content into its XObject: the form is rebuilt.
-          if (major < 10) {
-            const PDEForm rebuilt = CreateFormFromContent(element, formContent);
-            PDEContentAddElem(content, i, rebuilt);
-            PDERelease(rebuilt);
-            PDEContentRemoveElem(content, i);
-            element = PDEContentGetElem(content, i);
-          }
-        }
-      } catch (...) {
-        PDERelease(formContent);
-        throw;
-      }
-      PDERelease(formContent);
+      if (ModifyFormContent(content, i, element, matrix, proc, data)) changed = true;
       if (proc(Position(content, i, matrix, element), element, kind, data)) changed = true;
     } else if (kind == kPDEContainer) {
       if (ModifyContentElements(matrix, PDEContainerGetContent(element), proc, data)) changed = true;

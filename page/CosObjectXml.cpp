@@ -1,9 +1,11 @@
 #include "page/CosObjectXml.h"
 
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "foundation/Base64.h"
+#include "foundation/CosWalkGuard.h"
 #include "foundation/Escaping.h"
 #include "foundation/HostErrorText.h"
 #include "page/CosValueText.h"
@@ -11,11 +13,18 @@
 
 namespace {
 
-// Object numbers of the indirect objects written in the current run.
-std::set<CosID>& WrittenObjects() {
-  static std::set<CosID> written;
-  return written;
+// The indirect objects written in the current run, with the run's budget and depth.
+std::unique_ptr<CCosWalkGuard>& CurrentRun() {
+  static std::unique_ptr<CCosWalkGuard> run;
+  return run;
 }
+
+CCosWalkGuard& Run() {
+  if (!CurrentRun()) CurrentRun().reset(new CCosWalkGuard);
+  return *CurrentRun();
+}
+
+void StartRun() { CurrentRun().reset(new CCosWalkGuard); }
 
 // Streams whose element is being written: met again inside themselves they are written as a reference.
 std::set<CosID>& StreamsInProgress() {
@@ -78,13 +87,17 @@ bool IsPageDict(CosObj dict) {
 bool WriteCosObjectXml(const CosObj* object, CString& text, bool expand, const char* key) {
   CString indirect = "false";
   CosID id = 0;
-  if (CosObjIsIndirect(*object)) {
-    indirect = "true";
-    id = CosObjGetID(*object);
-    if (!WrittenObjects().insert(id).second) expand = false;
-  }
+  bool again = false;
   DURING
     text.Empty();
+    CCosWalkGuard& run = Run();
+    const CCosWalkGuard::Level level(run);
+    if (CosObjIsIndirect(*object)) {
+      indirect = "true";
+      id = CosObjGetID(*object);
+      again = !run.Enter(*object);
+      if (again) expand = false;
+    }
     CString type = "null", value, children;
     switch (CosObjGetType(*object)) {
       case CosInteger:
@@ -134,8 +147,10 @@ bool WriteCosObjectXml(const CosObj* object, CString& text, bool expand, const c
         break;
       case CosStream: {
         type = "stream";
+        // A stream written before in this run is a reference, so that one shared at every level of a
+        // form's resources is written once.
         const StreamInProgress writing(id);
-        if (!writing.Entered()) break;
+        if (!writing.Entered() || again) break;
         const CosObj dict = CosStreamDict(*object);
         CString dictElement, data;
         WriteCosObjectXml(&dict, dictElement, true, "streamdict");
@@ -160,15 +175,18 @@ bool WriteCosObjectXml(const CosObj* object, CString& text, bool expand, const c
                   static_cast<const char*>(children));
     }
   HANDLER
+    // A run past its budget or depth fails whole, with one note from its outermost element.
+    if (IsWalkOverBudget(ERRORCODE) && Run().Depth() > 0) RERAISE();
+    text.Empty();
     ShowHostError();
   END_HANDLER
   return !text.IsEmpty();
 }
 
 bool WriteCosObjectAsXml(const CosObj* object, CString& text, bool expand, const char* key) {
-  WrittenObjects().clear();
+  StartRun();
   const bool written = WriteCosObjectXml(object, text, expand, key);
-  WrittenObjects().clear();
+  StartRun();
   return written;
 }
 
@@ -188,22 +206,45 @@ bool AppendDictEntryXml(CosObj dict, const char* key, CString& text, bool expand
 }
 
 bool WriteDictKeysAsXml(CosObj dict, const CStringArray& keys, CString& text, bool expand) {
-  WrittenObjects().clear();
-  for (INT_PTR i = 0; i < keys.GetSize(); ++i) AppendDictEntryXml(dict, keys[i], text, expand);
-  WrittenObjects().clear();
+  StartRun();
+  const int before = text.GetLength();
+  for (INT_PTR i = 0; i < keys.GetSize(); ++i) {
+    AppendDictEntryXml(dict, keys[i], text, expand);
+    if (Run().WentOverBudget()) {
+      // Entries past the run's budget are none of them written: a part would read as the whole.
+      text = text.Left(before);
+      break;
+    }
+  }
+  StartRun();
   return true;
 }
 
 namespace {
 
-ASBool CopyDictEntryProc(CosObj key, CosObj value, void* clientData) {
-  MergeCosEntry(*static_cast<CosObj*>(clientData), CosNameValue(key), value);
-  return true;
+struct MergeContext {
+  CosObj target;
+  CCosWalkGuard* guard;
+};
+
+bool MergeEntry(CosObj dict, ASAtom key, CosObj value, CCosWalkGuard& guard);
+
+// Merges each dictionary of the source once: one that holds itself, or that is shared at every level,
+// ends; the guard raises past its budget or depth.
+void MergeDicts(CosObj target, CosObj source, CCosWalkGuard& guard) {
+  if (CosObjGetType(target) != CosDict || CosObjGetType(source) != CosDict || !guard.Enter(source)) return;
+  const CCosWalkGuard::Level level(guard);
+  MergeContext context{target, &guard};
+  CosObjEnum(source,
+             [](CosObj key, CosObj value, void* clientData) -> ASBool {
+               auto* merge = static_cast<MergeContext*>(clientData);
+               MergeEntry(merge->target, CosNameValue(key), value, *merge->guard);
+               return true;
+             },
+             &context);
 }
 
-}  // namespace
-
-bool MergeCosEntry(CosObj dict, ASAtom key, CosObj value) {
+bool MergeEntry(CosObj dict, ASAtom key, CosObj value, CCosWalkGuard& guard) {
   if (!CosDictKnown(dict, key)) {
     CosDictPut(dict, key, value);
     return true;
@@ -216,12 +257,19 @@ bool MergeCosEntry(CosObj dict, ASAtom key, CosObj value) {
     const ASTArraySize n = CosArrayLength(value);
     for (ASTArraySize i = 0; i < n; ++i) CosArrayPut(existing, CosArrayLength(existing), CosArrayGet(value, i));
   } else {
-    MergeCosDict(existing, value);
+    MergeDicts(existing, value, guard);
   }
   return true;
 }
 
+}  // namespace
+
+bool MergeCosEntry(CosObj dict, ASAtom key, CosObj value) {
+  CCosWalkGuard guard;
+  return MergeEntry(dict, key, value, guard);
+}
+
 void MergeCosDict(CosObj target, CosObj source) {
-  if (CosObjGetType(target) != CosDict || CosObjGetType(source) != CosDict) return;
-  CosObjEnum(source, CopyDictEntryProc, &target);
+  CCosWalkGuard guard;
+  MergeDicts(target, source, guard);
 }

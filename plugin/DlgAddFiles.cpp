@@ -12,11 +12,9 @@
 
 namespace {
 
-std::u16string LowerKey(const CStringW& text) {
-  CStringW lower = text;
-  lower.MakeLower();
-  return std::u16string(lower.GetString());
-}
+// Entries are compared as the file system compares names: exactly, so that "Report.pdf" and "report.pdf"
+// are two files here.
+std::u16string EntryKey(const CStringW& entry) { return entry.Std(); }
 
 CStringWArray PdfFilesIn(const CStringW& folder) {
   CStringWArray files;
@@ -104,9 +102,9 @@ void CDlgAddFiles::UpdateButtons() {
 }
 
 bool CDlgAddFiles::AddEntry(const CStringW& entry) {
-  const std::u16string key = LowerKey(entry);
+  const std::u16string key = EntryKey(entry);
   for (int i = 0; i < static_cast<int>(m_entries.GetSize()); ++i) {
-    if (LowerKey(m_entries.GetAt(i)) == key) return false;
+    if (EntryKey(m_entries.GetAt(i)) == key) return false;
   }
   m_entries.Add(entry);
   return true;
@@ -116,9 +114,9 @@ void CDlgAddFiles::OnBnClickedAddFiles() {
   CStringWArray chosen;
   if (!SelectPdfFiles(u"Select PDF Files", chosen, nullptr)) return;
   std::unordered_set<std::u16string> present;
-  for (int i = 0; i < static_cast<int>(m_entries.GetSize()); ++i) present.insert(LowerKey(m_entries.GetAt(i)));
+  for (int i = 0; i < static_cast<int>(m_entries.GetSize()); ++i) present.insert(EntryKey(m_entries.GetAt(i)));
   for (int i = 0; i < static_cast<int>(chosen.GetSize()); ++i) {
-    if (present.insert(LowerKey(chosen.GetAt(i))).second) m_entries.Add(chosen.GetAt(i));
+    if (present.insert(EntryKey(chosen.GetAt(i))).second) m_entries.Add(chosen.GetAt(i));
   }
   RefreshList();
 }
@@ -150,7 +148,7 @@ void CDlgAddFiles::ExpandEntries(const CStringWArray& entries, CStringWArray& fi
   folderPattern.CompileW(u"FOLDER: [<]([^>]+)[>]");
   std::unordered_set<std::u16string> added;
   auto append = [&](const CStringW& path) {
-    if (added.insert(std::u16string(path.GetString())).second) files.Add(path);
+    if (added.insert(EntryKey(path)).second) files.Add(path);
   };
   for (int i = 0; i < static_cast<int>(entries.GetSize()); ++i) {
     const CStringW& entry = entries.GetAt(i);

@@ -73,6 +73,7 @@ void CDlgEditLookupTable::ParseTable(const CString& text, CMapStringToString& ta
         CFilename cleaned(name);
         cleaned.MakeValidName();
         name = cleaned.GetPath();
+        name.TrimRight();  // the cut to a valid length may end in blanks, which the next reading would trim
         if (!name.IsEmpty() && !password.IsEmpty()) table.SetAt(name, password);
       }
     }

@@ -59,7 +59,7 @@ CString WithReason(const char* message, const CString& reason) {
   return reason.IsEmpty() ? CString(message) : CString(message) + " " + reason;
 }
 
-// The problem of a file that did not open, from the host error the open kept.
+// The problem of a file that did not open (or whose page tree did not read), from the host error it gave.
 CString OpenFailureMessage(const CStringW& path, const CHostError& error) {
   switch (error.code) {
     case pdErrNeedPassword:  // only an encrypted file asks for a password
@@ -74,6 +74,23 @@ CString OpenFailureMessage(const CStringW& path, const CHostError& error) {
     default:
       return WithReason(kCannotOpen, error.text);
   }
+}
+
+// The host reads pages when they are first asked for; the file is rewritten whole, so its whole page tree
+// is read with the open (reaching the last page reads the tree to its end), and a damaged tree is a
+// damaged input. No error when the tree reads.
+CHostError PageTreeErrorOf(const CAcrobatDoc& doc) {
+  CHostError error;
+  DURING
+    const ASInt32 pages = PDDocGetNumPages(doc.m_pdDoc);
+    if (pages > 0) PDPageRelease(PDDocAcquirePage(doc.m_pdDoc, pages - 1));
+  HANDLER
+    error = CaughtHostError();
+  END_HANDLER
+  // A page count above the pages there are (the tree's own count is wrong) does not keep the file from
+  // being rewritten.
+  if (error.code == pdErrBadPageIndex) error.Clear();
+  return error;
 }
 
 bool IsReadOnly(const CStringW& path) {
@@ -119,6 +136,11 @@ bool ProtectFile(const CStringW& path, int number, CProblemDescriptionArray& pro
     CAcrobatDoc doc;
     if (!doc.OpenW(path)) {
       problems.Add(CProblemDescription(OpenFailureMessage(path, doc.GetLastOpenError()), CString(path), number, false));
+      return false;
+    }
+    const CHostError treeError = PageTreeErrorOf(doc);
+    if (treeError.IsSet()) {
+      problems.Add(CProblemDescription(OpenFailureMessage(path, treeError), CString(path), number, false));
       return false;
     }
     if (WasRepaired(doc)) {

@@ -11,8 +11,8 @@
 #include "foundation/Base64.h"
 #include "foundation/CabinetAccess.h"
 #include "foundation/TextEncoding.h"
+#include "foundation/XmlParsing.h"
 #include "platform/mfc/CFile.h"
-#include "platform/win/Utf.h"
 #include "plugin/CommandExecution.h"
 #include "plugin/ProcessingLog.h"
 #include "plugin/SequenceCommands.h"
@@ -229,17 +229,8 @@ bool CSEQUSequence::LoadFromFile(const CString& path) {
     m_strParseError = "Failed to open file";
     return false;
   }
-  // The reader runs past the end of its buffer on a broken multi-byte sequence: it gets none.
-  if (!QvUtf8IsValid(text)) {
-    m_strParseError = "Error: the file is not UTF-8 text.";
-    return false;
-  }
   TiXmlDocument document;
-  document.Parse(WithUnixLineEnds(text).c_str(), nullptr, TIXML_ENCODING_UTF8);
-  if (document.Error()) {
-    m_strParseError = document.ErrorDesc();
-    return false;
-  }
+  if (!ParseXmlText(WithUnixLineEnds(text).c_str(), document, m_strParseError)) return false;
   const TiXmlElement* workflow = document.FirstChildElement();
   if (workflow && Named(*workflow, "Workflow")) {
     m_strTitle = AttributeOf(*workflow, "title");

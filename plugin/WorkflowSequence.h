@@ -111,7 +111,7 @@ class CSEQUSequence {
 
   void Reset();
   // True when the file is a workflow with at least one group of commands. A file that cannot be read or
-  // parsed leaves the XML reader's description in m_strParseError.
+  // parsed, or is refused before parsing (not UTF-8, nested too deep), leaves the reason in m_strParseError.
   bool LoadFromFile(const CString& path);
   // A new sequence cabinet in the owner (what it held before goes); always true.
   bool BuildSequenceCab(CCabFile& owner);

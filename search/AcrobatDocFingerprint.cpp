@@ -8,7 +8,7 @@
 #include "platform/hostapi/HostCalls.h"
 #include "platform/hostapi/HostFrame.h"
 
-bool FingerprintBookmarkProc(PDBookmark bookmark, void* data) {
+bool AddBookmarkTitleProc(PDBookmark bookmark, void* data) {
   const CAcrobatBookmark item(bookmark);
   if (data && item.IsValid()) {
     CStringW title;
@@ -39,7 +39,7 @@ bool CAcrobatDoc::FingerprintPages(CTextFingerprint& fingerprint, const ASFixedR
     // A stopped walk is thrown away: its bookmarks need no reading.
     PDBookmark root = NullBookmark();
     if (completed && includeExtras && PDBookmarkIsValid(GetBookmarkRoot(root)))
-      CAcrobatBookmark::EnumDescendants(root, FingerprintBookmarkProc, &fingerprint, true);
+      CAcrobatBookmark::EnumDescendants(root, AddBookmarkTitleProc, &fingerprint, true);
   HANDLER
     PDWordFinderDestroy(wordFinder);
     RERAISE();

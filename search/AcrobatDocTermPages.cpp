@@ -27,8 +27,8 @@ bool MakeTermRules(const CStringW& terms, bool useRegExp, bool matchCase, bool w
   return !rules.IsEmpty();
 }
 
-// The distinct pages of the rules' matches, ascending.
-void CollectPages(const CTextSearchRuleArray& rules, int pageCount, CDWordArray* matchPages, CDWordArray& pages) {
+// The page of every match, rule by rule (when asked), and the distinct pages with a match, ascending.
+void GatherPages(const CTextSearchRuleArray& rules, int pageCount, CDWordArray* matchPages, CDWordArray& pages) {
   std::vector<bool> found(static_cast<size_t>(std::max(pageCount, 0)), false);
   for (INT_PTR r = 0; r < rules.GetSize(); ++r) {
     const CFindTextEntryWArray& matches = rules[r].Matches;
@@ -45,25 +45,61 @@ void CollectPages(const CTextSearchRuleArray& rules, int pageCount, CDWordArray*
 
 }  // namespace
 
+bool CAcrobatDoc::CollectRuleMatches(CTextSearchRuleArray& rules, CFindTextEntryWArray& matches) {
+  if (rules.IsEmpty()) return false;
+  matches.RemoveAll();
+  if (!SearchText(rules, rules[0].CountLineEnds)) return false;
+  for (INT_PTR r = 0; r < rules.GetSize(); ++r) {
+    for (INT_PTR m = 0; m < rules[r].Matches.GetSize(); ++m) {
+      CFindTextEntryW entry = rules[r].Matches[m];
+      entry.RuleIndex = static_cast<int>(r);
+      matches.Add(entry);
+    }
+  }
+  return true;
+}
+
+bool CAcrobatDoc::CollectRuleMatchPages(CTextSearchRuleArray& rules, CDWordArray& matchPages, CDWordArray& pages) {
+  if (rules.IsEmpty()) return false;
+  matchPages.RemoveAll();
+  pages.RemoveAll();
+  if (!SearchText(rules, rules[0].CountLineEnds)) return false;
+  GatherPages(rules, GetNumPages(), &matchPages, pages);
+  return true;
+}
+
+bool CAcrobatDoc::CollectRulePages(CTextSearchRuleArray& rules, CDWordArray& pages) {
+  if (rules.IsEmpty()) return false;
+  pages.RemoveAll();
+  if (!SearchText(rules, rules[0].CountLineEnds)) return false;
+  GatherPages(rules, GetNumPages(), nullptr, pages);
+  return true;
+}
+
+bool CAcrobatDoc::FindTermMatches(const CStringW& terms, bool useRegExp, bool matchCase, bool wholeWords,
+                                  bool ignoreLineEnds, CFindTextEntryWArray& matches) {
+  CTextSearchRuleArray rules;
+  if (!MakeTermRules(terms, useRegExp, matchCase, wholeWords, ignoreLineEnds, false, rules)) return false;
+  return CollectRuleMatches(rules, matches);
+}
+
 bool CAcrobatDoc::FindTermMatchPages(const CStringW& terms, bool useRegExp, bool matchCase, bool wholeWords,
                                      bool ignoreLineEnds, CDWordArray& matchPages, CDWordArray& pages) {
   CTextSearchRuleArray rules;
   if (!MakeTermRules(terms, useRegExp, matchCase, wholeWords, ignoreLineEnds, false, rules)) return false;
-  matchPages.RemoveAll();
-  pages.RemoveAll();
-  if (!SearchText(rules, rules[0].CountLineEnds)) return false;
-  CollectPages(rules, GetNumPages(), &matchPages, pages);
-  return true;
+  return CollectRuleMatchPages(rules, matchPages, pages);
 }
 
 bool CAcrobatDoc::FindTermPages(const CStringW& terms, bool useRegExp, bool matchCase, bool wholeWords,
                                 bool ignoreLineEnds, CDWordArray& pages) {
   CTextSearchRuleArray rules;
   if (!MakeTermRules(terms, useRegExp, matchCase, wholeWords, ignoreLineEnds, true, rules)) return false;
-  pages.RemoveAll();
-  if (!SearchText(rules, rules[0].CountLineEnds)) return false;
-  CollectPages(rules, GetNumPages(), nullptr, pages);
-  return true;
+  return CollectRulePages(rules, pages);
+}
+
+bool CAcrobatDoc::FindQueryMatches(const CPageTextQuery& query, CFindTextEntryWArray& matches) {
+  return FindTermMatches(query.Terms, query.UseRegExp, query.MatchCase, query.WholeWords, query.IgnoreLineEnds,
+                         matches);
 }
 
 bool CAcrobatDoc::FindQueryPages(const CPageTextQuery& query, CDWordArray& pages) {

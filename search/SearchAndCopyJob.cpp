@@ -1,5 +1,7 @@
 #include "search/SearchAndCopyJob.h"
 
+#include <vector>
+
 #include "document/AcrobatDoc.h"
 #include "foundation/FileNames.h"
 #include "foundation/FileOperations.h"
@@ -7,6 +9,7 @@
 #include "foundation/TextFile.h"
 #include "foundation/UniqueNames.h"
 #include "platform/hostapi/HostCalls.h"
+#include "platform/win/Windows.h"
 
 namespace {
 
@@ -26,6 +29,18 @@ CStringW SingleQuoted(const CStringW& text) {
   }
   out += u'\'';
   return out;
+}
+
+// Opens the file for writing as it stands (made when missing) and closes it again: whether it can be
+// written, and whether this made it.
+bool CanWriteFile(const CStringW& path, bool& made) {
+  CStringW longPath;
+  MakeLongPathW(path, longPath);
+  const HANDLE file = CreateFileW(longPath, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  made = GetLastError() != ERROR_ALREADY_EXISTS;
+  CloseHandle(file);
+  return true;
 }
 
 bool IsFormulaStart(WCHAR c) { return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r'; }
@@ -85,6 +100,24 @@ bool CSearchAndCopyJob::ProcessFile(const CStringW& path) {
   return processed;
 }
 
+bool CSearchAndCopyJob::FindFirstMatchingRule(PDDoc pdDoc, CString& description) {
+  description.Empty();
+  if (!pdDoc || Settings.Rules.IsEmpty()) return false;
+  CAcrobatDoc doc(pdDoc, true);
+  // Matches accumulate over the documents a job searches: only those this search adds count for it.
+  std::vector<INT_PTR> before(static_cast<size_t>(Settings.Rules.GetSize()));
+  for (INT_PTR r = 0; r < Settings.Rules.GetSize(); ++r)
+    before[static_cast<size_t>(r)] = Settings.Rules[r].Matches.GetSize();
+  if (!doc.SearchText(Settings.Rules, false)) return false;
+  for (INT_PTR r = 0; r < Settings.Rules.GetSize(); ++r) {
+    if (Settings.Rules[r].Matches.GetSize() > before[static_cast<size_t>(r)]) {
+      description = CString(Settings.Rules[r].Description);
+      return true;
+    }
+  }
+  return false;
+}
+
 int CSearchAndCopyJob::ClearMatches() {
   for (INT_PTR r = 0; r < Settings.Rules.GetSize(); ++r) Settings.Rules[r].Matches.RemoveAll();
   return static_cast<int>(Settings.Rules.GetSize());
@@ -107,6 +140,18 @@ bool CSearchAndCopyJob::WriteReport(CStringW& reportPath, CStringW& csvPath) {
   if (!Settings.AppendReport && !Settings.OverwriteReport) MakeUniqueFileNameParenW(report);
   const CStringW csv = report + u".csv";
   const bool append = Settings.AppendReport != 0;
+  // Both files must open before either is emptied: a table that cannot be written leaves the text report
+  // as it was (and makes no new one).
+  bool reportMade = false, csvMade = false;
+  if (!CanWriteFile(report, reportMade)) {
+    Errors.Add(u"Cannot open the search report file: " + report);
+    return false;
+  }
+  if (!CanWriteFile(csv, csvMade)) {
+    if (reportMade) DeleteFileLongW(report);
+    Errors.Add(u"Cannot open the search report file: " + csv);
+    return false;
+  }
   try {
     CTextFileWrite text, table;
     if (!text.Open(report, TEXTFILE_UTF8, append)) {

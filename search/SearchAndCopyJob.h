@@ -27,6 +27,9 @@ class CSearchAndCopyJob {
   bool ProcessDocument(PDDoc doc);
   // Opens the file, processes it and closes it; false when it is missing or does not open.
   bool ProcessFile(const CStringW& path);
+  // The Description of the first rule, in rule order, that finds text in the document; false (and an empty
+  // text) without a document or rules, or when no rule finds anything in it.
+  bool FindFirstMatchingRule(PDDoc doc, CString& description);
   // Empties every rule's matches; the number of rules.
   int ClearMatches();
   // Nothing (true, both paths empty) unless a report is wanted. False, with the reason in Errors, when

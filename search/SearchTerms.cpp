@@ -74,10 +74,9 @@ bool CTextSearcher::LoadTermsFromTabFile(const CString& path) {
   if (path.IsEmpty()) return false;
   RemoveAllTerms();
   CDelimitedTextReader reader;
-  if (!reader.Open(path, u'\t')) return false;
-  // Term lists have no header: the first line is a term like the others.
-  reader.Rewind();
   try {
+    // The reader keeps the first record as the file's header: terms start on the second.
+    if (!reader.Open(path, u'\t')) return false;
     CStringWArray fields;
     while (reader.ReadRecord(fields)) {
       AddTerm(fields.GetSize() > 0 ? fields[0] : CStringW(), fields.GetSize() > 1 ? fields[1] : CStringW());

@@ -136,7 +136,7 @@ class CTextSearcher {
   bool GetTermCode(const void* handle, CStringW& code) const;
   // One term per line (UTF-8 or a text with byte-order mark), all with the code.
   bool LoadTermsFromTextFile(const CString& path, const CString& code);
-  // One term and its code per tab-separated record; the first line is a record too.
+  // One term and its code per tab-separated record after the header record.
   bool LoadTermsFromTabFile(const CString& path);
   void GetTermsText(CStringW& out) const;
   void RemoveAllTerms();

@@ -39,6 +39,13 @@ CString EscapeForBatch(const CString& text) {
   return escaped;
 }
 
+// A proposed name cut to what a folder entry holds, its extension kept when it has the input's.
+void FitNameKeepingExtension(CStringW& name, const CStringW& extension) {
+  CStringW title = name, tail;
+  if (RemoveOwnExtensionW(title, extension)) tail = u"." + extension;
+  if (FitFileTitleW(title, tail)) name = title + tail;
+}
+
 CString BuildDateText() {
   // __DATE__ is "Mmm dd yyyy" with a blank before a one-digit day.
   CString date(__DATE__);
@@ -94,6 +101,7 @@ bool CAutoRenameJob::Propose(int recordIndex, CSpreadsheetRow& row) {
   ChangeCaseW(name, TextCase);
   const int maxLength = MaxFilename < 0 ? 0 : MaxFilename;
   if (name.GetLength() > maxLength) name.Truncate(maxLength);
+  FitNameKeepingExtension(name, GetFileExtensionW(input));
   CStringW newPath = GetFolderWithSlashW(built) + name;
   if (!OverwriteExisting && FileExistsW(newPath)) MakeUniqueFileNameParenW(newPath);
   const bool empty = name.IsEmpty();
@@ -109,7 +117,9 @@ bool CAutoRenameJob::Rename(CSpreadsheetRow& row) {
   CStringW folder = GetFolderWithSlashW(input);
   if (MoveOnSuccess) folder = OutputFolder + u"\\";
   RemoveDoubleBackslashesW(folder);
+  const CStringW extension = GetFileExtensionW(input);
   CStringW title = GetFileTitleW(row[1].Text);
+  TidyFileTitleW(title, extension);
   title.Trim();
   // A name typed in the grid, or built from a document, is one file name inside the target folder.
   MakeSafeFileNameW(title, kMaxNameLength, u"");
@@ -126,7 +136,9 @@ bool CAutoRenameJob::Rename(CSpreadsheetRow& row) {
     m_notRenamed.Add(message);
     return true;
   }
-  CStringW newPath = folder + title + u"." + GetFileExtensionW(input);
+  const CStringW tail = u"." + extension;
+  FitFileTitleW(title, tail);
+  CStringW newPath = folder + title + tail;
   RemoveDoubleBackslashesW(newPath);
   if (GetFolderWithSlashW(newPath) != folder) {  // containment: nothing may lead out of the folder
     ++m_skipped;
@@ -134,11 +146,11 @@ bool CAutoRenameJob::Rename(CSpreadsheetRow& row) {
     m_notRenamed.Add(message);
     return true;
   }
-  if (!OverwriteExisting) MakeUniqueFileNameW(newPath);
+  if (!OverwriteExisting) MakeUniqueFittingFileNameW(newPath);
   DWORD error = 0;
   if (!MoveFileLongW(input, newPath, error)) {
-    message.Format(u"%s failed to be renamed to %s (error code: %d)", input.GetString(), newPath.GetString(),
-                   static_cast<int>(error));
+    message.Format(u"%s failed to be renamed to %s (error code: %d) - %s", input.GetString(), newPath.GetString(),
+                   static_cast<int>(error), SystemErrorTextW(error).GetString());
     m_notRenamed.Add(message);
     ++m_failed;
     return true;

@@ -26,6 +26,20 @@ const char kSettingsFilter[] = "Document Naming Settings (*.docren)|*.docren; *.
 const COLORREF kLinkColour = 0x800000;
 const COLORREF kHoverColour = 0x3E3E3E;
 
+const CToolTipText kToolTips[] = {
+    {IDC_RENAME_ADD, "Click to add a new filename component"},
+    {IDC_RENAME_ADD_RULE, "Click to add a new rule"},
+    {IDC_RENAME_MOVE_UP, "Move current component up in the list"},
+    {IDC_RENAME_MOVE_DOWN, "Move current component down in the list"},
+    {IDC_RENAME_SAVE_SETTINGS, "Save current settings into a file"},
+    {IDC_RENAME_LOAD_SETTINGS, "Load settings from a previously saved file"},
+    {IDC_RENAME_EDIT, "Click to edit a currently selected component"},
+    {IDC_RENAME_REMOVE, "Click to remove currently selected component"},
+    {IDC_RENAME_REMOVE_ALL, "Click to remove all components and clear the list"},
+    {IDC_RENAME_OPTIONS, "Click to edit processing options"},
+    {IDC_RENAME_DUPLICATE, "Click to duplicate a currently selected component"},
+};
+
 void Enable(CWnd* dialog, int id, bool enable) {
   if (CWnd* control = dialog->GetDlgItem(id)) control->EnableWindow(enable ? TRUE : FALSE);
 }
@@ -98,10 +112,17 @@ BEGIN_MESSAGE_MAP(CDlgAutoRename, CDialog)
   ON_BN_CLICKED(IDOK, OnBnClickedOk)
   ON_NOTIFY(TVN_SELCHANGED, IDC_RENAME_COMPONENTS, OnTvnSelchangedComponents)
   ON_NOTIFY(NM_DBLCLK, IDC_RENAME_COMPONENTS, OnTvnDblclkComponents)
+  ON_NOTIFY_EX(TTN_NEEDTEXTA, 0, OnToolTipNeedText)
+  ON_NOTIFY_EX(TTN_NEEDTEXTW, 0, OnToolTipNeedText)
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CDlgAutoRename::CDlgAutoRename(CWnd* pParent) : CDialog(IDD_AUTO_RENAME, pParent) {}
+
+BOOL CDlgAutoRename::OnToolTipNeedText(UINT, NMHDR* request, LRESULT* result) {
+  *result = 0;
+  return AnswerToolTipRequest(request, kToolTips, sizeof kToolTips / sizeof kToolTips[0]) ? TRUE : FALSE;
+}
 
 CDlgAutoRename::~CDlgAutoRename() {
   if (m_settingsCab != nullptr) ASCabDestroy(m_settingsCab);

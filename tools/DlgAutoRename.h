@@ -65,6 +65,8 @@ class CDlgAutoRename : public CDialog {
   afx_msg void OnBnClickedOk();
   afx_msg void OnTvnSelchangedComponents(NMHDR* nm, LRESULT* result);
   afx_msg void OnTvnDblclkComponents(NMHDR* nm, LRESULT* result);
+  // A tooltip's request for the text of a button known by its window.
+  afx_msg BOOL OnToolTipNeedText(UINT id, NMHDR* request, LRESULT* result);
   afx_msg void OnDestroy();
   DECLARE_MESSAGE_MAP()
 };

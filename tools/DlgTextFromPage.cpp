@@ -4,10 +4,12 @@
 #include <cstdint>
 
 #include "document/AcrobatDoc.h"
+#include "foundation/DialogControls.h"
 #include "page/AcrobatPage.h"
 #include "platform/hostapi/HostCalls.h"
 #include "platform/hostapi/HostFrame.h"
 #include "resources/RenameDialogIds.h"
+#include "search/TextSelections.h"
 
 namespace {
 
@@ -61,6 +63,8 @@ BEGIN_MESSAGE_MAP(CDlgTextFromPage, CDialog)
   ON_BN_CLICKED(IDC_AREA_SELECT_TOOL, OnBnClickedSelectAreaTool)
   ON_BN_CLICKED(IDC_AREA_WHOLE_PAGE, OnBnClickedWholePage)
   ON_BN_CLICKED(IDOK, OnBnClickedOk)
+  ON_NOTIFY_EX(TTN_NEEDTEXTA, 0, OnToolTipText)
+  ON_NOTIFY_EX(TTN_NEEDTEXTW, 0, OnToolTipText)
 END_MESSAGE_MAP()
 
 CDlgTextFromPage::CDlgTextFromPage(CWnd* pParent) : CDialog(IDD_TEXT_FROM_PAGE, pParent) {}
@@ -110,6 +114,8 @@ void CDlgTextFromPage::UpdateAreaFromEdits() {
 }
 
 BOOL CDlgTextFromPage::OnInitDialog() {
+  m_callerArea = m_area;
+  m_callerPageNumber = m_pageNumber;
   m_refreshing = true;
   CDialog::OnInitDialog();
   CheckDlgButton(IDC_AREA_SELECT_TOOL, BST_CHECKED);
@@ -196,9 +202,20 @@ void CDlgTextFromPage::OnBnClickedSetFromSelectedText() {
                 "again.");
     return;
   }
-  // The host offers no text selection to plug-ins here, so there never is one to measure.
-  AVAlertNote("No valid text selection is available. Close all dialogs and use \"Select Text\" tool to select text "
-              "in the document view and then try again.");
+  int pageIndex = -1;
+  ASFixedRect bounds{0, 0, 0, 0};
+  if (!GetTextSelectionBounds(view, pageIndex, bounds)) {
+    AVAlertNote("No valid text selection is available. Close all dialogs and use \"Select Text\" tool to select "
+                "text in the document view and then try again.");
+    return;
+  }
+  // Measured on the page of the active document that holds the selection, whatever sample page is shown.
+  CAcrobatDoc active(view);
+  CAcrobatPage page;
+  if (active.m_pdDoc == nullptr || !active.GetPage(page, pageIndex)) return;
+  page.PageToViewRect(bounds, m_area);
+  ShowAreaNumbers();
+  ShowAreaInPreview();
 }
 
 void CDlgTextFromPage::SetAreaFromPreview(const ASFixedRect& selection, int pageIndex, void* context) {
@@ -208,10 +225,24 @@ void CDlgTextFromPage::SetAreaFromPreview(const ASFixedRect& selection, int page
   CAcrobatPage page;
   if (doc.m_pdDoc == nullptr || !doc.GetPage(page, pageIndex)) return;
   page.PageToViewRect(selection, dialog->m_area);
-  dialog->AreaToNumbers();
-  dialog->m_refreshing = true;
-  dialog->UpdateData(FALSE);
-  dialog->m_refreshing = false;
+  dialog->ShowAreaNumbers();
+}
+
+void CDlgTextFromPage::ShowAreaNumbers() {
+  AreaToNumbers();
+  m_refreshing = true;
+  UpdateData(FALSE);
+  m_refreshing = false;
+}
+
+BOOL CDlgTextFromPage::OnToolTipText(UINT, NMHDR* request, LRESULT* result) {
+  static const CToolTipText kToolTips[] = {
+      {IDC_AREA_ZOOM_TOOL, "Use this tool to zoom in page content"},
+      {IDC_AREA_WHOLE_PAGE, "Press this button to display whole page in the preview window"},
+      {IDC_AREA_SELECT_TOOL, "Use this tool to specify an area on the page"},
+  };
+  *result = 0;
+  return AnswerToolTipRequest(request, kToolTips, sizeof kToolTips / sizeof kToolTips[0]) ? TRUE : FALSE;
 }
 
 void CDlgTextFromPage::OnBnClickedZoomTool() {
@@ -240,6 +271,13 @@ void CDlgTextFromPage::OnOK() {
   m_refreshing = false;
   if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(kSection, kUnitsValue, SelectedUnit());
   CDialog::OnOK();
+}
+
+void CDlgTextFromPage::OnCancel() {
+  // The area and page follow the edits while the dialog is open: a cancelled dialog hands back the caller's.
+  m_area = m_callerArea;
+  m_pageNumber = m_callerPageNumber;
+  CDialog::OnCancel();
 }
 
 bool PickTextSearchArea(CWnd* parent, PDDoc sample, ASFixedRect& area) {

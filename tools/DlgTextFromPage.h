@@ -43,8 +43,11 @@ class CDlgTextFromPage : public CDialog {
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   void OnOK() override;
+  void OnCancel() override;
   int SelectedUnit();
   void AreaToNumbers();
+  // AreaToNumbers, and the edits refreshed without running OnAreaChanged.
+  void ShowAreaNumbers();
   afx_msg void OnAreaChanged();
   afx_msg void OnEnChangePageNumber();
   afx_msg void OnBnClickedSetFromSelectedText();
@@ -52,10 +55,14 @@ class CDlgTextFromPage : public CDialog {
   afx_msg void OnBnClickedSelectAreaTool();
   afx_msg void OnBnClickedWholePage();
   afx_msg void OnBnClickedOk();
+  // A tooltip's request for the text of a tool button known by its window.
+  afx_msg BOOL OnToolTipText(UINT id, NMHDR* request, LRESULT* result);
   DECLARE_MESSAGE_MAP()
 
  private:
   bool m_refreshing = false;
+  ASFixedRect m_callerArea{0, 0, 0, 0};  // as the caller set them, for Cancel
+  int m_callerPageNumber = 1;
 };
 
 // The picker as the text search dialogs open it ("Text Search Area"), the sample document when given; on

@@ -21,6 +21,8 @@ namespace {
 const int kMaxPadding = 40;
 const WCHAR kCannotOpenDocument[] = u"the document cannot be opened (it may be damaged or password-protected)";
 const int kMaxNameLength = 240;
+// What the page text gives for a glyph it cannot map to a character.
+const WCHAR kUnmappedCharacter = 0xFFFD;
 
 // The working document of one build: the caller's, or one opened here on first need and closed at the end.
 class CWorkingDocument {
@@ -225,8 +227,10 @@ bool BuildOutputFilename(int fileIndex, const CStringW& inputPath, const CFileNa
   if (unreadable) error = kCannotOpenDocument;
   const CStringW folder = GetFolderWithSlashW(inputPath);
   const CStringW extension = GetFileExtensionW(inputPath);
+  TidyFileTitleW(name, extension);
   // Text from documents must not lead out of the folder: no separators, no "..", no device names.
   MakeSafeFileNameW(name, kMaxNameLength, u"");
+  FitFileTitleW(name, u"." + extension);
   newPath = folder + u"\\" + name + u"." + extension;
   RemoveDoubleBackslashesW(newPath);
   if (makeUnique) MakeUniqueFileNameW(newPath);
@@ -240,6 +244,19 @@ bool BuildOutputFilename(int fileIndex, const CStringW& inputPath, const CFileNa
     ShellRename(inputPath, newPath);
   }
   return true;
+}
+
+bool RemoveOwnExtensionW(CStringW& title, const CStringW& extension) {
+  const int cut = title.GetLength() - extension.GetLength() - 1;
+  if (extension.IsEmpty() || cut <= 0 || title[cut] != u'.' || title.Mid(cut + 1).CompareNoCase(extension) != 0)
+    return false;
+  title.Truncate(cut);
+  return true;
+}
+
+void TidyFileTitleW(CStringW& title, const CStringW& extension) {
+  title.Remove(kUnmappedCharacter);
+  RemoveOwnExtensionW(title, extension);
 }
 
 bool GetAreaTextFromFile(const ASFixedRect& area, const CString& inputPath, int pageIndex, CString& text) {

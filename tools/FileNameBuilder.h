@@ -8,13 +8,21 @@
 class CAcrobatDoc;
 
 // The new full path: the input's folder, the built name made a safe file name (never a path leading out of
-// the folder, never a device name), a full stop and the input's extension. With renameNow (and no
-// document given) the file is renamed at once; false when its name came out empty. The error text says
-// when a component needed the document and it could not be opened.
+// the folder, never a device name), a full stop and the input's extension. Characters the page text could
+// not map (U+FFFD) are left out, a name that already ends in the extension does not get it twice, and the
+// name is cut to what one folder entry holds. With renameNow (and no document given) the file is renamed at
+// once; false when its name came out empty. The error text says when a component needed the document and
+// it could not be opened.
 bool BuildOutputFilename(int fileIndex, const CStringW& inputPath, const CFileNamePartArray& parts, bool renameNow,
                          CStringW& newPath, CStringW& error, CAcrobatDoc* doc, bool makeUnique);
 // The bare name (no folder, no extension); true when it is not empty. `unreadable`: a component needed
 // the document and it could not be opened (those components contributed nothing).
+// The title without a last ".extension" that equals the file's own extension (in any letter case), when
+// something is left before it; true when it was removed.
+bool RemoveOwnExtensionW(CStringW& title, const CStringW& extension);
+// A title built or typed for a file: without the characters the page text could not map (U+FFFD) and
+// without the file's own extension at its end.
+void TidyFileTitleW(CStringW& title, const CStringW& extension);
 bool BuildFilenameFromParts(int fileIndex, const CStringW& inputPath, const CFileNamePartArray& parts,
                             CStringW& name, CAcrobatDoc* doc, bool* unreadable = nullptr);
 // "<title>", "<year>", ... replaced by their values for the pages firstPage .. firstPage + pageCount - 1;

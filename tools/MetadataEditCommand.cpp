@@ -130,7 +130,10 @@ bool ReadMetadataRow(int recordIndex, CSpreadsheetRow& row, void* context) {
   AddCell(row, kStatisticsTitles[2], modified, true, back);
   AddCell(row, kStatisticsTitles[3], Number(doc.GetNumPages()), true, back);
   AddCell(row, kStatisticsTitles[4], Number(doc.GetEmbeddedFileCount()), true, back);
-  AddCell(row, kStatisticsTitles[5], Number(doc.GetFormFieldCount()), true, back);
+  const int fieldCount = doc.GetFormFieldCount();
+  // A form too large to walk has no count: the cell says why.
+  const CStringW fields = doc.GetStructureProblem().IsEmpty() ? Number(fieldCount) : doc.GetStructureProblem();
+  AddCell(row, kStatisticsTitles[5], fields, true, back);
   AddCell(row, "Security", CStringW(GetSecurityRestrictionsText(doc)), true, back);
   doc.Close();
   return true;

@@ -3,6 +3,7 @@
 
 #include "document/AcrobatDoc.h"
 #include "document/DocumentProperties.h"
+#include "foundation/FileNames.h"
 #include "foundation/ShellRun.h"
 #include "foundation/TableReportWriter.h"
 #include "platform/hostapi/HostCalls.h"
@@ -45,12 +46,18 @@ int ExportDocumentProperties(const CStringWArray& files, CTableReportWriter& wri
     CExcelXLSFieldArray row;
     CAcrobatDoc doc;
     if (!doc.OpenW(files[n - 1])) {
-      for (INT_PTR i = 0; i < names.GetSize(); ++i) row.Add(Cell(CStringW(kCannotOpen), 100));
+      // The row still names its file, in the columns an opened file fills with its name and path.
+      row.Add(Cell(GetFileNameW(files[n - 1]), 100));
+      row.Add(Cell(files[n - 1], 100));
+      for (INT_PTR i = 2; i < names.GetSize(); ++i) row.Add(Cell(CStringW(kCannotOpen), 100));
     } else {
       // The decoded values: a UTF-16 title is text, not the bytes of its byte-order mark.
       CArray<CDocumentPropertyW> properties;
       if (doc.GetDocumentPropertiesW(properties)) {
         for (INT_PTR i = 0; i < properties.GetSize(); ++i) row.Add(Cell(properties[i].value, 100));
+      } else if (!doc.GetStructureProblem().IsEmpty()) {
+        // The file's row says why it has no values, as a file that does not open does.
+        for (INT_PTR i = 0; i < names.GetSize(); ++i) row.Add(Cell(doc.GetStructureProblem(), 100));
       }
     }
     writer.AddRow(row);

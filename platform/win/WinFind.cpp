@@ -27,6 +27,7 @@ struct Entry {
   std::u16string name;
   std::u16string key;  // upper-cased, for sorting
   DWORD attributes;
+  DWORD reparseTag;
   ULONGLONG creation, lastAccess, lastWrite, size;
 };
 
@@ -49,6 +50,7 @@ template <class FindData>
 void FillCommon(const Entry& e, FindData& d) {
   std::memset(&d, 0, sizeof d);
   d.dwFileAttributes = e.attributes;
+  d.dwReserved0 = e.reparseTag;
   d.ftCreationTime = ToFileTime(e.creation);
   d.ftLastAccessTime = ToFileTime(e.lastAccess);
   d.ftLastWriteTime = ToFileTime(e.lastWrite);
@@ -67,12 +69,13 @@ void Fill(const Entry& e, WIN32_FIND_DATAA& d) {
   std::memcpy(d.cFileName, n.data(), std::min<size_t>(n.size(), MAX_PATH - 1));
 }
 
-bool MakeEntry(const std::string& name, const ItemStat& st, Entry& e) {
+bool MakeEntry(const std::string& name, const ItemStat& st, bool link, Entry& e) {
   e.name = QvUtf8ToUtf16(name);
   if (e.name.size() >= MAX_PATH) return false;
   e.key = e.name;
   CharUpperBuffW(e.key.data(), static_cast<DWORD>(e.key.size()));
-  e.attributes = AttributesOf(name, st);
+  e.attributes = AttributesOf(name, st) | (link ? FILE_ATTRIBUTE_REPARSE_POINT : 0);
+  e.reparseTag = link ? IO_REPARSE_TAG_SYMLINK : 0;
   e.creation = st.creation;
   e.lastAccess = st.lastAccess;
   e.lastWrite = st.lastWrite;
@@ -85,6 +88,15 @@ bool Writable(const std::string& name, const std::string& folder) {
     std::fprintf(stderr, "qvwin: skipped \"%s\" in %s: the name has no Windows form\n", name.c_str(), folder.c_str());
     return false;
   }
+  return true;
+}
+
+// The item's status, its target's for a symbolic link that leads somewhere; `link` tells whether it is one.
+bool StatEntry(const std::string& path, bool knownLink, ItemStat& st, bool& link) {
+  ItemStat own;
+  if (!StatItem(path, own, false)) return false;
+  link = knownLink || S_ISLNK(own.mode);
+  if (!link || !StatItem(path, st)) st = own;
   return true;
 }
 
@@ -105,10 +117,11 @@ bool List(const std::u16string& pattern, std::vector<Entry>& out) {
     if (path.back() != '/') path += '/';
     path += QvUtf16ToUtf8(mask);
     ItemStat st;
-    if (!StatItem(path, st) && !StatItem(path, st, false)) return FailPath(errno, path);
+    bool link = false;
+    if (!StatEntry(path, false, st, link)) return FailPath(errno, path);
     if (Hidden(path, st)) return QvFail(ERROR_FILE_NOT_FOUND);
     Entry e;
-    if (!MakeEntry(QvUtf16ToUtf8(mask), st, e)) return QvFail(ERROR_FILE_NOT_FOUND);
+    if (!MakeEntry(QvUtf16ToUtf8(mask), st, link, e)) return QvFail(ERROR_FILE_NOT_FOUND);
     out.push_back(std::move(e));
     return true;
   }
@@ -128,10 +141,11 @@ bool List(const std::u16string& pattern, std::vector<Entry>& out) {
     const std::u16string wname = QvUtf8ToUtf16(name);
     if (!QvMatchMask(wname.data(), wname.size(), mask.data(), mask.size())) continue;
     ItemStat st;
-    if (!StatItem(folder + "/" + name, st) && !StatItem(folder + "/" + name, st, false)) continue;  // vanished
+    bool link = false;
+    if (!StatEntry(folder + "/" + name, d->d_type == DT_LNK, st, link)) continue;  // vanished
     if (Hidden(folder.back() == '/' ? folder + name : folder + "/" + name, st)) continue;
     Entry e;
-    if (MakeEntry(name, st, e)) out.push_back(std::move(e));
+    if (MakeEntry(name, st, link, e)) out.push_back(std::move(e));
   }
   ::closedir(dir);
   std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {

@@ -4,7 +4,9 @@
 // (Linux names are case-sensitive). Entries come sorted by name (case-insensitive, "." and ".." first) so
 // that walks are deterministic. Names that cannot be written in Windows form (a backslash inside, or bytes
 // that are not UTF-8) are skipped and reported on the standard error stream. There are no 8.3 names:
-// cAlternateFileName stays empty.
+// cAlternateFileName stays empty. A symbolic link carries FILE_ATTRIBUTE_REPARSE_POINT with the tag
+// IO_REPARSE_TAG_SYMLINK in dwReserved0, as on Windows; unlike Windows, the rest of its data (folder or
+// file, size, times) is its target's, or the link's own when the target is missing.
 #pragma once
 
 #include <string>

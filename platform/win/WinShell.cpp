@@ -162,6 +162,7 @@ struct Operation {
   FILEOP_FLAGS flags;
   bool aborted = false;
   DWORD error = ERROR_SUCCESS;
+  std::vector<std::pair<dev_t, ino_t>> copying;  // the folders being copied, outermost first
   void Fail(DWORD e) {
     if (error == ERROR_SUCCESS) error = e;
   }
@@ -215,8 +216,12 @@ void CopyTree(Operation& op, const std::string& from, const std::string& to) {
     return;
   }
   if (to == from || to.rfind(from + "/", 0) == 0) return op.Fail(ERROR_INVALID_PARAMETER);  // into itself
+  // A link back to a folder being copied would copy it into itself without end: it is left out.
+  const std::pair<dev_t, ino_t> id(st.dev, st.ino);
+  if (std::find(op.copying.begin(), op.copying.end(), id) != op.copying.end()) return;
   if (!MakeFolder(to)) return op.Fail(PathError(errno, to));
   if (op.flags & FOF_NORECURSION) return;
+  op.copying.push_back(id);
   if (DIR* d = ::opendir(from.c_str())) {
     std::vector<std::string> names;
     while (const dirent* e = ::readdir(d)) {
@@ -227,6 +232,7 @@ void CopyTree(Operation& op, const std::string& from, const std::string& to) {
     std::sort(names.begin(), names.end());
     for (const auto& n : names) CopyTree(op, from + "/" + n, to + "/" + n);
   }
+  op.copying.pop_back();
 }
 
 void MoveTree(Operation& op, const std::string& from, const std::string& to) {
@@ -292,7 +298,7 @@ bool Sources(Operation& op, const std::u16string& from, std::vector<std::string>
 }
 
 int FileOperation(UINT func, FILEOP_FLAGS flags, const std::u16string& fromList, const std::u16string& toList, BOOL* aborted) {
-  Operation op{func, flags};
+  Operation op{func, flags, false, ERROR_SUCCESS, {}};
   const std::vector<std::u16string> froms = List(fromList);
   const std::vector<std::u16string> tos = List(toList);
   if (froms.empty()) return ERROR_INVALID_PARAMETER;

@@ -270,6 +270,13 @@ TEST_F(Attachments, APortfolioHasItsSchemaAndItsFilesCarryTheirValues) {
   EXPECT_EQ(field.m_nOrder, 3);
   EXPECT_TRUE(field.m_bVisible);
   EXPECT_FALSE(LookupCollectionField(schema, "Size", field));
+  // One record removed (and freed: the leak check would see it otherwise); the others stay.
+  EXPECT_TRUE(RemoveMapRecord(schema, "Date"));
+  EXPECT_FALSE(LookupCollectionField(schema, "Date", field));
+  EXPECT_EQ(schema.GetCount(), 2);
+  EXPECT_FALSE(RemoveMapRecord(schema, "Date"));
+  EXPECT_FALSE(RemoveMapRecord(schema, nullptr));
+  EXPECT_EQ(schema.GetCount(), 2);
   DeleteMapObjects(schema);
   CArray<CEmbeddedFileInfo> files;
   ASSERT_TRUE(saved.GetFileAttachments(files));
@@ -287,6 +294,31 @@ TEST_F(Attachments, APortfolioHasItsSchemaAndItsFilesCarryTheirValues) {
   // A document the object did not open has no schema for it.
   CAcrobatDoc attached(saved.m_pdDoc, true);
   EXPECT_FALSE(attached.GetCollectionSchema(schema));
+}
+
+// Collection item values whose subitems hold themselves, or a subitem inside a subitem: each reads as
+// its prefix and plain data, at once.
+TEST_F(Attachments, SubitemsThatHoldThemselvesReadAsTheirPlainParts) {
+  std::vector<std::string> objects =
+      qvtest::OnePageObjects("/Names << /EmbeddedFiles << /Names [(doc.txt) 4 0 R] >> >>");
+  objects.push_back("<< /Type /Filespec /F (doc.txt) /UF (doc.txt) /EF << /F 5 0 R >> /CI 6 0 R >>");
+  objects.push_back("<< /Length 5 >>\nstream\nhello\nendstream");
+  objects.push_back("<< /Title (x) /Self 7 0 R /Nested 8 0 R >>");
+  objects.push_back("<< /P (pre ) /D 7 0 R >>");
+  objects.push_back("<< /P (outer ) /D << /P (inner ) /D 8 0 R >> >>");
+  qvtest::WritePdfObjects(L("items.pdf"), objects);
+  CAcrobatDoc doc;
+  ASSERT_TRUE(doc.OpenW(W("items.pdf")));
+  CArray<CEmbeddedFileInfo> files;
+  ASSERT_TRUE(doc.GetEmbeddedFiles(files));
+  ASSERT_EQ(files.GetSize(), 1);
+  CStringW value;
+  ASSERT_TRUE(files[0].m_mapProperties.Lookup(u"Title", value));
+  EXPECT_EQ(value, u"x");
+  ASSERT_TRUE(files[0].m_mapProperties.Lookup(u"Self", value));
+  EXPECT_EQ(value, u"pre ");
+  ASSERT_TRUE(files[0].m_mapProperties.Lookup(u"Nested", value));
+  EXPECT_EQ(value, u"outer ");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "DocumentHost.h"
 #include "PdfObjects.h"
+#include "document/DocumentProperties.h"
 #include "document/FormField.h"
 
 namespace {
@@ -92,6 +93,64 @@ TEST_F(FormFields, AnEmptyFieldsArrayIsNoForm) {
   EXPECT_FALSE(doc.HasSignatureFields());
   EXPECT_FALSE(doc.HideEmptyTextFields());
   EXPECT_FALSE(doc.SetAllFieldsReadOnly());
+}
+
+// A field tree that lists one kid twice at each of 30 levels (and leads back to its top) is walked by
+// its objects: each terminal field once, in a moment, and the changes to every field are saved whole.
+TEST_F(FormFields, KidsSharedAtEveryLevelAreWalkedOnce) {
+  qvtest::WritePdfObjects(L("shared.pdf"), qvtest::NestedFieldObjects(30, true));
+  std::string prefix;
+  for (int level = 0; level < 30; ++level) prefix += "f" + std::to_string(level) + ".";
+  {
+    CAcrobatDoc doc;
+    ASSERT_TRUE(doc.OpenW(W("shared.pdf")));
+    CFormFieldArray fields;
+    ASSERT_TRUE(doc.GetFormFields(fields));
+    EXPECT_EQ(Names(fields), (std::vector<std::string>{prefix + "a", prefix + "b"}));
+    EXPECT_EQ(doc.GetFormFieldCount(), 2);
+    EXPECT_TRUE(doc.HideEmptyTextFields());
+    EXPECT_TRUE(doc.SetAllFieldsReadOnly());
+    EXPECT_TRUE(doc.RenameFields("x", "y"));
+    EXPECT_TRUE(doc.GetStructureProblem().IsEmpty());
+    ASSERT_TRUE(doc.SaveWithParamsW(W("shared.pdf"), false));
+  }
+  EXPECT_TRUE(qvtest::QpdfCheck(L("shared.pdf")));
+  CAcrobatDoc doc;
+  ASSERT_TRUE(doc.OpenW(W("shared.pdf")));
+  CFormFieldArray fields;
+  ASSERT_TRUE(doc.GetFormFields(fields));
+  // The prefix went once onto the top field, each suffix once onto its terminal.
+  EXPECT_EQ(Names(fields), (std::vector<std::string>{"x" + prefix + "ay", "x" + prefix + "by"}));
+  ASSERT_EQ(fields.GetSize(), 2);
+  EXPECT_EQ(fields[0].GetAnnotFlags() & CFormField::kHidden, CFormField::kHidden);
+  EXPECT_EQ(fields[1].GetAnnotFlags() & CFormField::kHidden, 0u);
+  for (INT_PTR i = 0; i < fields.GetSize(); ++i) EXPECT_NE(fields[i].m_nFieldFlags & CFormField::kReadOnly, 0u) << i;
+}
+
+// A field tree deeper than a walk may go is no list of fields: every operation on it fails, the file
+// stays as it was, and the document says why.
+TEST_F(FormFields, ATreeTooDeepToWalkFailsWithItsReason) {
+  qvtest::WritePdfObjects(L("deep.pdf"), qvtest::NestedFieldObjects(300, false));
+  const std::string before = qvtest::ReadBytes(L("deep.pdf"));
+  {
+    CAcrobatDoc doc;
+    ASSERT_TRUE(doc.OpenW(W("deep.pdf")));
+    CFormFieldArray fields;
+    EXPECT_FALSE(doc.GetFormFields(fields));
+    EXPECT_EQ(fields.GetSize(), 0);
+    EXPECT_EQ(doc.GetFormFieldCount(), 0);
+    EXPECT_FALSE(doc.HideEmptyTextFields());
+    EXPECT_FALSE(doc.SetAllFieldsReadOnly());
+    EXPECT_FALSE(doc.RenameFields("x", "y"));
+    const CStringW reason(u"The document's structure is too large or too deeply shared to be read.");
+    EXPECT_EQ(doc.GetStructureProblem(), reason);
+    ASSERT_GT(doc.m_arrMessages.GetSize(), 0);
+    EXPECT_EQ(doc.m_arrMessages[doc.m_arrMessages.GetSize() - 1], reason);
+    CArray<CDocumentPropertyW> properties;
+    EXPECT_FALSE(doc.GetDocumentPropertiesW(properties));
+    EXPECT_EQ(properties.GetSize(), 0);
+  }
+  EXPECT_EQ(qvtest::ReadBytes(L("deep.pdf")), before);
 }
 
 }  // namespace

@@ -144,6 +144,44 @@ TEST_F(HtmlStamp, SavedValuesSurviveAsWritten) {
   EXPECT_EQ(Value(untouched, u"ink"), "#003366");
 }
 
+// A value that runs over lines is replaced as a whole, so that a save does not leave its continuation
+// behind; a line the reader does not take for a declaration (no ";" after it) is not touched; and a saved
+// template saved again unchanged gives the same file.
+TEST_F(HtmlStamp, SaveReplacesExactlyWhatWasRead) {
+  CHtmlStamp stamp = Loaded("<style>\n  --ink: #00\n    33;\n  --gap: 4px; /* Gap */\n</style>\n--x:free text\n");
+  EXPECT_EQ(Value(stamp, u"ink"), "#00\r\n    33");  // read back with CR LF line ends
+  EXPECT_EQ(Value(stamp, u"x"), "<none>");
+  stamp.Values.SetAt(u"ink", u"red");
+  stamp.Values.SetAt(u"x", u"changed");
+  ASSERT_TRUE(stamp.SaveToFile(W("saved.html")));
+  const std::string saved = Saved("saved.html");
+  EXPECT_EQ(saved, "<style>\r\n--ink:red;\r\n--gap:4px; /* Gap */\r\n</style>\r\n--x:free text\r\n");
+
+  CHtmlStamp again;
+  ASSERT_TRUE(again.LoadFromFile(W("saved.html")));
+  EXPECT_EQ(Value(again, u"ink"), "red");
+  EXPECT_EQ(Value(again, u"gap"), "4px");
+  ASSERT_TRUE(again.SaveToFile(W("twice.html")));
+  EXPECT_EQ(Saved("twice.html"), saved);
+
+  // A value on the line after its colon keeps that line break: the declaration it starts is still read.
+  CHtmlStamp nested = Loaded("<style>\n  --ink:\n--outer: b;\n</style>\n", "nested.html");
+  EXPECT_EQ(Value(nested, u"ink"), "--outer: b");
+  EXPECT_EQ(Value(nested, u"outer"), "b");
+  ASSERT_TRUE(nested.SaveToFile(W("nested-saved.html")));
+  EXPECT_EQ(Saved("nested-saved.html"), "<style>\r\n--ink:\r\n--outer: b;\r\n</style>\r\n");
+  CHtmlStamp reread;
+  ASSERT_TRUE(reread.LoadFromFile(W("nested-saved.html")));
+  EXPECT_EQ(Value(reread, u"outer"), "b");
+
+  // An earlier declaration of a name whose value holds another declaration keeps it; the later one, whose
+  // value the reader keeps, is written.
+  CHtmlStamp twice = Loaded("--x: one\n--inner: b;\n--x: two;\n", "duplicates.html");
+  EXPECT_EQ(Value(twice, u"x"), "two");
+  ASSERT_TRUE(twice.SaveToFile(W("duplicates-saved.html")));
+  EXPECT_EQ(Saved("duplicates-saved.html"), "--x: one\r\n--inner: b;\r\n--x:two;\r\n");
+}
+
 TEST_F(HtmlStamp, CabinetsRoundTripTemplatePlacementAndPages) {
   CHtmlStamp stamp = Loaded(kTemplate);
   stamp.Rotation = 90;

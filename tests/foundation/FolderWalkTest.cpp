@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,37 @@ TEST_F(FolderWalk, NarrowFormsAndMasks) {
   FindFilesByExtension(root + "\\sub\\", "PDF", byExtension, false);
   ASSERT_EQ(1, byExtension.GetSize());
   EXPECT_EQ(root + "\\sub\\d.pdf", byExtension[0]);
+}
+
+// Links lead into the tree (back up it, to a folder walked anyway, to a file listed anyway) and out of it;
+// each folder is entered once, each file listed once, and what lies outside is walked as before.
+TEST_F(FolderWalk, LinksNeverWalkAFolderOrListAFileTwice) {
+  namespace fs = std::filesystem;
+  qvtest::TempTree outside;
+  outside.Write("o.pdf", "x");
+  fs::create_directory_symlink(".", m_tree.Linux("loop"));
+  fs::create_directory_symlink("..", m_tree.Linux("sub/deeper/up"));
+  fs::create_directory_symlink(m_tree.Linux("sub"), m_tree.Linux("again"));
+  fs::create_directory_symlink(outside.Path(), m_tree.Linux("outside"));
+  fs::create_symlink("a.pdf", m_tree.Linux("twin.pdf"));
+  fs::create_symlink("missing.pdf", m_tree.Linux("broken.pdf"));
+  fs::create_hard_link(m_tree.Linux("b.pdf"), m_tree.Linux("hard.pdf"));
+  CStringWArray list;
+  FindFilesByExtensionW(m_root, u"pdf", list, true);
+  // "again" comes before "sub" and stands for it; the hard link is a name of its own.
+  EXPECT_EQ((std::vector<std::string>{"a.pdf", "b.pdf", "broken.pdf", "c.PDF", "hard.pdf", "old.pdf",
+                                      "again\\d.pdf", "again\\deeper\\e.pdf", "old.pdf\\inner.pdf",
+                                      "outside\\o.pdf", "z\\h.pdf"}),
+            Relative(list));
+
+  // A file met through a link before the file itself keeps the link's place.
+  fs::create_symlink("z/h.pdf", m_tree.Linux("0first.pdf"));
+  CStringWArray again;
+  FindFilesW(m_root, u"*.pdf", again, true);
+  const std::vector<std::string> relative = Relative(again);
+  ASSERT_FALSE(relative.empty());
+  EXPECT_EQ("0first.pdf", relative.front());
+  EXPECT_EQ(0, std::count(relative.begin(), relative.end(), "z\\h.pdf"));
 }
 
 TEST_F(FolderWalk, MissingFoldersAndSubfolderLists) {

@@ -59,7 +59,7 @@ TEST(RegularExpression, EmptyMatchesAreNotFound) {
   EXPECT_EQ(CString("abc"), out);
 }
 
-TEST(RegularExpression, ReplaceTreatsEachRemainderAsNewSubject) {
+TEST(RegularExpression, ReplaceExpandsTemplatesForEveryMatch) {
   struct Case {
     const char16_t* pattern;
     const char16_t* templ;
@@ -69,7 +69,6 @@ TEST(RegularExpression, ReplaceTreatsEachRemainderAsNewSubject) {
   } cases[] = {
       {u"a", u"", u"xaa", u"x", true},
       {u"a", u"", u"aaa", u"", false},
-      {u"^a", u"-", u"aab", u"--b", true},
       {u"(a)b", u"\\1>-\\0", u"ab", u"A-ab", true},
       {u"(A)b", u"\\1<", u"Ab", u"a", true},
       {u"b", u"\\\\", u"abc", u"a\\c", true},
@@ -86,6 +85,45 @@ TEST(RegularExpression, ReplaceTreatsEachRemainderAsNewSubject) {
     EXPECT_EQ(c.result, re.ReplaceW(c.templ, c.subject, out)) << std::string(CString(c.pattern));
     EXPECT_EQ(std::u16string(c.expected), W(out)) << std::string(CString(c.pattern));
   }
+}
+
+// Later matches are searched for in the same subject: anchors, word boundaries and look-behind see the
+// text before them, an empty match is skipped (never replaced) without ending the walk, and positions stay
+// on character boundaries in UTF-8.
+TEST(RegularExpression, ReplaceSearchesOnInTheSameSubject) {
+  struct Case {
+    const char16_t* pattern;
+    const char16_t* subject;
+    const char16_t* expected;
+    bool result;
+  } cases[] = {
+      {u"^a", u"aaa", u"-aa", true},
+      {u"^a", u"aab\naa", u"-ab\n-a", true},  // multi-line: "^" after each line feed only
+      {u"\\Aa", u"aaa", u"-aa", true},
+      {u"\\ba", u"aa a", u"-a -", true},
+      {u"a\\b", u"aa a", u"a- -", true},
+      {u"(?<=b)b", u"bbb", u"b--", true},
+      {u"(?<!a)b", u"abbab", u"ab-ab", true},
+      {u"a*", u"baac", u"b-c", true},   // the empty match before "b" does not end the walk
+      {u"x*", u"abc", u"abc", false},   // only empty matches: nothing replaced
+      {u"", u"abc", u"abc", false},
+      {u"\u00e9", u"\u00e9a\u00e9", u"-a-", true},
+      {u"(?<=\u00e9)a", u"\u00e9a\u00e9a", u"\u00e9-\u00e9-", true},
+      {u"^\U0001F600", u"\U0001F600\U0001F600", u"-\U0001F600", true},
+  };
+  for (const Case& c : cases) {
+    CRegularExpression re;
+    ASSERT_TRUE(re.CompileW(c.pattern, 0));
+    CStringW out;
+    EXPECT_EQ(c.result, re.ReplaceW(u"-", c.subject, out)) << std::string(CString(c.pattern));
+    EXPECT_EQ(std::u16string(c.expected), W(out)) << std::string(CString(c.pattern));
+  }
+  // The narrow form walks bytes the same way.
+  CRegularExpression narrow;
+  ASSERT_TRUE(narrow.Compile("^a|(?<=b)b", 0));
+  CString out;
+  EXPECT_TRUE(narrow.Replace("-", "aabbb", out));
+  EXPECT_EQ(CString("-ab--"), out);
 }
 
 TEST(RegularExpression, NarrowReplaceAndTemplates) {
@@ -223,6 +261,46 @@ TEST(RegularExpression, DefaultCompileIsCaselessAndMultiline) {
   EXPECT_TRUE(re.Match("x\nABC\ny", 0));
   ASSERT_TRUE(re.Compile("^abc$", 0));
   EXPECT_FALSE(re.Match("ABC", 0));
+}
+
+// Studying an expression changes where the search looks, never what it finds.
+TEST(RegularExpression, StudiedExpressionsFindTheSameMatches) {
+  const struct {
+    const char16_t* pattern;
+    const char16_t* subject;
+  } cases[] = {
+      {u"(((From[ ]?:|To[ ]?:|Subject[ ]?:)[^\\n]+\\n)+)|(-+Original Message-+)",
+       u"Hi\nFROM: Ann\nto : Bob\n\n-----Original Message-----\nSubject: x\n"},
+      {u"\\bcaf\u00e9\\b", u"Caf\u00e9 au lait, caf\u00e9s, caf\u00e9."},
+      {u"^\\d+$", u"12\nab\n345"},
+      {u"x*", u"axxb"},
+      {u"!abc", u"xyz"},
+  };
+  for (const auto& c : cases) {
+    CRegularExpression plain, studied;
+    ASSERT_TRUE(plain.CompileW(c.pattern));
+    ASSERT_TRUE(studied.CompileW(c.pattern));
+    EXPECT_FALSE(CRegularExpression().Study());
+    studied.Study();
+    EXPECT_EQ(plain.MatchW(c.subject, 0), studied.MatchW(c.subject, 0)) << CString(c.pattern).GetString();
+    CRegexpMatchArrayW a, b;
+    EXPECT_EQ(plain.FindAllMatchesW(c.subject, a), studied.FindAllMatchesW(c.subject, b));
+    ASSERT_EQ(a.GetSize(), b.GetSize()) << CString(c.pattern).GetString();
+    for (INT_PTR i = 0; i < a.GetSize(); ++i) {
+      EXPECT_EQ(a[i].position, b[i].position);
+      EXPECT_EQ(a[i].length, b[i].length);
+    }
+    CStringW x, y;
+    EXPECT_EQ(plain.ReplaceW(u"[\\0]", c.subject, x), studied.ReplaceW(u"[\\0]", c.subject, y));
+    EXPECT_EQ(W(x), W(y));
+  }
+  // A new compilation drops what was learnt of the old expression.
+  CRegularExpression re;
+  ASSERT_TRUE(re.CompileW(u"(alpha|beta)"));
+  ASSERT_TRUE(re.Study());
+  ASSERT_TRUE(re.CompileW(u"gamma"));
+  EXPECT_FALSE(re.MatchW(u"alpha", 0));
+  EXPECT_TRUE(re.MatchW(u"a gamma", 0));
 }
 
 TEST(RegularExpression, FreeFunctions) {

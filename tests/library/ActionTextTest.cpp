@@ -293,6 +293,43 @@ TEST_F(ActionText, ListFormWritesEachKindAndReadsBack) {
   for (int kind : {0, 4, 5, 6, 8, 9, 13}) EXPECT_FALSE(Record(kind, 0).GetListDescription(text)) << kind;
 }
 
+// What the parser trims (white space at an item's end) or splits on (the separator, ";" and braces of a
+// view) is written as references, so that every text field and fit type reads back as it was.
+TEST_F(ActionText, ListFormReadsBackTrailingBlanksAndOddFitTypes) {
+  CAcrobatDoc doc;
+  NewDoc(doc, "odd.pdf", 1);
+  CAcrobatAction action(PDAction{0, 0}, doc.m_pdDoc);
+  for (const char16_t* field : {u"name ", u"name\r", u"name\t", u"name\n", u"name\u3000", u" ", u"a &#32;"}) {
+    for (int kind : {1, 3, 7, 10, 11, 12}) {
+      const CActionParseResult r = Record(kind, -1, field);
+      CStringW text;
+      ASSERT_TRUE(r.GetListDescription(text));
+      CActionParseResult back;
+      ASSERT_TRUE(action.ParseSingleActionText(text, back, u','));
+      const std::string what = CStringA(text).GetString();
+      const CStringW& wrote = kind == 1 ? r.DestName : kind == 3 ? r.FilePath : kind == 7 ? r.Uri
+                            : kind == 10 ? r.Script : kind == 11 ? r.MenuItem : r.Attachment;
+      const CStringW& read = kind == 1 ? back.DestName : kind == 3 ? back.FilePath : kind == 7 ? back.Uri
+                           : kind == 10 ? back.Script : kind == 11 ? back.MenuItem : back.Attachment;
+      EXPECT_EQ(read, wrote) << what;
+      EXPECT_EQ(back.Kind, kind) << what;
+    }
+  }
+  for (const char* fit : {"Fit,H", "a;b", "{x}", "a&#44;b", "x y"}) {
+    CActionParseResult view = Record(1, 0);
+    view.ViewMode = 6;
+    view.FitType = ASAtomFromString(fit);
+    view.Rect = ASFixedRect{kOne, 2 * kOne, 3 * kOne, U};
+    CStringW text;
+    ASSERT_TRUE(view.GetListDescription(text));
+    CActionParseResult back;
+    ASSERT_TRUE(action.ParseSingleActionText(text, back, u','));
+    EXPECT_EQ(back.ViewMode, 6) << CStringA(text).GetString();
+    EXPECT_EQ(Atom(back.FitType), fit) << CStringA(text).GetString();
+    EXPECT_EQ(back.Rect.right, 3 * kOne) << CStringA(text).GetString();
+  }
+}
+
 TEST_F(ActionText, SummariesUseTheirTwoWordings) {
   CActionParseResult tip = Record(14, -1, u"hint");
   CStringW kind, detail;

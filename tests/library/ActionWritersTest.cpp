@@ -79,6 +79,27 @@ TEST_F(ActionWriters, EachKindIsWrittenAndBuiltBackToTheSameText) {
   }
 }
 
+// A destination name ending in white space is written so that the text form reads back the name the
+// action holds: the white space at its end as references.
+TEST_F(ActionWriters, NamesEndingInWhiteSpaceReadBack) {
+  CAcrobatDoc doc;
+  NewDoc(doc, "blank.pdf", 2);
+  for (const char16_t* name : {u"ends in a blank ", u"ends in blanks   ", u" "}) {
+    CAcrobatAction named;
+    ASSERT_TRUE(named.CreateGoToDest(doc.m_pdDoc, name));
+    CStringW held;
+    ASSERT_TRUE(CAcrobatAction::GetDestinationNameW(named.m_action, held));
+    EXPECT_EQ(CStringA(held), CStringA(CStringW(name)));
+    for (WCHAR separator : {u',', u'\t'}) {
+      CStringW text;
+      ASSERT_TRUE(named.GetDescriptionW(text, false, false, separator));
+      CActionParseResult back;
+      ASSERT_TRUE(named.ParseSingleActionText(text, back, separator));
+      EXPECT_EQ(back.DestName, held) << CStringA(text).GetString();
+    }
+  }
+}
+
 TEST_F(ActionWriters, NamesPreferredViewsChainsAndKindsWithoutAForm) {
   CAcrobatDoc doc;
   MakePdf("named.pdf", {{}, {}, {}}, {{"Chapter1", 1}});
@@ -237,6 +258,50 @@ TEST_F(ActionWriters, SavedActionsReadBackWithQpdf) {
   EXPECT_EQ(action(11).getKey("/F").getKey("/UF").getStringValue().substr(0, 2), "\xfe\xff");
   EXPECT_EQ(action(11).getKey("/F").getKey("/UF").getUTF8Value(), "d\xc3\xa9j\xc3\xa0/\xe4\xb8\xad.pdf");
   EXPECT_EQ(action(12).getKey("/URI").getStringValue(), "http://example.org/%C3%A9t%C3%A9");
+}
+
+// "Next" chains that list the following action twice at each of 30 levels and lead back to their first
+// action are described, and copied into another document, one action each; a chain deeper than a walk
+// may go has no description and no copy, and the source document says why.
+TEST_F(ActionWriters, ChainsSharedAtEveryLevelAreFollowedOnceAndTooDeepChainsFail) {
+  CAcrobatDoc doc, target;
+  const PDDoc pd = NewDoc(doc, "chains.pdf", 1);
+  NewDoc(target, "target.pdf", 1);
+  auto chain = [&](int levels, bool shared) {
+    std::vector<CAcrobatAction> actions(static_cast<size_t>(levels));
+    for (int i = 0; i < levels; ++i) {
+      EXPECT_TRUE(actions[i].CreateURIW(pd, CStringW(("http://" + std::to_string(i) + "/").c_str())));
+    }
+    for (int i = 0; i + 1 < levels; ++i) {
+      for (int copy = 0; copy < (shared ? 2 : 1); ++copy) {
+        EXPECT_TRUE(AppendNextAction(actions[i].m_action, actions[i + 1].m_action));
+      }
+    }
+    if (shared) {
+      EXPECT_TRUE(AppendNextAction(actions.back().m_action, actions.front().m_action));
+    }
+    return actions.front();
+  };
+
+  CAcrobatAction shared = chain(30, true);
+  CStringW text, expected = u"uri:http://0/";
+  for (int i = 1; i < 30; ++i) expected += CStringW(("\tnext:\turi:http://" + std::to_string(i) + "/").c_str());
+  EXPECT_TRUE(shared.GetDescriptionW(text, false, false, u'\t'));
+  EXPECT_EQ(text, expected);
+  CGroupOfPageRangesArray groups;
+  PDAction copied{};
+  target.ImportAction(copied, shared.m_action, doc, 0, groups, false, false, 0);
+  ASSERT_TRUE(PDActionIsValid(copied));
+  EXPECT_TRUE(CAcrobatAction(copied, target.m_pdDoc).GetDescriptionW(text, false, false, u'\t'));
+  EXPECT_EQ(text, expected);
+
+  CAcrobatAction deep = chain(300, false);
+  text = u"old";
+  EXPECT_FALSE(deep.GetDescriptionW(text, false, false, u'\t'));
+  EXPECT_TRUE(text.IsEmpty());
+  target.ImportAction(copied, deep.m_action, doc, 0, groups, false, false, 0);
+  EXPECT_FALSE(PDActionIsValid(copied));
+  EXPECT_EQ(doc.GetStructureProblem(), CStringW(u"The document's structure is too large or too deeply shared to be read."));
 }
 
 }  // namespace

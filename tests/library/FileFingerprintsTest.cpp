@@ -10,6 +10,8 @@
 #include "ProgramRun.h"
 #include "TempTree.h"
 #include "document/AcrobatDoc.h"
+#include "document/BookmarkWalks.h"
+#include "library/AcrobatBookmark.h"
 #include "foundation/TextEncoding.h"
 #include "library/MSGFile.h"
 #include "library/TextFingerprint.h"
@@ -230,6 +232,21 @@ TEST_F(FileFingerprints, TheExtrasOfAPdfFileAreItsAnnotationTextsAndBookmarkTitl
     EXPECT_DOUBLE_EQ(CTextFingerprint::Overlap(plain, extras), 1.0);
     EXPECT_GT(extras.TextLength, plain.TextLength);
   }
+}
+
+// The bookmark walk's callback on its own: every valid bookmark's title goes into the fingerprint.
+TEST_F(FileFingerprints, BookmarkTitlesAddedByTheWalk) {
+  tree.Write("labels.pdf", qvtest::ReadBytes(qvtest::DataPath("pdf/pdftex_hyperref_labels.pdf")));
+  CAcrobatDoc doc;
+  ASSERT_TRUE(doc.OpenW(CStringW(tree.WindowsW("labels.pdf").c_str())));
+  PDBookmark root = NullBookmark();
+  ASSERT_TRUE(PDBookmarkIsValid(doc.GetBookmarkRoot(root)));
+  CTextFingerprint titles;
+  EXPECT_TRUE(CAcrobatBookmark::EnumDescendants(root, AddBookmarkTitleProc, &titles, true));
+  EXPECT_TRUE(titles.Bits.TestWord(u"ελληνικά русский "));
+  EXPECT_GT(titles.TextLength, 0);
+  EXPECT_TRUE(AddBookmarkTitleProc(root, nullptr));  // without a fingerprint it only goes on
+  EXPECT_TRUE(AddBookmarkTitleProc(NullBookmark(), &titles));
 }
 
 TEST_F(FileFingerprints, FingerprintPagesReadsTheAreaOfEveryPageWithTheSeparator) {

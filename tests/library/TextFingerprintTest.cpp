@@ -147,4 +147,24 @@ TEST_F(TextFingerprintTest, TheCacheFileLayout) {
   EXPECT_EQ(bytes.substr(20, 20), std::string(20, '\0'));
 }
 
+// Expressions set between texts apply to the next text, and the built-in ones come back after them.
+TEST_F(TextFingerprintTest, ExpressionsChangedBetweenTextsApply) {
+  CTextFingerprint::Settings().CustomHeaderPattern = u"(Confidential:[^\\n]*\\n)";
+  CTextFingerprint custom;
+  custom.AddText(u"Confidential: internal\nNumbers attached.");
+  EXPECT_TRUE(custom.Bits.TestWord(u"xyzw numbers "));
+  EXPECT_FALSE(custom.Bits.TestWord(u"confidential internal "));
+  CTextFingerprint::Settings().CustomHeaderPattern.Empty();
+  CTextFingerprint builtIn;
+  builtIn.AddText(u"Confidential: internal\nNumbers attached.");
+  EXPECT_TRUE(builtIn.Bits.TestWord(u"confidential internal "));
+  EXPECT_FALSE(builtIn.Bits.TestWord(u"xyzw numbers "));
+  // An expression that does not compile removes nothing.
+  CTextFingerprint::Settings().CustomHeaderPattern = u"(unclosed";
+  CTextFingerprint::Settings().CustomSeparatorPattern = u"[";
+  CTextFingerprint broken;
+  broken.AddText(u"From: Ann\nNumbers attached.");
+  EXPECT_TRUE(broken.Bits.TestWord(u"ann numbers "));
+}
+
 }  // namespace

@@ -386,6 +386,30 @@ TEST_F(Annotations, RemovalBySelectionTakesThePopUpsAlong) {
   EXPECT_EQ(Saved(last, "removed.pdf").size(), 5u);
 }
 
+// Notes that share one pop-up whose own /Popup leads back to a note: the notes and the pop-up go once
+// each, the square stays, and the saved file is sound.
+TEST_F(Annotations, SharedAndLoopingPopUpsAreRemovedOnce) {
+  const std::string rect = " /Rect [10 10 50 50]";
+  std::vector<std::string> objects = qvtest::OnePageObjects("", "/Annots [4 0 R 5 0 R 6 0 R 7 0 R]");
+  objects.push_back("<< /Type /Annot /Subtype /Text" + rect + " /Popup 6 0 R >>");
+  objects.push_back("<< /Type /Annot /Subtype /Text" + rect + " /Popup 6 0 R >>");
+  objects.push_back("<< /Type /Annot /Subtype /Popup" + rect + " /Parent 4 0 R /Popup 4 0 R >>");
+  objects.push_back("<< /Type /Annot /Subtype /Square" + rect + " >>");
+  qvtest::WritePdfObjects(m_tree.Linux("popups.pdf"), objects);
+  CAcrobatDoc& doc = OpenFile("popups.pdf");
+  CAcrobatPage page;
+  ASSERT_TRUE(doc.GetPage(page, 0));
+  std::vector<int> idAt;
+  for (int i = 0; i < page.GetNumAnnots(); ++i) {
+    PDAnnot annot;
+    page.GetAnnot(annot, i);
+    idAt.push_back(static_cast<int>(CosObjGetID(PDAnnotGetCosObj(annot))));
+  }
+  EXPECT_TRUE(page.RemoveAnnotsByKeys(Names({u"Text"}), CAnnotNameSet(), CAnnotIdSet(), 1));
+  EXPECT_EQ(OriginalIndexes(page, idAt), (std::set<int>{3}));
+  EXPECT_EQ(Saved(doc, "without.pdf").size(), 1u);
+}
+
 TEST_F(Annotations, AreaTestsRemovalAndFlags) {
   qvtest::WritePdfObjects(m_tree.Linux("marked.pdf"), RemovalObjects());
   CAcrobatDoc& doc = OpenFile("marked.pdf");

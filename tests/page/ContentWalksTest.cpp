@@ -281,4 +281,55 @@ TEST_F(ContentWalks, ElementAccessByIndex) {
   EXPECT_EQ(none.GetCosDoc(), nullptr);
 }
 
+// A form that draws itself is entered once on each path: the walk sees its own elements once and the
+// inner drawing of itself as an element that is not entered again.
+TEST_F(ContentWalks, AFormThatDrawsItselfIsEnteredOnce) {
+  Page p("q 1 0 0 1 100 0 cm /Fm1 Do Q");
+  Form self;
+  self.name = "Fm1";
+  self.content = "0 0 10 10 re f /Fm1 Do";
+  p.forms = {self};
+  CAcrobatDoc& doc = OpenPages({p});
+  CAcrobatPage page;
+  ASSERT_TRUE(doc.GetPage(page, 0));
+  ASSERT_TRUE(page.AcquireContent());
+  Recorder r;
+  const ASFixedMatrix identity{Fx(1), 0, 0, Fx(1), 0, 0};
+  EXPECT_TRUE(WalkContentElements(identity, page.GetContent(), Record, &r));
+  EXPECT_EQ(Kinds(r), (std::vector<ASInt32>{kPDEPath, kPDEForm, kPDEForm}));
+  page.ReleaseContent();
+  ASFixedRect box;
+  ASSERT_TRUE(page.GetContentBBox(box, false));
+  EXPECT_NEAR(Pt(box.left), 100, 0.01);
+  EXPECT_NEAR(Pt(box.right), 110, 0.01);
+}
+
+// Forms that each draw the next one twice, 30 levels deep, would be 2^30 placements: the host stops
+// reading them at its budget for a page and the walk ends with that error.
+TEST_F(ContentWalks, FormsDrawingTheNextTwiceAtEveryLevelEndTheWalk) {
+  Page p("/Fm1 Do");
+  for (int level = 1; level <= 30; ++level) {
+    Form f;
+    f.name = "Fm" + std::to_string(level);
+    const std::string next = "/Fm" + std::to_string(level + 1) + " Do ";
+    f.content = level < 30 ? next + next : "0 0 10 10 re f";
+    p.forms.push_back(f);
+  }
+  CAcrobatDoc& doc = OpenPages({p});
+  CAcrobatPage page;
+  ASSERT_TRUE(doc.GetPage(page, 0));
+  ASSERT_TRUE(page.AcquireContent());
+  Recorder r;
+  const ASFixedMatrix identity{Fx(1), 0, 0, Fx(1), 0, 0};
+  ASErrorCode error = 0;
+  DURING
+    WalkContentElements(identity, page.GetContent(), Record, &r);
+  HANDLER
+    error = ERRORCODE;
+  END_HANDLER
+  EXPECT_EQ(error, peErrBadContent);
+  EXPECT_LT(r.visits.size(), 100000u);
+  page.ReleaseContent();
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "PageHost.h"
+#include "PdfObjects.h"
 #include "page/AnnotHelpers.h"
 #include "page/CosObjectXml.h"
 #include "page/CosObjectXmlReader.h"
@@ -275,6 +276,40 @@ TEST_F(CosObjectXml, CyclicObjectsEnd) {
   EXPECT_TRUE(CosObjEqual(CosDictGet(act, ASAtomFromString("Next")), act));
   ASSERT_TRUE(m_doc.SaveAsW(CStringW(m_tree.WindowsW("copy.pdf").c_str())));
   EXPECT_TRUE(qvtest::QpdfCheck(m_tree.Linux("copy.pdf")));
+}
+
+// A structure of streams each naming the one below twice (the last naming the first) is written with
+// each stream's data once; elements nested deeper than a walk may go write nothing at all.
+TEST_F(CosObjectXml, SharedStructuresAreWrittenOnceAndTooDeepOnesNotAtAll) {
+  const int levels = 30;
+  std::vector<std::string> objects = qvtest::OnePageObjects("/Top 4 0 R /Deep " + std::to_string(4 + levels) + " 0 R");
+  for (int n = 4; n < 4 + levels; ++n) {
+    const std::string next = std::to_string(n + 1 < 4 + levels ? n + 1 : 4) + " 0 R";
+    objects.push_back("<< /Subtype /Form /Resources << /XObject << /A " + next + " /B " + next +
+                      " >> >> /Length 7 >>\nstream\n0 0 m S\nendstream");
+  }
+  for (int n = 4 + levels; n < 4 + levels + 300; ++n) objects.push_back("[" + std::to_string(n + 1) + " 0 R]");
+  objects.push_back("[]");
+  qvtest::WritePdfObjects(m_tree.Linux("shared.pdf"), objects);
+  CAcrobatDoc& shared = OpenFile("shared.pdf");
+  const CString xml = Xml(CosDictGet(shared.GetCatalog(), ASAtomFromString("Top")));
+  int streams = 0;
+  for (int at = xml.Find("<data>"); at >= 0; at = xml.Find("<data>", at + 1)) ++streams;
+  EXPECT_EQ(streams, levels);
+  Parsed parsed(xml);
+  CCosXmlIdMap ids;
+  const CosObj copy = ReadCosObjectFromXml(Cos(), parsed.First(), &ids);
+  ASSERT_EQ(CosObjGetType(copy), CosStream);
+  const CosObj names = CosDictGet(CosDictGet(CosStreamDict(copy), ASAtomFromString("Resources")), ASAtomFromString("XObject"));
+  EXPECT_TRUE(CosObjEqual(CosDictGet(names, ASAtomFromString("A")), CosDictGet(names, ASAtomFromString("B"))));
+
+  EXPECT_TRUE(Xml(CosDictGet(shared.GetCatalog(), ASAtomFromString("Deep"))).IsEmpty());
+  CStringArray keys;
+  keys.Add("Top");
+  keys.Add("Deep");
+  CString entries = "kept";
+  EXPECT_TRUE(WriteDictKeysAsXml(shared.GetCatalog(), keys, entries, true));
+  EXPECT_EQ(entries, "kept");
 }
 
 // A JPEG of gray samples, made by QPDF's encoder.

@@ -61,7 +61,7 @@ TEST_F(DlgAddFilesTest, AFolderBecomesItsPdfFilesInWalkOrder) {
 
 TEST_F(DlgAddFilesTest, ListShowsFolderEntriesCountsAndKeepsDuplicatesOut) {
   Answer("open " + m_dir.Linux("in/a.pdf") + " " + m_dir.Linux("x.pdf") + "\n"
-         "open " + m_dir.Linux("IN/A.PDF") + " " + m_dir.Linux("in/sub/d.pdf") + "\n"
+         "open " + m_dir.Linux("in/a.pdf") + " " + m_dir.Linux("in/sub/d.pdf") + "\n"
          "folder " + m_dir.Linux("in") + "\n"
          "folder " + m_dir.Linux("in") + "\n"
          "folder " + m_dir.Linux("empty") + "\n");
@@ -99,6 +99,30 @@ TEST_F(DlgAddFilesTest, ListShowsFolderEntriesCountsAndKeepsDuplicatesOut) {
   auto opens = Records("open");
   ASSERT_EQ(opens.size(), 2u);
   EXPECT_EQ(opens[0].title, "Select PDF Files");
+}
+
+// Names differing only in letter case are two files on this file system: both are kept when added, at OK,
+// and as the folder's files; only the very same path is a duplicate.
+TEST_F(DlgAddFilesTest, NamesDifferingInCaseAreTwoFiles) {
+  for (const char* f : {"cased/Report.pdf", "cased/report.pdf", "Cased/more.pdf", "Cased/other.pdf"})
+    m_dir.Write(f, "%PDF-1.4\n");
+  Answer("open " + m_dir.Linux("cased/Report.pdf") + " " + m_dir.Linux("cased/report.pdf") + "\n"
+         "open " + m_dir.Linux("cased/report.pdf") + "\n"
+         "folder " + m_dir.Linux("cased") + "\n"
+         "folder " + m_dir.Linux("Cased") + "\n"
+         "dialog CDlgAddFiles\n"
+         "  click 1068\n"
+         "  click 1068\n"
+         "  click 1092\n"
+         "  click 1092\n"
+         "  click 1\n"
+         "end\n");
+  CDlgAddFiles dlg;
+  QvUiSetDialogDriver(IDD_ADD_FILES, nullptr);
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  const std::vector<std::string> expected = {W("cased\\Report.pdf"), W("cased\\report.pdf"), W("Cased\\more.pdf"),
+                                             W("Cased\\other.pdf")};
+  EXPECT_EQ(Entries(dlg), expected);
 }
 
 TEST_F(DlgAddFilesTest, AFileMetTwiceStaysAtItsFirstPlace) {

@@ -100,6 +100,12 @@ TEST_F(LookupTableTest, TypedLinesBecomeEntries) {
     CDlgEditLookupTable::ParseTable(c.text, table);
     EXPECT_EQ(Entries(table), c.expected);
   }
+  // A name cut to the longest valid length keeps none of the blanks the cut left at its end, so that the
+  // table reads back the same through the dialog's text.
+  CMapStringToString table;
+  const std::string longName = std::string(236, 'a') + std::string(10, ' ') + "b.pdf";
+  CDlgEditLookupTable::ParseTable((longName + ", pw").c_str(), table);
+  EXPECT_EQ(Entries(table), (std::map<std::string, std::string>{{std::string(236, 'a'), "pw"}}));
 }
 
 TEST_F(LookupTableTest, CancelLeavesTheTableAlone) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "PdfObjects.h"
 #include "PluginHost.h"
 #include "TempTree.h"
 #include "document/AcrobatDoc.h"
@@ -156,7 +157,7 @@ print('rows', len(ours), 'widths', sorted(set(len(r) for r in ours)))
 print('same-as-libreoffice', ours == lo, 'same-as-text', ours == tab)
 print('header', ours[0][0], ours[0][22])
 print('title', ours[1][2], '|', ours[4][2])
-print('broken', all(c == 'Cannot open file' for c in ours[2]))
+print('broken', ours[2][0], '|', ours[2][1], '|', all(c == 'Cannot open file' for c in ours[2][2:]))
 print('restrictions', ours[3][22])
 )";
   m_tree.Write("check.py", script);
@@ -169,10 +170,69 @@ print('restrictions', ours[3][22])
   EXPECT_NE(out.find("title Τριμηνιαία αναφορά / Квартальный отчёт Q1 2024 | Cairo TrueType fixture – Ελληνικά"),
             std::string::npos)
       << out;
-  EXPECT_NE(out.find("broken True"), std::string::npos) << out;
+  // A file that cannot be opened keeps its name and path, so that its row can be told from others.
+  EXPECT_NE(out.find("broken broken.pdf | " + m_tree.Windows("in\\broken.pdf") + " | True"), std::string::npos) << out;
   EXPECT_NE(out.find("restrictions No Document Editing,No Changing Security,No HiRes Printing,No Printing"),
             std::string::npos)
       << out;
+}
+
+// A form that shares its kids at every level is cheap to walk once: its row has the right count. A form
+// too deep to walk has the reason in its row, and the files after it are read and written as usual.
+TEST_F(MetadataRoadTest, FormsSharedOrTooDeepEndWithACountOrAReasonAndTheRunGoesOn) {
+  m_tree.Write("in/report.pdf", qvtest::ReadBytes(qvtest::DataPath("pdf/rl_report_multiline.pdf")));
+  qvtest::WritePdfObjects(m_tree.Linux("in/shared.pdf"), qvtest::NestedFieldObjects(40, true));
+  qvtest::WritePdfObjects(m_tree.Linux("in/deep.pdf"), qvtest::NestedFieldObjects(300, false));
+  const std::vector<std::string> paths = {m_tree.Linux("in/shared.pdf"), m_tree.Linux("in/deep.pdf"),
+                                          m_tree.Linux("in/report.pdf")};
+  const std::string reason = "The document's structure is too large or too deeply shared to be read.";
+
+  const HostRun exported = RunMenu("ZNDK:QuorvantaExportMetadata",
+                                   FileAnswers(paths) + "save " + m_tree.Linux("out.csv") + "\nmessagebox no\n");
+  ASSERT_EQ(exported.exitCode, 0) << exported.output;
+  m_tree.Write("check.py", R"(
+import csv, sys
+with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:
+    rows = list(csv.reader(f))
+print('rows', len(rows))
+print('shared', rows[1][0], rows[1][14], rows[1][16])
+print('deep', len(rows[2]), all(c == sys.argv[2] for c in rows[2]))
+print('report', rows[3][0], rows[3][11])
+)");
+  const std::string out = Tool({"python3", m_tree.Linux("check.py"), m_tree.Linux("out.csv"), reason});
+  EXPECT_NE(out.find("rows 4"), std::string::npos) << out;
+  EXPECT_NE(out.find("shared shared.pdf Yes 2"), std::string::npos) << out;
+  EXPECT_NE(out.find("deep 23 True"), std::string::npos) << out;
+  EXPECT_NE(out.find("report report.pdf 3"), std::string::npos) << out;
+
+  // The editor: every file takes its new title; the deep form's field count is its reason.
+  const HostRun edited = RunMenu("ZNDK:QuorvantaEditMetadata", FileAnswers(paths) +
+                                                                   "dialog 166\n  click 1\nend\n"
+                                                                   "dialog 127\n"
+                                                                   "  cell 2013 1 1 \"One\"\n"
+                                                                   "  cell 2013 2 1 \"Two\"\n"
+                                                                   "  cell 2013 3 1 \"Three\"\n"
+                                                                   "  click 1\n"
+                                                                   "end\n");
+  ASSERT_EQ(edited.exitCode, 0) << edited.output;
+  EXPECT_NE(edited.output.find("3 document(s) out of 3 have been updated with metadata changes."), std::string::npos)
+      << edited.output;
+  for (const std::string& path : paths) EXPECT_TRUE(qvtest::QpdfCheck(path)) << path;
+  const std::string json = Tool({"qpdf", "--json=2", "--json-key=qpdf", paths[1]});
+  EXPECT_NE(json.find("\"/Title\": \"u:Two\""), std::string::npos) << json;
+
+  Load();
+  CStringWArray files;
+  for (const char* name : {"in/shared.pdf", "in/deep.pdf"}) files.Add(CStringW(m_tree.WindowsW(name).c_str()));
+  for (int record = 0; record < 2; ++record) {
+    CSpreadsheetRow row;
+    ASSERT_TRUE(ReadMetadataRow(record, row, &files));
+    CStringW fields;
+    for (INT_PTR i = 0; i < row.GetSize(); ++i)
+      if (row[i].Key == "Fields") fields = row[i].Text;
+    EXPECT_EQ(fields, record == 0 ? CStringW(u"2") : CStringW(reason.c_str())) << record;
+  }
+  Unload();
 }
 
 }  // namespace

@@ -225,6 +225,50 @@ TEST_F(SearchAndCopy, AReportThatCannotBeWrittenFailsTheStepAndLosesNothing) {
   EXPECT_EQ(m_tree.Read("in/Invoice.pdf"), qvtest::ReadBytes(qvtest::DataPath("pdf/rl_report_multiline.pdf")));
 }
 
+// A table that cannot be opened: the text report stays as it was, or is not made at all.
+TEST_F(SearchAndCopy, ATableThatCannotBeOpenedLeavesTheTextReportAsItWas) {
+  std::filesystem::create_directories(m_tree.Linux("report/Report.txt.csv"));  // a folder where the table goes
+  CSearchSettings settings = Settings("report/Report.txt");
+  for (int append : {0, 1}) {
+    SCOPED_TRACE(append);
+    settings.AppendReport = append;
+    settings.OverwriteReport = 1;
+    m_tree.Write("report/Report.txt", "kept");
+    EXPECT_EQ(Step(settings, "in/Invoice.pdf"), kAVCommandInError);
+    ASSERT_EQ(m_lastReports.size(), 1u);
+    EXPECT_NE(m_lastReports[0].find("Cannot open the search report file: " + W("report/Report.txt.csv")),
+              std::string::npos);
+    EXPECT_EQ(m_tree.Read("report/Report.txt"), "kept");
+    std::filesystem::remove(m_tree.Linux("report/Report.txt"));
+    EXPECT_EQ(Step(settings, "in/Invoice.pdf"), kAVCommandInError);
+    EXPECT_FALSE(std::filesystem::exists(m_tree.Linux("report/Report.txt")));
+  }
+}
+
+// The first rule in rule order that finds text in a document names it; a job searching one document after
+// another counts only what each search adds.
+TEST_F(SearchAndCopy, TheFirstMatchingRuleIsTheFirstThatFindsTextInThisDocument) {
+  CSearchAndCopyJob job;
+  job.Settings = Settings("report/Report.txt");
+  job.Settings.Rules[0].RegExp = u"nowhere to be found";
+  job.Settings.Rules[1].Description = u"Unit counts \u00e9";
+  job.Settings.Rules[2].Description = u"Closing remark";
+  CString description = "stale";
+  EXPECT_FALSE(job.FindFirstMatchingRule(nullptr, description));
+  EXPECT_TRUE(description.IsEmpty());
+  CAcrobatDoc& invoice = OpenCopyInPlace("in/Invoice.pdf");
+  CAcrobatDoc& links = OpenCopyInPlace("in/links.pdf");
+  ASSERT_TRUE(job.FindFirstMatchingRule(invoice.m_pdDoc, description));
+  EXPECT_EQ(std::string(description.GetString()), "Unit counts \xC3\xA9");
+  EXPECT_GT(job.Settings.Rules[2].Matches.GetSize(), 0);  // the later rule found text too
+  description = "stale";
+  EXPECT_FALSE(job.FindFirstMatchingRule(links.m_pdDoc, description));
+  EXPECT_TRUE(description.IsEmpty());
+  // Without rules nothing is searched.
+  CSearchAndCopyJob empty;
+  EXPECT_FALSE(empty.FindFirstMatchingRule(invoice.m_pdDoc, description));
+}
+
 TEST_F(SearchAndCopy, TheJobOnFilesAndADamagedOne) {
   CopyPdf("damaged_truncated.pdf", "in/damaged.pdf");
   const std::string before = m_tree.Read("in/damaged.pdf");

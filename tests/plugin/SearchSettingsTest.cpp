@@ -2,10 +2,14 @@
 // rule dialog's checks, driven as a user drives them.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "PluginHost.h"
 #include "TempTree.h"
 #include "foundation/CabinetAccess.h"
 #include "host/ui/AnswersFile.h"
+#include "platform/win/WinShell.h"
 #include "platform/win/WinUiAnswers.h"
 #include "resources/RenameDialogIds.h"
 // The two tables share one name for different help buttons; this test uses neither.
@@ -222,6 +226,29 @@ TEST_F(SearchSettings, TheRuleDialogAddsPatternItemsAndPicksTheArea) {
   EXPECT_EQ(U8(dialog.m_rule.RegExp), "INV");
   EXPECT_EQ(dialog.m_rule.Area.left, FloatToASFixed(72));
   EXPECT_EQ(dialog.m_rule.Area.bottom, FloatToASFixed(108));
+}
+
+// "Search Results": each button hands its report to the program the system opens it with, and the dialog
+// stays open for the other until "Close".
+TEST_F(SearchSettings, TheResultsDialogOpensEitherReportAndStaysOpen) {
+  std::vector<std::string> opened;
+  QvSetShellOpener([&](const std::string& verb, const std::string& target) {
+    opened.push_back(verb + " " + target);
+    return true;
+  });
+  m_tree.Write("report/Report.txt", "Quorvanta Text Search Report\r\n");
+  m_tree.Write("report/Report.txt.csv", "File,Page,Text\r\n");
+  CDlgSearchResultsAction dialog;
+  dialog.m_reportPath = N("report/Report.txt");
+  dialog.m_csvPath = N("report/Report.txt.csv");
+  std::string error;
+  ASSERT_TRUE(host::ui::LoadAnswersText("dialog 157\n  click 1\n  click 3\n  click 1\n  click 2\nend\n", &error))
+      << error;
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  QvSetShellOpener(nullptr);
+  EXPECT_EQ(QvUiUnusedAnswers(), 0u);
+  const std::string text = "open " + m_tree.Linux("report/Report.txt");
+  EXPECT_EQ(opened, (std::vector<std::string>{text, text + ".csv", text}));
 }
 
 TEST(SearchUnits, PointsInOtherUnits) {

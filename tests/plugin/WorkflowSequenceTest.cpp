@@ -202,6 +202,33 @@ TEST_F(WorkflowSequence, FilesThatDoNotLoad) {
   EXPECT_EQ(m_sequence.m_strParseError, CString("Failed to open file"));
 }
 
+// A workflow nested deeper than the reader allows is refused with that reason before it is read; one just
+// within the limit loads with its innermost item.
+TEST_F(WorkflowSequence, DeepNestingIsRefusedWithItsReason) {
+  std::string deep = "<Workflow><Group><Command name=\"A\"><Items>";
+  for (int i = 0; i < 200000; ++i) deep += "<Items>";
+  EXPECT_FALSE(Load(deep));
+  EXPECT_EQ(std::string(m_sequence.m_strParseError.GetString()),
+            "Error: elements are nested more than 256 levels deep.");
+
+  std::string within = "<Workflow><Group><Command name=\"A\"><Items>";
+  const int levels = 256 - 5;  // Workflow, Group, Command, Items, then these, then the Item: 256 levels
+  for (int i = 0; i < levels; ++i) within += "<Items name=\"n\">";
+  within += "<Item name=\"k\" type=\"text\" value=\"v\"/>";
+  for (int i = 0; i < levels; ++i) within += "</Items>";
+  within += "</Items></Command></Group></Workflow>";
+  ASSERT_TRUE(Load(within)) << m_sequence.m_strParseError.GetString();
+  const CSEQUItemW* item = &m_sequence.m_arrGroups[0]->m_arrCommands[0]->m_params;
+  for (int i = 0; i < levels; ++i) {
+    CSEQUItemW* child = nullptr;
+    ASSERT_TRUE(item->m_mapChildren.Lookup(u"n", child)) << i;
+    item = child;
+  }
+  CSEQUItemW* leaf = nullptr;
+  ASSERT_TRUE(item->m_mapChildren.Lookup(u"k", leaf));
+  EXPECT_EQ(leaf->m_strValue, CStringW(u"v"));
+}
+
 TEST_F(WorkflowSequence, LongValuesAreCutAtACharacterBoundary) {
   std::string value(999999, 'a');
   value += "\xCE\xB1tail";  // a two-byte character across the millionth byte

@@ -39,6 +39,7 @@ class RuledPage : public SearchHost {
     const ASFixedRect letter{0, Int32ToFixed(792), Int32ToFixed(612), 0};
     doc.AddRuledPage(0, letter, 1.0, kYellow, kBlue, kRed, fill, rules, vertical, spacing);
     EXPECT_EQ(doc.GetNumPages(), 2);
+    m_messages.Copy(doc.m_arrMessages);
     EXPECT_TRUE(doc.SaveAsW(W(name)));
     EXPECT_TRUE(qvtest::QpdfCheck(m_tree.Linux(name))) << name;
     QPDF q;
@@ -57,6 +58,7 @@ class RuledPage : public SearchHost {
     }
     return all;
   }
+  CStringWArray m_messages;  // the document's log after the page was added
 };
 
 TEST_F(RuledPage, SquaredLetterPage) {
@@ -97,10 +99,17 @@ TEST_F(RuledPage, WithoutRulesOrWithoutSpacing) {
     const char* name;
     bool fill, rules;
     double spacing;
+    const char* message;  // part of the one message logged; "" for none
   };
-  // A spacing that is not positive would never end the rule loops: the page is made unruled.
-  const Case cases[] = {{"rules off", true, false, 24}, {"spacing 0", true, true, 0}, {"negative spacing", false, true, -5},
-                        {"spacing not a number", true, true, std::nan("")}};
+  // A spacing that is not positive would never end the rule loops, a tiny one would draw rules past
+  // counting: the page is made unruled, and the log says why.
+  const Case cases[] = {{"rules off", true, false, 24, ""},
+                        {"spacing 0", true, true, 0, "must be a positive number"},
+                        {"negative spacing", false, true, -5, "must be a positive number"},
+                        {"spacing not a number", true, true, std::nan(""), "must be a positive number"},
+                        {"infinite spacing", true, true, HUGE_VAL, "must be a positive number"},
+                        {"tiny spacing", true, true, 1e-9, "gives more than 10000 rules"},
+                        {"spacing 0.06", false, true, 0.06, "gives more than 10000 rules"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string file = std::string(c.name) + ".pdf";
@@ -109,6 +118,12 @@ TEST_F(RuledPage, WithoutRulesOrWithoutSpacing) {
     const Rules rules = ReadRules(content);
     EXPECT_TRUE(rules.horizontal.empty());
     EXPECT_TRUE(rules.vertical.empty());
+    if (*c.message == '\0') {
+      EXPECT_EQ(m_messages.GetSize(), 0);
+    } else {
+      ASSERT_EQ(m_messages.GetSize(), 1);
+      EXPECT_NE(searchtest::Utf8(m_messages[0]).find(c.message), std::string::npos) << searchtest::Utf8(m_messages[0]);
+    }
     const drawtest::Pixels p = drawtest::Render(m_tree, file, 2);
     EXPECT_EQ(p.Is(310, 300, 255, 255, 200, 10), c.fill);
     EXPECT_TRUE(c.fill || p.Is(310, 300, 255, 255, 255, 0));

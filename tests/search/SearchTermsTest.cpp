@@ -94,11 +94,18 @@ TEST_F(TermFiles, TextFilesGiveOneTermPerWholeLine) {
   EXPECT_TRUE(searcher.HasTerm(u"kept"));
 }
 
-TEST_F(TermFiles, TabFilesGiveTermsAndCodes) {
-  m_tree.Write("terms.tab", "first\tF\nsecond\nthird\tT\textra\n\"quoted\tterm\"\tQ\n");
+TEST_F(TermFiles, TabFilesGiveTermsAndCodesAfterTheirHeader) {
+  m_tree.Write("terms.tab", "Term\tCode\nfirst\tF\nsecond\nthird\tT\textra\n\"quoted\tterm\"\tQ\n");
   CTextSearcher searcher;
   ASSERT_TRUE(searcher.LoadTermsFromTabFile(N("terms.tab")));
   EXPECT_EQ(TermsOf(searcher), (Terms{{"first", "F"}, {"quoted\tterm", "Q"}, {"second", ""}, {"third", "T"}}));
+  // A header that spans lines (a quoted line break) is still one record; a file of only a header has no terms.
+  m_tree.Write("multi.tab", "\"Search\nTerm\"\tCode\nonly\tO\n");
+  ASSERT_TRUE(searcher.LoadTermsFromTabFile(N("multi.tab")));
+  EXPECT_EQ(TermsOf(searcher), (Terms{{"only", "O"}}));
+  m_tree.Write("header.tab", "Term\tCode\n");
+  ASSERT_TRUE(searcher.LoadTermsFromTabFile(N("header.tab")));
+  EXPECT_TRUE(searcher.GetTerms().IsEmpty());
   EXPECT_FALSE(searcher.LoadTermsFromTabFile(N("missing.tab")));
   EXPECT_TRUE(searcher.GetTerms().IsEmpty());
 }

@@ -36,4 +36,32 @@ inline std::vector<std::string> OnePageObjects(const std::string& catalogEntries
           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << >> " + pageEntries + " >>"};
 }
 
+// A one-page form whose field tree is `levels` fields deep above two text widgets ("a", value "   ",
+// and "b", value "0"). With `shared` each level lists its one kid twice, so that the tree has 2^levels
+// paths through `levels` objects, and the innermost field's kids lead back to the top field as well.
+inline std::vector<std::string> NestedFieldObjects(int levels, bool shared) {
+  const int first = 4;
+  const int last = first + levels - 1;
+  const int widgetA = last + 1;
+  const int widgetB = last + 2;
+  auto ref = [](int n) { return std::to_string(n) + " 0 R"; };
+  std::vector<std::string> objects = OnePageObjects("/AcroForm << /Fields [" + ref(first) + "] >>",
+                                                    "/Annots [" + ref(widgetA) + " " + ref(widgetB) + "]");
+  for (int n = first; n <= last; ++n) {
+    const std::string parent = n == first ? std::string() : " /Parent " + ref(n - 1);
+    std::string kids;
+    if (n < last) {
+      kids = shared ? ref(n + 1) + " " + ref(n + 1) : ref(n + 1);
+    } else {
+      kids = ref(widgetA) + " " + ref(widgetB) + (shared ? " " + ref(first) : std::string());
+    }
+    objects.push_back("<< /T (f" + std::to_string(n - first) + ")" + parent + " /Kids [" + kids + "] >>");
+  }
+  for (const char* widget : {"/T (a) /V (   ) /Rect [0 0 10 10]", "/T (b) /V (0) /Rect [0 20 10 30]"}) {
+    objects.push_back(std::string("<< ") + widget + " /FT /Tx /Parent " + ref(last) +
+                      " /Type /Annot /Subtype /Widget >>");
+  }
+  return objects;
+}
+
 }  // namespace qvtest

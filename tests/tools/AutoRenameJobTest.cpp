@@ -140,6 +140,67 @@ TEST_F(AutoRenameJobTest, RenamesNeverReplaceAndKeepTheInputsExtension) {
   EXPECT_EQ(m_job.m_processed, 4);
 }
 
+// Names are cut between characters to the 255 bytes a folder entry holds, extension and number kept;
+// characters the page text could not map are left out; an extension is not doubled.
+TEST_F(AutoRenameJobTest, NamesFitAFolderEntryWithoutJunkOrDoubledExtensions) {
+  m_job.MaxFilename = 400;
+  const CStringW a = File("in/a.pdf", "A");
+  std::u16string wide(300, u'\u65E5');  // three bytes each in UTF-8
+  Use({Custom(wide.c_str())}, {a});
+  const std::string proposal = U8(Propose(0)[1].Text);
+  EXPECT_EQ(proposal.size(), 83u * 3 + 4);
+  EXPECT_EQ(proposal.substr(proposal.size() - 4), ".pdf");
+
+  std::u16string unmapped = u"Invoice";
+  unmapped.append(67, u'\uFFFD');
+  Use({Custom(unmapped.c_str())}, {a});
+  EXPECT_EQ(U8(Propose(0)[1].Text), "Invoice.pdf");
+  Use({Custom(u"Report.pdf")}, {a});
+  EXPECT_EQ(U8(Propose(0)[1].Text), "Report.pdf");
+
+  // Confirmed names: the second of two equal long names gets its number and gives way to it.
+  const std::u16string accents(200, u'\u00E9');  // two bytes each
+  const CStringW b = File("in/b.pdf", "B");
+  Confirm(a, accents.c_str());
+  Confirm(b, accents.c_str());
+  std::u16string emoji;
+  for (int i = 0; i < 70; ++i) emoji += u"\U0001F600";
+  const CStringW c = File("in/c.pdf", "C");
+  Confirm(c, emoji.c_str());
+  const CStringW d = File("in/d.pdf", "D");
+  Confirm(d, u"Summary.PDF.pdf");
+  EXPECT_EQ(m_job.m_failed + m_job.m_skipped, 0) << (m_job.m_notRenamed.GetSize() ? U8(m_job.m_notRenamed[0]) : "");
+  auto repeat = [](const std::string& unit, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += unit;
+    return out;
+  };
+  EXPECT_EQ(m_tree.Read("in/" + repeat("\xC3\xA9", 125) + ".pdf"), "A");
+  EXPECT_EQ(m_tree.Read("in/" + repeat("\xC3\xA9", 124) + "_1.pdf"), "B");
+  EXPECT_EQ(m_tree.Read("in/" + repeat("\xF0\x9F\x98\x80", 62) + ".pdf"), "C");
+  EXPECT_EQ(m_tree.Read("in/Summary.pdf"), "D");
+
+  // Only junk: nothing to name the file by.
+  const CStringW e = File("in/e.pdf", "E");
+  Confirm(e, std::u16string(67, u'\uFFFD').c_str());
+  Use({Custom(std::u16string(67, u'\uFFFD').c_str())}, {e});
+  Confirm(e, Propose(0)[1].Text);
+  EXPECT_EQ(m_tree.Read("in/e.pdf"), "E");
+  EXPECT_EQ(m_job.m_skipped, 2);
+}
+
+// A rename that fails says why, in the system's words.
+TEST_F(AutoRenameJobTest, AFailedRenameNamesItsCause) {
+  const CStringW a = File("in/a.pdf", "A");
+  m_job.MoveOnSuccess = true;
+  m_job.OutputFolder = Path("missing");
+  Confirm(a, u"moved.pdf");
+  ASSERT_EQ(m_job.m_failed, 1);
+  EXPECT_EQ(U8(m_job.m_notRenamed[0]), U8(a) + " failed to be renamed to " + U8(Path("missing\\moved.pdf")) +
+                                           " (error code: 3) - The system cannot find the path specified.");
+  EXPECT_EQ(m_tree.Read("in/a.pdf"), "A");
+}
+
 TEST_F(AutoRenameJobTest, NamesThatPointElsewhereStayInTheFolder) {
   struct Case {
     const char16_t* typed;

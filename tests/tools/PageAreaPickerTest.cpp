@@ -8,6 +8,8 @@
 #include <string>
 
 #include "NamingPdf.h"
+#include "ToolTipRequests.h"
+#include "host/ui/PageViews.h"
 #include "platform/win/WinUiAnswers.h"
 #include "resources/RenameDialogIds.h"
 #include "tools/DlgTextFromPage.h"
@@ -98,15 +100,24 @@ TEST_F(PageAreaPickerTest, TypedAreaWithoutSampleDocumentAndTheRememberedUnit) {
   EXPECT_NEAR(Pt(dlg.m_area.bottom), 3.3, 1e-4);
   EXPECT_EQ(AfxGetApp()->GetProfileInt("TextFromPage", "Units", -5), 3u);
 
-  // Millimetres remembered; Cancel stores nothing.
+  // Millimetres remembered; Cancel stores nothing and hands back the area and page it was given, however
+  // the edits changed them meanwhile.
   AfxGetApp()->WriteProfileInt("TextFromPage", "Units", 2);
   CDlgTextFromPage cancelled;
+  cancelled.m_area = pagetest::Rect(10, 20, 30, 40);
+  cancelled.m_pageNumber = 3;
   Run(cancelled, [&](HWND h) {
     EXPECT_EQ(QvUiText(h, IDC_AREA_UNITS), "Millimeters");
     QvUiSelectText(h, IDC_AREA_UNITS, "Points");
+    QvUiType(h, IDC_AREA_LEFT, "5");
+    EXPECT_NE(cancelled.m_area.left, pagetest::Rect(10, 20, 30, 40).left);  // the edits change the area at once
     QvUiClick(h, IDCANCEL);
   });
   EXPECT_EQ(AfxGetApp()->GetProfileInt("TextFromPage", "Units", -5), 2u);
+  const ASFixedRect given = pagetest::Rect(10, 20, 30, 40);
+  EXPECT_TRUE(cancelled.m_area.left == given.left && cancelled.m_area.top == given.top &&
+              cancelled.m_area.right == given.right && cancelled.m_area.bottom == given.bottom);
+  EXPECT_EQ(cancelled.m_pageNumber, 3);
 }
 
 TEST_F(PageAreaPickerTest, UnknownRememberedUnitFallsBackToInches) {
@@ -214,6 +225,83 @@ TEST_F(PageAreaPickerTest, TurnedPageShowsItsDisplayedTopLeftFirst) {
     EXPECT_NEAR(dlg.m_right, Pt(view.right), 2.0);
     EXPECT_NEAR(dlg.m_bottom, Pt(view.bottom), 2.0);
     QvUiClick(h, IDOK);
+  });
+}
+
+// "Set From Selected Text": the bounds of the active view's text selection, measured on the page that
+// holds it (turned by 90 here) whatever sample page is shown; without a view or without a selection a
+// note says what is missing and the area stays as it was.
+TEST_F(PageAreaPickerTest, SetFromSelectedTextMeasuresTheSelectionOnItsOwnPage) {
+  AfxGetApp()->WriteProfileInt("TextFromPage", "Units", 3);
+  CAcrobatDoc& sample = OpenPages({Page(pagetest::Line(1, 12, 72, 700, "Sample"))}, "sample.pdf");
+  CAcrobatDoc& active =
+      OpenPages({Page(""), Page(""), Page(pagetest::Line(1, 12, 72, 72, "Invoice 42"), 90)}, "active.pdf");
+  const char kNoView[] =
+      "No open PDF document is available.\nPlease close this dialog, open a document in the viewer and try again.";
+  const char kNoSelection[] =
+      "No valid text selection is available. Close all dialogs and use \"Select Text\" tool to select text in the "
+      "document view and then try again.";
+  auto countOf = [](const std::string& text) {
+    int n = 0;
+    for (const QvUiRecord& r : QvUiJournal()) n += r.text == text;
+    return n;
+  };
+  // The area each dialog hands back on OK after clicking the button once.
+  auto pick = [&](PDDoc sampleDoc) {
+    CDlgTextFromPage dlg;
+    dlg.m_sampleDoc = sampleDoc;
+    dlg.m_area = pagetest::Rect(10, 20, 30, 40);
+    Run(dlg, [&](HWND h) {
+      QvUiClick(h, IDC_AREA_FROM_SELECTION);
+      QvUiClick(h, IDOK);
+    });
+    EXPECT_EQ(dlg.m_pageNumber, 1);
+    return std::vector<double>{Pt(dlg.m_area.left), Pt(dlg.m_area.top), Pt(dlg.m_area.right), Pt(dlg.m_area.bottom)};
+  };
+  const std::vector<double> unchanged{10, 20, 30, 40};
+
+  EXPECT_EQ(pick(sample.m_pdDoc), unchanged);
+  EXPECT_EQ(countOf(kNoView), 1);
+  AVDoc view = AVDocOpenFromPDDoc(active.m_pdDoc, nullptr);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(pick(sample.m_pdDoc), unchanged);
+  EXPECT_EQ(countOf(kNoSelection), 1);
+
+  // Words at page x 72 to 144, y 70 to 84 of the third page; that page is shown turned by 90, so its
+  // bottom edge is the displayed left edge and its left edge the displayed top.
+  auto fx = [](double v) { return FloatToASFixed(v); };
+  const ASFixedQuad words{{fx(72), fx(84)}, {fx(144), fx(84)}, {fx(72), fx(70)}, {fx(144), fx(70)}};
+  host::ui::SetTextSelection(view, 2, {words}, false);
+  const std::vector<double> area = pick(sample.m_pdDoc);
+  const std::vector<double> displayed{70, 72, 84, 144};
+  ASSERT_EQ(area.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(area[i], displayed[i], 0.05) << i;
+  // Without a sample page the button is off: nothing is taken.
+  EXPECT_EQ(pick(nullptr), unchanged);
+  EXPECT_EQ(countOf(kNoView) + countOf(kNoSelection), 2);
+  AVDocClose(view, true);
+}
+
+// The tool buttons' tooltips, asked for by the button's window; other tools are left to the tooltip.
+TEST_F(PageAreaPickerTest, ToolButtonsExplainThemselvesInTheirTooltips) {
+  CAcrobatDoc& doc = OpenPages({Page(pagetest::Line(1, 12, 72, 700, "Sample"))});
+  CDlgTextFromPage dlg;
+  dlg.m_sampleDoc = doc.m_pdDoc;
+  Run(dlg, [&](HWND h) {
+    const struct {
+      int id;
+      const char* text;
+    } cases[] = {{IDC_AREA_ZOOM_TOOL, "Use this tool to zoom in page content"},
+                 {IDC_AREA_WHOLE_PAGE, "Press this button to display whole page in the preview window"},
+                 {IDC_AREA_SELECT_TOOL, "Use this tool to specify an area on the page"},
+                 {IDC_AREA_FROM_SELECTION, "(none)"},
+                 {IDC_AREA_UNITS, "(none)"}};
+    for (const auto& c : cases) {
+      EXPECT_EQ(tooltiptest::ToolTipOf(h, c.id), c.text) << c.id;
+      EXPECT_EQ(tooltiptest::ToolTipOf(h, c.id, tooltiptest::Request::Wide), c.text) << c.id;
+    }
+    EXPECT_EQ(tooltiptest::ToolTipOf(h, IDC_AREA_ZOOM_TOOL, tooltiptest::Request::ById), "(none)");
+    QvUiClick(h, IDCANCEL);
   });
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "PluginSession.h"
+#include "ToolTipRequests.h"
 #include "platform/hostapi/HostCalls.h"
 #include "platform/win/WinUiAnswers.h"
 #include "resources/RenameDialogIds.h"
@@ -216,6 +217,41 @@ TEST_F(RenameDialogsTest, ComponentTreeKeepsRuleChildrenAndOkChecksTheFolder) {
   });
   empty.DoModal();
   for (const QvUiRecord& r : QvUiJournal()) EXPECT_NE(r.kind, "save");
+}
+
+// The buttons' tooltips, asked for as the tooltip asks: by the button's window, in either text form.
+TEST_F(RenameDialogsTest, ButtonsExplainThemselvesInTheirTooltips) {
+  const struct {
+    int id;
+    const char* text;
+  } cases[] = {
+      {IDC_RENAME_ADD, "Click to add a new filename component"},
+      {IDC_RENAME_ADD_RULE, "Click to add a new rule"},
+      {IDC_RENAME_MOVE_UP, "Move current component up in the list"},
+      {IDC_RENAME_MOVE_DOWN, "Move current component down in the list"},
+      {IDC_RENAME_SAVE_SETTINGS, "Save current settings into a file"},
+      {IDC_RENAME_LOAD_SETTINGS, "Load settings from a previously saved file"},
+      {IDC_RENAME_EDIT, "Click to edit a currently selected component"},
+      {IDC_RENAME_REMOVE, "Click to remove currently selected component"},
+      {IDC_RENAME_REMOVE_ALL, "Click to remove all components and clear the list"},
+      {IDC_RENAME_OPTIONS, "Click to edit processing options"},
+      {IDC_RENAME_DUPLICATE, "Click to duplicate a currently selected component"},
+      // Tools without a text of their own are left to the tooltip.
+      {IDC_RENAME_SELECT_FOLDER, "(none)"},
+      {IDC_RENAME_COMPONENTS, "(none)"},
+      {IDOK, "(none)"},
+  };
+  CDlgAutoRename dlg;
+  Answer(IDD_AUTO_RENAME, [&](HWND h) {
+    for (const auto& c : cases) {
+      EXPECT_EQ(tooltiptest::ToolTipOf(h, c.id), c.text) << c.id;
+      EXPECT_EQ(tooltiptest::ToolTipOf(h, c.id, tooltiptest::Request::Wide), c.text) << c.id;
+    }
+    // A request that names the tool by a number of its own is not about a button's window.
+    EXPECT_EQ(tooltiptest::ToolTipOf(h, IDC_RENAME_ADD, tooltiptest::Request::ById), "(none)");
+    QvUiClick(h, IDCANCEL);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ PDDoc OpenDocument(const std::u16string& windowsPath, PDAuthProc authProc, bool 
     doc->locked = false;
   }
   pdf::Load(doc->document, doc->cos->qpdf);
-  if (doc->document.repaired) doc->flags |= PDDocWasRepaired;
+  Flags(doc);  // takes in PDDocWasRepaired
   if (doc->document.linearized) doc->flags |= PDDocIsLinearized;
   guard.doc = nullptr;
   return doc;
@@ -148,6 +148,11 @@ void ReleaseDocument(PDDoc doc) {
 }
 
 ASInt32& Flags(PDDoc doc) {
+  // Pages are read when first asked for: QPDF may repair the file then, not only while opening it.
+  if (doc->document.repaired && !doc->repairNoted) {
+    doc->flags |= PDDocWasRepaired;
+    doc->repairNoted = true;
+  }
   if (doc->flagsRevision != doc->document.revision) {
     doc->flags |= PDDocNeedsSave | PDDocIsModified;
     doc->flagsRevision = doc->document.revision;

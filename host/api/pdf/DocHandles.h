@@ -18,6 +18,7 @@ struct _t_PDDoc {
   std::u16string windowsPath;  // the file the document is bound to; empty for a new document
   ASInt32 flags = 0;           // read through host::Flags, which adds the change flags
   unsigned long long flagsRevision = 0;  // the document revision the flags last took in
+  bool repairNoted = false;    // PDDocWasRepaired was set for what the engine repaired
   int refs = 1;
   bool locked = false;  // opened but not yet authorised (inside the authorisation procedure)
   std::map<QPDFObjGen, PDPage> livePages;
@@ -63,7 +64,8 @@ void ReleaseDocument(PDDoc doc);
 std::string LinuxPathOf(const std::u16string& windowsPath, ASErrorCode failCode);
 
 // The document flags, with PDDocNeedsSave and PDDocIsModified added when the document changed since
-// they were last read; change them through the reference.
+// they were last read, and PDDocWasRepaired once the engine repaired the file (also while reading pages
+// after the open); change them through the reference.
 ASInt32& Flags(PDDoc doc);
 // Saves to a Windows-form path with PDSave* flags; unless a copy, the document is bound to the
 // target and no longer needs saving, and PDDocIsLinearized says whether the file written is linearized.

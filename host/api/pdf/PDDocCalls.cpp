@@ -61,7 +61,7 @@ ASUns32 PDDocAuthorize(PDDoc doc, ASUns32, void* authData) {
   return pdf::EffectivePermissions(doc->document);
 }
 
-ASInt32 PDDocGetNumPages(PDDoc doc) { return static_cast<ASInt32>(pdf::Pages(doc->document).size()); }
+ASInt32 PDDocGetNumPages(PDDoc doc) { return pdf::PageCount(doc->document); }
 
 // The file stays the document's: it is closed with the document, never by the caller.
 ASFile PDDocGetFile(PDDoc doc) { return DocumentFile(doc); }

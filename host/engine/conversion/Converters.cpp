@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kProgramTimeoutSeconds = 300;
 constexpr int kImageDpi = 150;
+constexpr std::streamoff kMaxTextBytes = 64 << 20;
 
 struct Registry {
   std::vector<ToPdfConverter> toPdf;
@@ -79,8 +80,12 @@ std::unique_ptr<Registry> Discover() {
   registry->toPdf.push_back({kTextToPdfId, "Plain text", {"txt", "text"},
                              [](const std::string& input, const std::string& output, const Reporter& report) {
                                return Reported(report, [&] {
-                                 std::ifstream in(input, std::ios::binary);
+                                 std::ifstream in(input, std::ios::binary | std::ios::ate);
                                  if (!in) throw std::runtime_error("The text file could not be read.");
+                                 // More text than the page limit holds is refused before it is read.
+                                 if (in.tellg() > kMaxTextBytes)
+                                   throw std::runtime_error("The text file is larger than 64 MB; it is not converted.");
+                                 in.seekg(0);
                                  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
                                  WriteTextAsPdf(DecodePlainText(bytes), output);
                                });

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,7 @@ constexpr double kFontSize = 10;
 constexpr double kLeading = 12;
 constexpr int kTabStop = 8;
 constexpr char32_t kReplacement = 0xFFFD;
+constexpr size_t kMaxPages = 10000;
 
 // Windows-1252 at 0x80-0x9F; 0 where the code page leaves a code unused.
 const char32_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -110,17 +112,24 @@ class Layout {
     EndLine();
     m_column = 0;
   }
+  // A break on a page that holds nothing yet (form feeds in a row, one at the start) makes no empty page.
   void PageBreak() {
     if (!m_line.empty()) EndLine();
     m_column = 0;
-    NewPage();
+    if (!m_pages.back().lines.empty()) NewPage();
   }
   void Finish() {
     if (!m_line.empty()) EndLine();
+    if (m_pages.size() > 1 && m_pages.back().lines.empty()) m_pages.pop_back();  // a closing form feed
   }
 
  private:
-  void NewPage() { m_pages.emplace_back(); }
+  void NewPage() {
+    if (m_pages.size() >= kMaxPages)
+      throw std::runtime_error("The text needs more than " + std::to_string(kMaxPages) +
+                               " pages; it is not converted.");
+    m_pages.emplace_back();
+  }
 
   const content::FontEmbedding& m_font;
   std::vector<Page>& m_pages;

@@ -21,6 +21,9 @@ class WalkGuard {
   // Far above what any real document needs (the largest real outlines and name trees hold some hundred
   // thousand nodes), low enough that a walk over budget ends in well under a second.
   static constexpr size_t kDefaultBudget = 4'000'000;
+  // Recursive walks nest no deeper than this; real files stay far below it, a deeper chain is a damaged or
+  // hostile file, and each level costs stack.
+  static constexpr int kMaxDepth = 256;
 
   explicit WalkGuard(size_t budget = kDefaultBudget) : m_budget(budget) {}
 
@@ -43,6 +46,22 @@ class WalkGuard {
 
   size_t Steps() const { return m_steps; }
 
+  // One level of a recursive walk, held while the walk is inside it; past kMaxDepth levels the walk
+  // ends with pdErrStructureTooLarge.
+  class Level {
+   public:
+    explicit Level(WalkGuard& guard) : m_guard(guard) {
+      if (m_guard.m_depth >= kMaxDepth) throw Error(pdErrStructureTooLarge);
+      ++m_guard.m_depth;
+    }
+    ~Level() { --m_guard.m_depth; }
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+
+   private:
+    WalkGuard& m_guard;
+  };
+
  private:
   static unsigned long long Key(QPDFObjGen og) {
     return (static_cast<unsigned long long>(static_cast<unsigned>(og.getObj())) << 32) |
@@ -51,6 +70,7 @@ class WalkGuard {
 
   size_t m_budget;
   size_t m_steps = 0;
+  int m_depth = 0;
   std::unordered_set<unsigned long long> m_entered;
 };
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "host/engine/core/Error.h"
+#include "host/engine/core/WalkGuard.h"
 #include "host/engine/pdf/StreamFilters.h"
 #include "platform/hostapi/CosTypes.h"
 
@@ -20,7 +21,8 @@ bool IsPageTreeNode(QPDFObjectHandle h) {
 // Copies objects within one document. The direct structure is always copied; indirect sub-objects
 // are copied too when `deep` (pages and page-tree nodes stay shared), else shared. Indirect objects are
 // copied from a work list, not by recursion, so that long chains (/Next, /Parent) cannot exhaust the
-// stack, and each is copied once, so that loops end.
+// stack, and each is copied once, so that loops end; a copy larger than a walk's budget ends with
+// pdErrStructureTooLarge before it is handed out.
 class SameDocCopier {
  public:
   SameDocCopier(QPDF& q, bool deep) : m_q(q), m_deep(deep) {}
@@ -62,6 +64,7 @@ class SameDocCopier {
   // and the guard covers objects built in memory.
   QPDFObjectHandle Structure(QPDFObjectHandle h, int depth, bool content = false) {
     if (depth > 1000) throw Error(cosErrBadArgument);
+    m_guard.Step();
     if (h.isIndirect() && !content) return Reserve(h, false);
     if (h.isArray()) {
       QPDFObjectHandle copy = QPDFObjectHandle::newArray();
@@ -80,6 +83,7 @@ class SameDocCopier {
   bool m_deep;
   std::map<QPDFObjGen, QPDFObjectHandle> m_copies;
   std::vector<std::pair<QPDFObjectHandle, QPDFObjectHandle>> m_work;
+  WalkGuard m_guard;
 };
 
 // Copies an object into another document: indirect parts through QPDF's foreign-object copy, which
@@ -106,7 +110,9 @@ QPDFObjectHandle CopyForeign(QPDFObjectHandle h, QPDF& dest, int depth) {
 void RefuseDirectCycle(QPDFObjectHandle container, QPDFObjectHandle value) {
   if (container.isIndirect() || value.isIndirect() || !(value.isArray() || value.isDictionary())) return;
   std::vector<QPDFObjectHandle> pending{value};
-  for (size_t visited = 0; !pending.empty() && visited < 1000000; ++visited) {
+  WalkGuard guard;
+  while (!pending.empty()) {
+    guard.Step();
     QPDFObjectHandle item = pending.back();
     pending.pop_back();
     if (item.isSameObjectAs(container)) throw Error(cosErrBadArgument);

@@ -1,18 +1,15 @@
 #include "host/engine/pdf/Document.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <memory>
 
-#include <qpdf/Buffer.hh>
-#include <qpdf/BufferInputSource.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QUtil.hh>
 
 #include "host/engine/core/Error.h"
+#include "host/engine/core/MemoryPolicy.h"
+#include "host/engine/pdf/FileInput.h"
 #include "host/engine/pdf/PageTree.h"
 #include "platform/hostapi/PDTypes.h"
 
@@ -38,29 +35,6 @@ void ReadSecurity(Document& doc) {
   s.next.reset();
 }
 
-// Files up to this size are read whole: QPDF then parses from memory instead of seeking the file for
-// nearly every token (over a thousand system calls for a small file), which doubled the cost of opening one.
-constexpr off_t kReadWholeLimit = 64 << 20;
-
-// The file's bytes in one buffer, or null when it is empty, too large or cannot be read whole (QPDF then
-// reads the file itself and reports what is wrong with it).
-std::shared_ptr<InputSource> ReadWhole(const std::string& path, off_t size) {
-  if (size <= 0 || size > kReadWholeLimit) return nullptr;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  auto buffer = std::make_unique<Buffer>(static_cast<size_t>(size));
-  size_t done = 0;
-  while (done < static_cast<size_t>(size)) {
-    const ssize_t n = ::read(fd, buffer->getBuffer() + done, static_cast<size_t>(size) - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  ::close(fd);
-  if (done != static_cast<size_t>(size)) return nullptr;  // it changed under us
-  return std::make_shared<BufferInputSource>(path, buffer.release(), true);
-}
-
 }  // namespace
 
 std::shared_ptr<QPDF> ReadFile(const std::string& path, const std::string& password, bool repair) {
@@ -72,8 +46,8 @@ std::shared_ptr<QPDF> ReadFile(const std::string& path, const std::string& passw
   qpdf->setAttemptRecovery(repair);
   bool opened = FailAs(pdErrBadFile, [&] {
     try {
-      if (std::shared_ptr<InputSource> whole = ReadWhole(path, st.st_size)) {
-        qpdf->processInputSource(whole, password.c_str());
+      if (std::shared_ptr<InputSource> input = FileInput::Open(path)) {
+        qpdf->processInputSource(input, password.c_str());
       } else {
         qpdf->processFile(path.c_str(), password.c_str());
       }
@@ -102,7 +76,7 @@ std::shared_ptr<QPDF> ReadFileWithPassword(const std::string& path, const std::s
 void Load(Document& doc, std::shared_ptr<QPDF> qpdf) {
   doc.qpdf = std::move(qpdf);
   ReadSecurity(doc);
-  RefreshPages(doc);  // validates the page tree: a cycle fails the open
+  RefreshPages(doc);  // the tree's root and first page: a tree that leads nowhere fails the open
   doc.repaired = doc.Qpdf().anyWarnings();
   try {
     doc.linearized = doc.Qpdf().isLinearized();
@@ -112,6 +86,7 @@ void Load(Document& doc, std::shared_ptr<QPDF> qpdf) {
 }
 
 void LoadEmpty(Document& doc) {
+  KeepFreedMemory();
   doc.qpdf = std::make_shared<QPDF>();
   doc.qpdf->emptyPDF();
   RefreshPages(doc);

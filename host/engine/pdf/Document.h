@@ -1,5 +1,5 @@
 // A PDF document of the engine: one QPDF instance read once from its file (or a new empty one), the
-// file it is bound to, a count of its changes, the cached page list and the security state.
+// file it is bound to, a count of its changes, the pages read so far and the security state.
 #pragma once
 
 #include <map>
@@ -15,7 +15,9 @@
 namespace host {
 namespace pdf {
 
+class NamedDestinationIndex;
 class OutlineTree;
+class PageWalk;
 
 struct Document {
   std::shared_ptr<QPDF> qpdf;
@@ -27,9 +29,12 @@ struct Document {
   std::string openPassword;
   std::string savedVersion;  // the version the last save wrote (the file's from then on)
   SecurityState security;
+  // The pages in order as far as the page tree was read (PageTree.h), their indexes, and the walk that
+  // reads on (null once every page is known).
   bool pagesValid = false;
   std::vector<QPDFObjectHandle> pages;
   std::map<QPDFObjGen, int> pageIndex;
+  std::shared_ptr<PageWalk> pageWalk;
   // Documents whose objects were copied into this one: QPDF reads their stream data only when this
   // document is written, so they stay readable after their own close.
   std::vector<std::shared_ptr<QPDF>> sources;
@@ -37,6 +42,9 @@ struct Document {
   // gives one copy per foreign object, so a page inserted again needs a fresh reading of its source.
   std::map<unsigned long long, std::set<QPDFObjGen>> copiedPages;
   std::shared_ptr<OutlineTree> outlines;  // the outline tree as last read (Outlines.h)
+  // The named destinations by the pages they lead to, read once per revision for the pages copied out
+  // of this document one at a time (PageOps.cpp).
+  std::shared_ptr<NamedDestinationIndex> namedDestinations;
   // QPDF lays a document out for linearization once and keeps that layout: objects made after it
   // would be left out of a later linearized write of the same instance.
   bool laidOutForLinearization = false;
@@ -60,8 +68,8 @@ std::shared_ptr<QPDF> ReadFile(const std::string& path, const std::string& passw
 // those bytes); null when neither opens it or the file cannot be read.
 std::shared_ptr<QPDF> ReadFileWithPassword(const std::string& path, const std::string& password, bool repair = true);
 
-// Takes over a QPDF instance read from the file: security state, page tree (a damaged or cyclic one
-// fails), repair flag.
+// Takes over a QPDF instance read from the file: security state, the page tree's root and first page
+// (a tree that leads nowhere or in a circle on the way fails), repair flag.
 void Load(Document& doc, std::shared_ptr<QPDF> qpdf);
 // A new document with an empty page list.
 void LoadEmpty(Document& doc);

@@ -9,6 +9,7 @@
 #include <qpdf/QPDFFormFieldObjectHelper.hh>
 
 #include "host/engine/core/PdfDocEncoding.h"
+#include "host/engine/core/WalkGuard.h"
 
 namespace host {
 namespace pdf {
@@ -52,22 +53,23 @@ QPDFObjectHandle FlagsObject(ASUns32 flags) {
   return QPDFObjectHandle::newInteger(static_cast<long long>(static_cast<ASInt32>(flags)));
 }
 
-// Calls `visit` for every field of the /Fields tree, depth first in kid order; each object once.
+// Calls `visit` for every field of the /Fields tree, depth first in kid order; each object once, however
+// many kids arrays list it. A tree over the walk's budget ends with pdErrStructureTooLarge.
 void WalkFields(Document& doc, const std::function<bool(QPDFObjectHandle)>& visit) {
   QPDFObjectHandle form = AcroForm(doc);
   if (!form.isDictionary()) return;
-  std::set<QPDFObjGen> seen;
-  std::function<bool(QPDFObjectHandle, size_t)> walk = [&](QPDFObjectHandle array, size_t depth) {
-    if (!array.isArray() || depth > kMaxFieldDepth) return true;
+  WalkGuard guard;
+  std::function<bool(QPDFObjectHandle)> walk = [&](QPDFObjectHandle array) {
+    if (!array.isArray() || !guard.Enter(array)) return true;
+    WalkGuard::Level level(guard);
     for (QPDFObjectHandle item : array.aitems()) {
-      if (!IsFieldDict(item)) continue;
-      if (item.isIndirect() && !seen.insert(item.getObjGen()).second) continue;
+      if (!IsFieldDict(item) || !guard.Enter(item)) continue;
       if (!visit(item)) return false;
-      if (!walk(item.getKey("/Kids"), depth + 1)) return false;
+      if (!walk(item.getKey("/Kids"))) return false;
     }
     return true;
   };
-  walk(form.getKey("/Fields"), 0);
+  walk(form.getKey("/Fields"));
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "host/engine/pdf/OutlineEdits.h"
 
 #include <algorithm>
-#include <set>
 #include <vector>
 
 #include <qpdf/QPDF.hh>
 
 #include "host/engine/core/Error.h"
+#include "host/engine/core/WalkGuard.h"
 #include "host/engine/pdf/Outlines.h"
 #include "platform/hostapi/PDTypes.h"
 
@@ -145,12 +145,13 @@ void DestroyOutlineItem(Document& doc, QPDFObjectHandle item) {
       if (IsAncestorOrSelf(tree, itemAt, at)) doomed.push_back(tree.Dict(at));
     }
   } else {
-    std::set<QPDFObjGen> seen;
+    // Counted before anything is unlinked: a subtree over the budget leaves the document as it was.
+    WalkGuard guard;
     std::vector<QPDFObjectHandle> pending{item};
-    while (!pending.empty() && doomed.size() < kMaxOutlineItems) {
+    while (!pending.empty()) {
       QPDFObjectHandle next = pending.back();
       pending.pop_back();
-      if (!next.isDictionary() || (next.isIndirect() && !seen.insert(next.getObjGen()).second)) continue;
+      if (!next.isDictionary() || !guard.Enter(next)) continue;
       doomed.push_back(next);
       if (!next.isSameObjectAs(item)) pending.push_back(next.getKey("/Next"));
       pending.push_back(next.getKey("/First"));

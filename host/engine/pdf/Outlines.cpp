@@ -2,12 +2,16 @@
 
 #include <qpdf/QPDF.hh>
 
+#include "host/engine/core/WalkGuard.h"
+
 namespace host {
 namespace pdf {
 
 OutlineTree::OutlineTree(Document& doc) : m_revision(doc.revision), m_source(doc.qpdf.get()) {
   QPDFObjectHandle root = doc.Qpdf().getRoot().getKey("/Outlines");
   if (!root.isDictionary()) return;
+  WalkGuard guard;
+  guard.Enter(root);
   Add(root, kNone, kNone);
 
   // Pre-order: each frame reads the next sibling of one chain; a child's chain is read before the
@@ -21,8 +25,8 @@ OutlineTree::OutlineTree(Document& doc) : m_revision(doc.revision), m_source(doc
   while (!frames.empty()) {
     Frame& frame = frames.back();
     QPDFObjectHandle item = frame.candidate;
-    if (!item.isDictionary() || Find(item) != kNone || m_nodes.size() >= kMaxOutlineItems ||
-        Depth(frame.parent) + 1 > kMaxOutlineDepth) {
+    if (!item.isDictionary() || Depth(frame.parent) + 1 > kMaxOutlineDepth || !guard.Enter(item) ||
+        Find(item) != kNone) {
       frames.pop_back();
       continue;
     }

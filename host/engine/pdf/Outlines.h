@@ -1,7 +1,9 @@
 // The outline (bookmark) tree of a document: the catalog's /Outlines dictionary and the items below it,
 // read once per document revision into a tree that is acyclic by construction. Items are placed in
 // pre-order along /First and /Next; a link to an item already placed, to anything but a dictionary, or
-// deeper than kMaxOutlineDepth ends that chain, so walks over the tree always end. /Parent, /Prev and
+// deeper than kMaxOutlineDepth ends that chain, so walks over the tree always end. An outline larger
+// than a walk's budget is not read at all (pdErrStructureTooLarge): a part of it would be saved back as
+// if it were the whole. /Parent, /Prev and
 // /Last of the file are not trusted: the tree's own links answer those questions.
 //
 // An item's action is its /A dictionary; an item that uses /Dest instead reads as a GoTo action to that
@@ -25,8 +27,6 @@ namespace pdf {
 
 // Items deeper than this (the root is level 0) are left out: callers walk the tree recursively.
 constexpr int kMaxOutlineDepth = 256;
-// At most this many items are read; the rest of a larger tree is left out.
-constexpr size_t kMaxOutlineItems = 200000;
 
 class OutlineTree {
  public:

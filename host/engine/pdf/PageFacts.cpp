@@ -1,8 +1,7 @@
 #include "host/engine/pdf/PageFacts.h"
 
-#include <set>
-
 #include "host/engine/core/Error.h"
+#include "host/engine/core/WalkGuard.h"
 #include "host/engine/pdf/Annotations.h"
 #include "host/engine/pdf/PageTree.h"
 
@@ -14,20 +13,25 @@ bool Translucent(QPDFObjectHandle value) { return value.isNumber() && value.getN
 
 bool BlendsOtherThanNormal(QPDFObjectHandle bm) {
   if (bm.isName()) return bm.getName() != "/Normal" && bm.getName() != "/Compatible";
+  // An array lists names only: an array inside it (which could hold itself) is no blend mode.
   if (bm.isArray()) {
     for (auto& item : bm.getArrayAsVector())
-      if (BlendsOtherThanNormal(item)) return true;
+      if (item.isName() && BlendsOtherThanNormal(item)) return true;
   }
   return false;
 }
 
+// Each resource dictionary and XObject is read once, whatever shares it; forms nested deeper than a walk
+// may go, or more objects than its budget, end the scan with pdErrStructureTooLarge.
 class TransparencyScan {
  public:
   bool Resources(QPDFObjectHandle resources) {
-    if (!resources.isDictionary() || !Visit(resources)) return false;
+    if (!resources.isDictionary() || !m_guard.Enter(resources)) return false;
+    WalkGuard::Level level(m_guard);
     QPDFObjectHandle states = resources.getKey("/ExtGState");
     if (states.isDictionary()) {
       for (auto& entry : states.ditems()) {
+        m_guard.Step();
         QPDFObjectHandle gs = entry.second;
         if (!gs.isDictionary()) continue;
         if (Translucent(gs.getKey("/CA")) || Translucent(gs.getKey("/ca"))) return true;
@@ -53,7 +57,7 @@ class TransparencyScan {
   }
 
   bool XObject(QPDFObjectHandle x) {
-    if (!x.isStream() || !Visit(x)) return false;
+    if (!x.isStream() || !m_guard.Enter(x)) return false;
     QPDFObjectHandle dict = x.getDict();
     const std::string subtype = dict.getKey("/Subtype").isName() ? dict.getKey("/Subtype").getName() : "";
     if (subtype == "/Image") {
@@ -64,8 +68,7 @@ class TransparencyScan {
   }
 
  private:
-  bool Visit(QPDFObjectHandle h) { return !h.isIndirect() || m_seen.insert(h.getObjGen()).second; }
-  std::set<QPDFObjGen> m_seen;
+  WalkGuard m_guard;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "host/engine/pdf/PageOps.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -145,7 +146,17 @@ QPDFObjectHandle ExplicitTarget(QPDFObjectHandle annot) {
 // links against their source (ResolveInSource), also those whose page stayed behind.
 void RecordDestOrigins(Document& doc, Document& source, QPDF& from, std::vector<QPDFObjectHandle>& pages,
                        std::vector<QPDFObjectHandle>& copies) {
-  std::map<QPDFObjGen, int> indexOf;
+  // Pages read from the source itself have their numbers there; a fresh reading of it is indexed once.
+  std::map<QPDFObjGen, int> freshIndex;
+  auto pageNumber = [&](QPDFObjectHandle page) {
+    if (&from == source.qpdf.get()) return static_cast<int>(PageNumberOf(source, page));
+    if (freshIndex.empty()) {
+      const std::vector<QPDFObjectHandle>& all = from.getAllPages();
+      for (size_t p = 0; p < all.size(); ++p) freshIndex[all[p].getObjGen()] = static_cast<int>(p);
+    }
+    auto found = freshIndex.find(page.getObjGen());
+    return found == freshIndex.end() ? -1 : found->second;
+  };
   auto dictionaries = [](QPDFObjectHandle annots) {
     std::vector<QPDFObjectHandle> found;
     if (annots.isArray()) {
@@ -165,13 +176,9 @@ void RecordDestOrigins(Document& doc, Document& source, QPDF& from, std::vector<
       if (target.isNull() || target.getArrayNItems() == 0 || !target.getArrayItem(0).isIndirect()) continue;
       QPDFObjectHandle copy = ExplicitTarget(copied[k]);
       if (copy.isNull()) continue;
-      if (indexOf.empty()) {
-        const std::vector<QPDFObjectHandle>& all = from.getAllPages();
-        for (size_t p = 0; p < all.size(); ++p) indexOf[all[p].getObjGen()] = static_cast<int>(p);
-      }
-      auto index = indexOf.find(target.getArrayItem(0).getObjGen());
-      if (index == indexOf.end()) continue;
-      doc.copiedDestOrigins[copy.getObjectPtr()] = {copy, source.qpdf->getUniqueId(), index->second};
+      const int index = pageNumber(target.getArrayItem(0));
+      if (index < 0) continue;
+      doc.copiedDestOrigins[copy.getObjectPtr()] = {copy, source.qpdf->getUniqueId(), index};
     }
   }
 }
@@ -197,34 +204,84 @@ void ReplaceNamedTarget(QPDFObjectHandle annot, std::map<std::string, QPDFObject
   if (action.isDictionary() && action.getKey("/S").isNameAndEquals("/GoTo")) replace(action, "/D");
 }
 
+}  // namespace
+
+// The named destinations of a document in the order they are read (its catalog's /Dests dictionary, then
+// its /Dests name tree), and for each page the entries that lead to it.
+class NamedDestinationIndex {
+ public:
+  NamedDestinationIndex(QPDF& q, unsigned long long revision) : m_qpdfId(q.getUniqueId()), m_revision(revision) {
+    QPDFObjectHandle dests = q.getRoot().getKey("/Dests");
+    if (dests.isDictionary()) {
+      for (auto& item : dests.ditems()) Add(item.first.substr(1), item.second);
+    }
+    QPDFObjectHandle tree = NameTreeOf(q, "Dests");
+    if (tree.isDictionary()) {
+      NameTreeEnum(tree, [&](QPDFObjectHandle key, QPDFObjectHandle value) {
+        Add(key.getStringValue(), value);
+        return true;
+      });
+    }
+  }
+
+  bool Describes(QPDF& q, unsigned long long revision) const {
+    return q.getUniqueId() == m_qpdfId && revision == m_revision;
+  }
+
+  // The entries that lead to any of `pages`, in the order they were read.
+  std::vector<std::pair<std::string, QPDFObjectHandle>> LeadingTo(const std::vector<QPDFObjectHandle>& pages) const {
+    std::vector<size_t> found;
+    for (const QPDFObjectHandle& page : pages) {
+      if (!page.isIndirect()) continue;
+      auto entries = m_byPage.find(page.getObjGen());
+      if (entries != m_byPage.end()) found.insert(found.end(), entries->second.begin(), entries->second.end());
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    std::vector<std::pair<std::string, QPDFObjectHandle>> entries;
+    for (size_t i : found) entries.push_back(m_entries[i]);
+    return entries;
+  }
+
+ private:
+  void Add(const std::string& name, QPDFObjectHandle value) {
+    QPDFObjectHandle array = UnwrapDestination(value);
+    if (!array.isArray() || array.getArrayNItems() == 0) return;
+    QPDFObjectHandle page = array.getArrayItem(0);
+    if (!page.isIndirect()) return;
+    m_byPage[page.getObjGen()].push_back(m_entries.size());
+    m_entries.emplace_back(name, value);
+  }
+
+  unsigned long long m_qpdfId;
+  unsigned long long m_revision;
+  std::vector<std::pair<std::string, QPDFObjectHandle>> m_entries;
+  std::map<QPDFObjGen, std::vector<size_t>> m_byPage;
+};
+
+namespace {
+
+// The named destinations of `from` that lead to `pages`. A split copies the pages of one document one at
+// a time: the index of the document's names is read once for all its copies, not once for each.
+std::vector<std::pair<std::string, QPDFObjectHandle>> NamedDestinationsTo(Document& source, QPDF& from,
+                                                                           const std::vector<QPDFObjectHandle>& pages) {
+  if (&from != source.qpdf.get()) return NamedDestinationIndex(from, 0).LeadingTo(pages);
+  if (!source.namedDestinations || !source.namedDestinations->Describes(from, source.revision)) {
+    source.namedDestinations = std::make_shared<NamedDestinationIndex>(from, source.revision);
+  }
+  return source.namedDestinations->LeadingTo(pages);
+}
+
 // Named destinations of the source (catalog dictionary and name tree) that lead to copied pages join the
 // target's /Dests tree. A name the target already uses keeps its meaning there; the copied links and
 // actions that use the incoming name get its explicit destination instead.
-void CopyNamedDestinations(Document& doc, QPDF& from, std::vector<QPDFObjectHandle>& pages,
+void CopyNamedDestinations(Document& doc, Document& source, QPDF& from, std::vector<QPDFObjectHandle>& pages,
                            std::vector<QPDFObjectHandle>& copies) {
-  std::set<QPDFObjGen> copied;
-  for (auto& page : pages) copied.insert(page.getObjGen());
-  std::vector<std::pair<std::string, QPDFObjectHandle>> incoming;
-  QPDFObjectHandle dests = from.getRoot().getKey("/Dests");
-  if (dests.isDictionary()) {
-    for (auto& item : dests.ditems()) incoming.emplace_back(item.first.substr(1), item.second);
-  }
-  QPDFObjectHandle tree = NameTreeOf(from, "Dests");
-  if (tree.isDictionary()) {
-    NameTreeEnum(tree, [&](QPDFObjectHandle key, QPDFObjectHandle value) {
-      incoming.emplace_back(key.getStringValue(), value);
-      return true;
-    });
-  }
   QPDF& q = doc.Qpdf();
   std::map<std::string, QPDFObjectHandle> explicitOf;
   std::set<std::string> added;
   QPDFObjectHandle targetTree;
-  for (auto& entry : incoming) {
-    QPDFObjectHandle array = UnwrapDestination(entry.second);
-    if (!array.isArray() || array.getArrayNItems() == 0) continue;
-    QPDFObjectHandle page = array.getArrayItem(0);
-    if (!page.isIndirect() || copied.count(page.getObjGen()) == 0) continue;
+  for (auto& entry : NamedDestinationsTo(source, from, pages)) {
     if (added.count(entry.first) || explicitOf.count(entry.first)) continue;
     QPDFObjectHandle value = entry.second.isIndirect() ? entry.second : from.makeIndirectObject(entry.second);
     QPDFObjectHandle copy = q.copyForeignObject(value);
@@ -317,7 +374,7 @@ void InsertPages(Document& doc, ASInt32 afterIndex, Document& source, ASInt32 st
     }
     CopyAnnotations(doc, chosen, copies);
     RecordDestOrigins(doc, source, *set.owner, chosen, copies);
-    CopyNamedDestinations(doc, *set.owner, chosen, copies);
+    CopyNamedDestinations(doc, source, *set.owner, chosen, copies);
   });
   MarkChanged(doc);
 }

@@ -279,7 +279,10 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult) {
   CWnd* child = FromHandlePermanent(hdr->hwndFrom);
   if (child != nullptr && child != this && child->OnChildNotify(WM_NOTIFY, 0, lParam, pResult)) return TRUE;
   UINT code = static_cast<WORD>(hdr->code);
-  UINT id = static_cast<UINT>(hdr->idFrom);
+  // Handlers are found by the sender's control id: a tooltip (id 0) names the tool it asks about in
+  // idFrom, which for a tool known by its window is a window handle.
+  UINT id =
+      hdr->hwndFrom != nullptr ? static_cast<UINT>(::GetDlgCtrlID(hdr->hwndFrom)) : static_cast<UINT>(hdr->idFrom);
   const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), WM_NOTIFY, code, id);
   if (e == nullptr) return FALSE;
   LRESULT local = 0;

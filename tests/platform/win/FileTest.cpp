@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -91,6 +92,44 @@ TEST_F(FileTest, MasksAreCaseInsensitiveAndListingsSorted) {
   EXPECT_EQ(GetFileAttributesW(W(".hidden.pdf").c_str()) & FILE_ATTRIBUTE_HIDDEN, static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
   EXPECT_EQ(GetFileAttributesW(W("a.pdf").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
   EXPECT_TRUE(PathMatchSpecW(u"x.PdF", u"*.txt;*.pdf"));
+}
+
+// Symbolic links are listed as reparse points with the symbolic-link tag, described by their target (a
+// missing target: by the link); plain items carry neither.
+TEST_F(FileTest, ListingsMarkSymbolicLinks) {
+  tree.Write("folder/inside.pdf", "x");
+  tree.Write("plain.pdf", "1234");
+  ASSERT_EQ(symlink("folder", tree.Linux("to-folder").c_str()), 0);
+  ASSERT_EQ(symlink("plain.pdf", tree.Linux("to-plain.pdf").c_str()), 0);
+  ASSERT_EQ(symlink("gone.pdf", tree.Linux("to-gone.pdf").c_str()), 0);
+  struct Seen {
+    DWORD attributes, tag, size;
+  };
+  auto find = [&](const std::string& pattern, const std::u16string& name) {
+    WIN32_FIND_DATAW fd;
+    Seen seen{0, 0xFFFFFFFFu, 0};
+    HANDLE h = FindFirstFileW(W(pattern).c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return seen;
+    do {
+      if (fd.cFileName == name) seen = Seen{fd.dwFileAttributes, fd.dwReserved0, fd.nFileSizeLow};
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    return seen;
+  };
+  for (const std::string& pattern : {std::string("*"), std::string("to-folder")}) {
+    const Seen folder = find(pattern, u"to-folder");
+    EXPECT_EQ(folder.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT),
+              static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) << pattern;
+    EXPECT_EQ(folder.tag, static_cast<DWORD>(IO_REPARSE_TAG_SYMLINK)) << pattern;
+  }
+  const Seen file = find("*.pdf", u"to-plain.pdf");
+  EXPECT_EQ(file.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT),
+            static_cast<DWORD>(FILE_ATTRIBUTE_REPARSE_POINT));
+  EXPECT_EQ(file.size, 4u);  // the target's
+  EXPECT_EQ(find("*.pdf", u"to-gone.pdf").tag, static_cast<DWORD>(IO_REPARSE_TAG_SYMLINK));
+  const Seen plain = find("*.pdf", u"plain.pdf");
+  EXPECT_EQ(plain.attributes & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+  EXPECT_EQ(plain.tag, 0u);
 }
 
 TEST_F(FileTest, ReadOnlyIsEnforcedEvenForRoot) {

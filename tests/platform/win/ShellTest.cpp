@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,6 +75,30 @@ TEST_F(ShellTest, ProgramsGetAnArgumentVector) {
 
   EXPECT_EQ(QvSplitCommandLine(R"(a "b c" d\"e "f\\" g""h)"),
             (std::vector<std::string>{"a", "b c", "d\"e", "f\\", "gh"}));
+}
+
+// A folder copy follows links, but a link back to a folder being copied is left out instead of being
+// copied into itself without end; a link elsewhere is copied as the folder it leads to.
+TEST_F(ShellTest, FolderCopiesLeaveOutLinksBackUp) {
+  tree.Write("src/one.pdf", "1");
+  tree.Write("src/sub/two.pdf", "2");
+  tree.Write("other/three.pdf", "3");
+  ASSERT_EQ(symlink(".", tree.Linux("src/loop").c_str()), 0);
+  ASSERT_EQ(symlink("..", tree.Linux("src/sub/up").c_str()), 0);
+  ASSERT_EQ(symlink(tree.Linux("other").c_str(), tree.Linux("src/elsewhere").c_str()), 0);
+  SHFILEOPSTRUCTW op{};
+  op.wFunc = FO_COPY;
+  const std::u16string from = List({W("src")});
+  const std::u16string to = List({W("dst")});
+  op.pFrom = from.c_str();
+  op.pTo = to.c_str();
+  op.fFlags = FOF_NO_UI;
+  ASSERT_EQ(SHFileOperationW(&op), 0);
+  EXPECT_EQ(tree.Read("dst/one.pdf"), "1");
+  EXPECT_EQ(tree.Read("dst/sub/two.pdf"), "2");
+  EXPECT_EQ(tree.Read("dst/elsewhere/three.pdf"), "3");
+  EXPECT_FALSE(tree.Exists("dst/loop"));
+  EXPECT_FALSE(tree.Exists("dst/sub/up"));
 }
 
 TEST_F(ShellTest, FileOperations) {

@@ -142,6 +142,46 @@ TEST(TextToPdf, EmptyFileGivesOneBlankPage) {
   EXPECT_EQ(PageCount(tree.Linux("out.pdf")), 1);
 }
 
+// Form feeds in a row make one break, and none at the start or the end makes an empty page; pages are
+// told apart by the page text pdftotext gives.
+TEST(TextToPdf, FormFeedsInARowMakeOneBreak) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> pages;
+  };
+  const std::vector<Case> cases = {
+      {"one\f\f\ftwo", {"one", "two"}},
+      {"\f\fone", {"one"}},
+      {"one\ftwo\f", {"one", "two"}},
+      {"one\n\f\ntwo", {"one", "two"}},  // the blank line belongs to page two
+      {std::string(256 * 1024, '\f'), {""}},
+  };
+  for (const Case& c : cases) {
+    qvtest::TempTree tree;
+    tree.Write("in.txt", c.text);
+    Reports reports;
+    ASSERT_TRUE(ToPdf(conversion::kTextToPdfId)->convert(tree.Linux("in.txt"), tree.Linux("out.pdf"), reports.Sink()));
+    std::vector<std::string> pages;
+    std::istringstream text(PdfText(tree.Linux("out.pdf")));
+    for (std::string page; std::getline(text, page, '\f');) {
+      const std::vector<std::string> words = Words(page);
+      pages.push_back(words.empty() ? "" : words.front());
+    }
+    EXPECT_EQ(pages, c.pages) << c.text.substr(0, 20);
+  }
+}
+
+TEST(TextToPdf, TextOfTooManyPagesIsRefused) {
+  qvtest::TempTree tree;
+  std::string text;
+  for (int i = 0; i < 10001; ++i) text += "x\f";
+  tree.Write("in.txt", text);
+  Reports reports;
+  EXPECT_FALSE(ToPdf(conversion::kTextToPdfId)->convert(tree.Linux("in.txt"), tree.Linux("out.pdf"), reports.Sink()));
+  EXPECT_TRUE(reports.Has(conversion::ReportKind::Error, "more than 10000 pages")) << reports.lines.size();
+  EXPECT_FALSE(tree.Exists("out.pdf"));
+}
+
 TEST(TextToPdf, MissingInputIsReportedAsAnError) {
   qvtest::TempTree tree;
   Reports reports;

@@ -13,20 +13,12 @@
 #include "host/engine/pdf/Document.h"
 #include "host/engine/pdf/PageTree.h"
 #include "tests/host/PdfFiles.h"
+#include "tests/host/engine/EngineErrors.h"
 
 namespace pdf = host::pdf;
+using hosttest::EngineErrorOf;
 
 namespace {
-
-// The code of the host::Error `body` throws; 0 when it throws none.
-ASErrorCode EngineErrorOf(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const host::Error& e) {
-    return e.Code();
-  }
-  return 0;
-}
 
 void Open(pdf::Document& doc, const std::string& path) {
   doc.path = path;

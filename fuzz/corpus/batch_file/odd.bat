@@ -1,0 +1,4 @@
+SET "A=1"
+SET
+set B
+"unclosed quote

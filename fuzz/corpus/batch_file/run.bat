@@ -1,0 +1,10 @@
+@ECHO OFF
+REM written by Create Batch File
+SET "QUORVANTASEQU=C:\A & B\50%% ^x.sequ"
+SET QUORVANTAFINAL=7
+SET "QUORVANTADEST="
+SET "QUORVANTAALTPATH=%1"
+SET "QUORVANTAALTOUTPUTPATH=%2"
+SET "QV_EXPANDED=%HOME%\in %UNSET_VARIABLE%end 100%"
+:: start the host
+"Z:\usr\bin\pdfhost" /n /h
