@@ -93,7 +93,7 @@ class PageEntriesKept {
   PageEntriesKept(PDDoc doc, int first, int last) {
     for (int i = first; i <= last; ++i) {
       const PDPage page = PDDocAcquirePage(doc, i);
-      Kept kept{PDPageGetCosObj(page), {}};
+      Kept kept{PDPageGetCosObj(page), {}, {}};
       for (int k = 0; k < 2; ++k) {
         const ASAtom key = ASAtomFromString(kKeys[k]);
         kept.known[k] = CosDictKnown(kept.page, key);

@@ -590,7 +590,7 @@ TEST_F(AssemblyOperations, HtmlStampGoesOnAllPagesOrNone) {
     QPDFWriter writer(empty, file.c_str());
     writer.write();
   }
-  for (const std::string instead : {std::string(), L("no-pages.pdf")}) {
+  for (const std::string& instead : {std::string(), L("no-pages.pdf")}) {
     SCOPED_TRACE(instead.empty() ? "rendering fails" : "stamping fails");
     CountedRenderer renderer(m_tree, "Folio 3", instead);
     if (!renderer.Installed()) GTEST_SKIP() << "weasyprint is not installed";
