@@ -111,11 +111,17 @@ class CAcrobatDoc {
   // Why the last open (OpenW, Open, OpenPathName) failed: the host's error, with its reason, or for a
   // file that does not exist pdErrFileNotFound without asking the host; cleared by an open that succeeds.
   const CHostError& GetLastOpenError() const { return m_lastOpenError; }
-  // Any kind of file: a PDF (by extension or first bytes) opened, another kind converted by the host's
-  // first to-PDF handler that lists its extension (then by fallbackExtension, when given). Archives,
-  // programs and the like, and the refused extensions, are not tried. True when a document is held.
+  // Any kind of file: a PDF (by extension or first bytes) opened, PostScript (by its first bytes) and other
+  // kinds converted by the host's first to-PDF handler that lists the extension ("ps" for PostScript; then
+  // fallbackExtension, when given, where "txt" lays the file out as text). Plain text without a byte-order
+  // mark is laid out as text. Archives, programs and the like, and the refused extensions, are not tried.
+  // True when a document is held.
   bool OpenConverted(const char* path, const char* fallbackExtension, const CStringArray& refusedExtensions);
   bool OpenConvertedW(const WCHAR* path, const WCHAR* fallbackExtension, const CStringArray& refusedExtensions);
+  // Appends pages of the rectangle's size holding the lines of a text file in the system code page (UTF-8):
+  // each line that is not empty cut into lines of at most 80 characters, 62 lines a page. False for a file
+  // that cannot be read, one with a byte-order mark, or when a page cannot be added.
+  bool CreateFromTextFile(const char* path, const ASFixedRect& pageRect);
 
   // Messages: the log keeps every message, oldest first; the callback sees logged and notified ones.
   void LogMessageW(const CStringW& message);
@@ -803,6 +809,9 @@ bool GetDigitalIdInfo(CStringW& loginName, CStringW& hash, CStringW& validityEnd
 
 // The document of the host's active document view; null when there is none.
 PDDoc GetActivePDDoc();
+// A procedure of the host's view enumeration (AVAppEnumDocs): hands the view and the client data to the
+// host's call 50 and its answer with 0 to the host's call 483; always goes on with the next view.
+ASBool ViewEnumProc(AVDoc view, void* clientData);
 CString GetPDDocFilePath(PDDoc pdDoc);
 void GetPDDocFilePathText(PDDoc pdDoc, ASText text);
 

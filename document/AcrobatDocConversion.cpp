@@ -1,5 +1,6 @@
 // Files of other kinds in and out of documents through the host's conversion handlers, and host document
 // windows opened on files.
+#include <algorithm>
 #include <cstring>
 
 #include "document/AcrobatDoc.h"
@@ -8,10 +9,20 @@
 #include "foundation/ExtractBySearchSettings.h"
 #include "foundation/FileChecksums.h"
 #include "foundation/FileNames.h"
+#include "foundation/FixedGeometry.h"
 #include "foundation/HostPaths.h"
+#include "foundation/TextEncoding.h"
+#include "foundation/TextFile.h"
 #include "platform/hostapi/HostFrame.h"
 
 namespace {
+
+// The text layout: lines of at most 80 characters, 62 lines a page, from 10 points left and 32 below the
+// top of the page.
+const int kTextLineLength = 80;
+const int kTextLinesPerPage = 62;
+const double kTextPageLeft = 10;
+const double kTextPageTopMargin = 32;
 
 // Archives, programs and other files no handler should be given; read up to the empty entry.
 const char* const kRefusedExtensions[] = {"exe", "com", "zip", "gzip", "tar", "gz",  "rar", "z",   "arc", "lha",
@@ -143,35 +154,105 @@ bool GetToPdfExtensions(CStringArray& extensions) {
 
 bool IsPdfOrPostScriptFile(const char* path) { return IsPdfOrPostScriptFileW(CStringW(path ? path : "")); }
 
+namespace {
+
+// A US Letter page: the text layout's page.
+ASFixedRect LetterPage() { return ASFixedRect{0, FloatToASFixed(792), FloatToASFixed(612), 0}; }
+
+// The file converted by the first of the host's to-PDF handlers that lists the extension; when none
+// converts it and a fallback is given, a "txt" fallback lays the file out as text, another one is tried
+// like the extension. A host exception closes the document. True when the document holds a document.
+bool ConvertThroughHandlers(CAcrobatDoc& doc, const CStringW& file, const CStringW& extension, const WCHAR* fallback) {
+  bool failed = false;
+  DURING
+    CConverterEnumContext context{&doc, file, extension, CString(), false};
+    AVConversionEnumToPDFConverters(&ConvertToPdfHandlerProc, &context);
+    if (!context.Done && fallback) {
+      if (CStringW(fallback).CompareNoCase(u"txt") == 0) {
+        if (!doc.CreateFromTextFile(CString(file).GetString(), LetterPage())) doc.Close();
+      } else {
+        context.Extension = fallback;
+        context.Done = false;
+        AVConversionEnumToPDFConverters(&ConvertToPdfHandlerProc, &context);
+      }
+    }
+  HANDLER
+    failed = true;
+  END_HANDLER
+  if (failed) doc.Close();
+  return doc.m_pdDoc != nullptr;
+}
+
+}  // namespace
+
 bool CAcrobatDoc::OpenConvertedW(const WCHAR* path, const WCHAR* fallbackExtension,
                                  const CStringArray& refusedExtensions) {
   Close();
   const CStringW file(path ? path : u"");
   if (!FileExistsW(file)) return false;
   const CStringW extension = GetFileExtensionW(file);
-  if (extension.CompareNoCase(u"pdf") == 0 || IsPdfOrPostScriptFileW(file)) return OpenW(file);
+  const bool pdfExtension = extension.CompareNoCase(u"pdf") == 0;
+  if (pdfExtension || IsPdfOrPostScriptFileW(file)) {
+    // PostScript goes to the host's PostScript handler like any other kind; only PDF opens as it is.
+    if (pdfExtension || !IsPostScriptFileW(file)) return OpenW(file);
+    return ConvertThroughHandlers(*this, file, u"ps", nullptr);
+  }
   if (extension.IsEmpty() || IsRefused(extension, refusedExtensions)) return false;
-  // Plain text goes to the host's text handler like any other kind of file.
-  bool failed = false;
-  DURING
-    CConverterEnumContext context{this, file, extension, CString(), false};
-    AVConversionEnumToPDFConverters(&ConvertToPdfHandlerProc, &context);
-    if (!context.Done && fallbackExtension) {
-      context.Extension = fallbackExtension;
-      context.Done = false;
-      AVConversionEnumToPDFConverters(&ConvertToPdfHandlerProc, &context);
-    }
-  HANDLER
-    failed = true;
-  END_HANDLER
-  if (failed) Close();
-  return m_pdDoc != nullptr;
+  // Plain text in the system code page is laid out here; a file with a byte-order mark, or one that yields
+  // no page (an empty one), goes to the host's text handler.
+  if (extension.CompareNoCase(u"txt") == 0) {
+    if (CreateFromTextFile(CString(file).GetString(), LetterPage()) && m_pdDoc) return true;
+    Close();  // pages laid out before a failure are not the file
+  }
+  return ConvertThroughHandlers(*this, file, extension, fallbackExtension);
 }
 
 bool CAcrobatDoc::OpenConverted(const char* path, const char* fallbackExtension, const CStringArray& refusedExtensions) {
   const CStringW fallback(fallbackExtension ? fallbackExtension : "");
   return OpenConvertedW(CStringW(path ? path : "").GetString(), fallbackExtension ? fallback.GetString() : nullptr,
                         refusedExtensions);
+}
+
+bool CAcrobatDoc::CreateFromTextFile(const char* path, const ASFixedRect& pageRect) {
+  CTextFileRead file;
+  if (!path || !file.Open(CString(path))) return false;
+  // A byte-order mark names an encoding other than the system code page: not for this layout.
+  if (file.GetEncoding() != TEXTFILE_ANSI) return false;
+  const ASFixed x = FloatToASFixed(kTextPageLeft);
+  const ASFixed y = pageRect.top - FloatToASFixed(kTextPageTopMargin);
+  CStringArray lines;
+  bool appended = true;
+  CString line;
+  auto readLine = [&] {
+    try {
+      return file.ReadLine(line);
+    } catch (const CTextFileException&) {
+      appended = false;  // a read error: the file is not laid out whole
+      return false;
+    }
+  };
+  while (appended && readLine()) {
+    const CString text(line.GetString());  // up to a zero byte, as the PDF-text translation reads it
+    int size = 0;
+    const CHostBytes pdfText(TranslateToPdfText(text.GetString(), false, size), size);
+    if (pdfText.Size() <= 0) continue;  // nothing to show: the line is left out
+    // Chunks of at most 80 characters (PDF text has one byte for each UTF-16 unit), a surrogate pair kept
+    // whole; the lines stay host text, which the page's text drawing encodes for its font.
+    const CStringW wide(text);
+    for (int at = 0; at < wide.GetLength() && appended;) {
+      int length = std::min(kTextLineLength, wide.GetLength() - at);
+      if (length > 1 && (wide[at + length - 1] & 0xFC00) == 0xD800 && at + length < wide.GetLength()) --length;
+      lines.Add(CString(wide.Mid(at, length)));
+      at += length;
+      if (lines.GetSize() == kTextLinesPerPage) {
+        appended = AppendTextPage(lines, pageRect, x, y);
+        lines.RemoveAll();
+      }
+    }
+  }
+  if (appended && !lines.IsEmpty()) appended = AppendTextPage(lines, pageRect, x, y);
+  file.Close();
+  return appended;
 }
 
 bool CAcrobatDoc::SaveAsFormatW(const CStringW& path, const char* handlerId) {
@@ -223,6 +304,63 @@ bool OpenInViewerW(const CStringW& path) {
 }
 
 bool OpenInViewer(const CString& path) { return OpenInViewerW(CStringW(path)); }
+
+namespace {
+
+// The file in a new window at the page, zoom and view mode; with an area that is not empty, `select` makes
+// the window's selection (answering the area it selected) and that area is scrolled into view. Drawing waits
+// for the whole change. Null when the file does not open, or when the host raises (the window closed again).
+template <class Select>
+AVDoc ShowArea(const CString& path, int page, AVZoomType zoomType, ASFixed scale, const ASFixedRect& area,
+               ASInt16 viewMode, Select select) {
+  AVDoc window = OpenDocumentView(path);
+  if (!window) return nullptr;
+  AVPageView pageView = nullptr;
+  bool begun = false;
+  DURING
+    pageView = AVDocGetPageView(window);
+    AVPageViewBeginOperation(pageView);
+    begun = true;
+    AVPageViewGoTo(pageView, page);
+    AVPageViewZoomTo(pageView, zoomType, scale);
+    AVDocSetViewMode(window, viewMode);
+    if (!IsFixedRectEmpty(area)) {
+      const ASFixedRect selected = select(window, pageView);
+      AVDevRect device{};
+      AVPageViewRectToDevice(pageView, &selected, &device);
+      AVPageViewScrollToRect(pageView, &device, true, true, 40);
+    }
+    begun = false;
+    AVPageViewEndOperation(pageView);
+  HANDLER
+    if (begun) AVPageViewEndOperation(pageView);
+    AVDocClose(window, true);
+    window = nullptr;
+  END_HANDLER
+  return window;
+}
+
+}  // namespace
+
+AVDoc ShowAreaAsGraphicSelection(const CString& path, int page, ASFixed scale, const ASFixedRect& area, ASInt16 viewMode) {
+  return ShowArea(path, page, AVZoomNoVary, scale, area, viewMode, [&](AVDoc window, AVPageView pageView) {
+    const ASAtom bitmap = ASAtomFromString("Bitmap");
+    AVDocSetSelection(window, bitmap, AVPageViewCreateSelectionData(pageView, bitmap, &area), true);
+    return area;
+  });
+}
+
+AVDoc ShowAreaAsTextSelection(const CString& path, int page, ASFixed scale, const ASFixedRect& area, ASInt16 viewMode,
+                              AVZoomType zoomType) {
+  return ShowArea(path, page, zoomType, scale, area, viewMode, [&](AVDoc window, AVPageView) {
+    // A point inside every edge, so that the words just outside the area stay out.
+    ASFixedRect inner = area;
+    InflateFixedRect(inner, -fixedOne, -fixedOne, -fixedOne, -fixedOne);
+    const PDTextSelect text = PDDocCreateTextSelect(AVDocGetPDDoc(window), page, &inner);
+    AVDocSetSelection(window, ASAtomFromString("Text"), text, true);
+    return inner;
+  });
+}
 
 bool SaveExtractSettingsToFile(const CExtractBySearchSettings& settings, const CStringW& path) {
   ASCab cab = ASCabNew();

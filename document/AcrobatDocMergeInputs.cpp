@@ -2,6 +2,10 @@
 // inputs of a merge opened, checked and measured in page blocks.
 #include "document/AcrobatDoc.h"
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "document/HostCommandSettings.h"
 #include "document/HtmlStamp.h"
 #include "foundation/FileNames.h"
@@ -46,10 +50,14 @@ bool CAcrobatDoc::InsertPagesFromFile(const CStringW& path, const CStringArray& 
   return true;
 }
 
-bool CAcrobatDoc::StampHtmlOnPage(const CStringW& html, const CHtmlStamp& position, int page) {
+namespace {
+
+// The watermark command's settings that put page 0 of the rendered file on pages first..last as the
+// stamp's position block says.
+CWatermarkSettings HtmlStampSettings(const CHtmlStamp& position, int first, int last, const CString& file) {
   CWatermarkSettings settings;
-  settings.Pages.FirstPage = page;
-  settings.Pages.LastPage = page;
+  settings.Pages.FirstPage = first;
+  settings.Pages.LastPage = last;
   settings.SourcePage = 0;
   settings.Rotation = position.Rotation;
   settings.Scale = position.Scale;
@@ -59,39 +67,118 @@ bool CAcrobatDoc::StampHtmlOnPage(const CStringW& html, const CHtmlStamp& positi
   settings.VertAlign = position.VertAlign;
   settings.VertValue = position.VertValue;
   settings.IsWatermark = position.ShowOnTopOfThePage;
+  settings.SourceFile = CStringW(file);
+  return settings;
+}
+
+// The HTML (macros expanded) rendered into a new host temporary PDF file, which the caller deletes.
+bool RenderHtmlStampFile(const CStringW& html, CString& file) {
+  file.Empty();
+  CAcrobatDoc rendered;
+  CString path;
+  if (!rendered.CreateFromHtmlCode(html) || !GetHostTempFileName(path) || path.IsEmpty()) return false;
+  path += ".pdf";
+  if (!rendered.SaveAs(path)) return false;
+  // A converted document deletes its file at its close, also after a save elsewhere: the stamp still
+  // reads it, and it goes once stamped.
+  PDDocClearFlags(rendered.m_pdDoc, PDDocDeleteOnClose);
+  file = path;
+  return true;
+}
+
+// The entries of pages that the watermark command replaces: it gives each page it stamps new /Contents and
+// /Resources values and leaves the old objects as they were, so putting the old values back undoes it.
+class PageEntriesKept {
+ public:
+  PageEntriesKept(PDDoc doc, int first, int last) {
+    for (int i = first; i <= last; ++i) {
+      const PDPage page = PDDocAcquirePage(doc, i);
+      Kept kept{PDPageGetCosObj(page), {}, {}};
+      for (int k = 0; k < 2; ++k) {
+        const ASAtom key = ASAtomFromString(kKeys[k]);
+        kept.known[k] = CosDictKnown(kept.page, key);
+        kept.values[k] = kept.known[k] ? CosDictGet(kept.page, key) : CosNewNull();
+      }
+      PDPageRelease(page);
+      m_pages.push_back(kept);
+    }
+  }
+  void Restore() const {
+    for (const Kept& kept : m_pages) {
+      for (int k = 0; k < 2; ++k) {
+        const ASAtom key = ASAtomFromString(kKeys[k]);
+        if (kept.known[k]) CosDictPut(kept.page, key, kept.values[k]);
+        else CosDictRemove(kept.page, key);
+      }
+    }
+  }
+
+ private:
+  static constexpr const char* kKeys[2] = {"Contents", "Resources"};
+  struct Kept {
+    CosObj page;
+    bool known[2];
+    CosObj values[2];
+  };
+  std::vector<Kept> m_pages;
+};
+
+}  // namespace
+
+bool CAcrobatDoc::StampHtmlOnPage(const CStringW& html, const CHtmlStamp& position, int page) {
   CStringW expanded = html;
   ExpandMacros(expanded, page, CStringW());
-  CString tempPath;
-  {
-    CAcrobatDoc rendered;
-    if (!rendered.CreateFromHtmlCode(expanded)) return false;
-    if (!GetHostTempFileName(tempPath) || tempPath.IsEmpty()) return false;
-    tempPath += ".pdf";
-    if (!rendered.SaveAs(tempPath)) return false;
-    // A converted document deletes its file at its close, also after a save elsewhere: the stamp still
-    // reads it, and it goes once stamped.
-    PDDocClearFlags(rendered.m_pdDoc, PDDocDeleteOnClose);
-    settings.SourceFile = rendered.GetFilePathText();
-    rendered.Close();
-  }
-  const ASUns16 status = ApplyWatermark(settings);
-  ShellDelete(tempPath);
+  CString file;
+  if (!RenderHtmlStampFile(expanded, file)) return false;
+  const ASUns16 status = ApplyWatermark(HtmlStampSettings(position, page, page, file));
+  ShellDelete(file);
   return status != 4;
 }
 
 bool CAcrobatDoc::StampHtmlOnPages(const CHtmlStamp& stamp) {
   const int first = stamp.PageSelection.FirstPage;
   const int last = stamp.PageSelection.LastPage < 0 ? GetNumPages() - 1 : stamp.PageSelection.LastPage;
+  if (first <= last && (first < 0 || last >= GetNumPages())) return false;
   CStringW html;
   stamp.GetHtml(html);
   void* cancelData = nullptr;
   ASCancelProc cancel = AVAppGetCancelProc(&cancelData);
-  for (int page = first; page <= last; ++page) {
+  // Each distinct text (after the page's macros) is rendered once; pages that read the same share it.
+  std::vector<CString> files;
+  std::map<std::u16string, size_t> fileOfText;
+  std::vector<size_t> fileOfPage;  // from the first page on
+  bool stamped = true;
+  for (int page = first; page <= last && stamped; ++page) {
     if (cancel && cancel(cancelData)) break;
     if (page % 4 != 0) StepProgress(page - first + 1);
-    if (!StampHtmlOnPage(html, stamp, page)) return false;
+    CStringW expanded = html;
+    ExpandMacros(expanded, page, CStringW());
+    auto found = fileOfText.find(expanded.Std());
+    if (found == fileOfText.end()) {
+      CString file;
+      stamped = RenderHtmlStampFile(expanded, file);
+      if (!stamped) break;
+      found = fileOfText.emplace(expanded.Std(), files.size()).first;
+      files.push_back(file);
+    }
+    fileOfPage.push_back(found->second);
   }
-  return true;
+  // All pages or none: a run of pages sharing a file is one command; a failure gives the pages stamped
+  // before it their own content back.
+  if (stamped && !fileOfPage.empty()) {
+    const PageEntriesKept before(m_pdDoc, first, first + static_cast<int>(fileOfPage.size()) - 1);
+    for (size_t start = 0; start < fileOfPage.size() && stamped;) {
+      size_t end = start;
+      while (end + 1 < fileOfPage.size() && fileOfPage[end + 1] == fileOfPage[start]) ++end;
+      const CWatermarkSettings settings = HtmlStampSettings(stamp, first + static_cast<int>(start),
+                                                            first + static_cast<int>(end), files[fileOfPage[start]]);
+      stamped = ApplyWatermark(settings) != 4;
+      start = end + 1;
+    }
+    if (!stamped) before.Restore();
+  }
+  for (const CString& file : files) ShellDelete(file);
+  return stamped;
 }
 
 int CAcrobatDoc::PrepareMergeInputs(CArray<CMergeOptions>& inputs, ASProgressMonitor monitor) {

@@ -1,5 +1,10 @@
 // One page cut into several by rectangles or halves, and a page's content shifted as a whole.
 #include "document/AcrobatDoc.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "foundation/FixedGeometry.h"
 #include "page/AcrobatElement.h"
 #include "page/AcrobatPage.h"
@@ -8,22 +13,33 @@
 
 namespace {
 
-// The crop box in halves (mode 1) or quarters (mode 2), in reading order as the page is displayed. The
-// cuts follow the stored box; a landscape page reads its halves side by side.
-void SplitIntoHalves(const ASFixedRect& crop, bool landscape, bool quarters, CArray<ASFixedRect>& parts) {
-  ASFixedRect a{}, b{};
-  SplitFixedRect(crop, a, b);
-  const ASFixedRect halves[2] = {landscape ? a : b, landscape ? b : a};
+// The crop box in halves (mode 1) or quarters (mode 2), cut along the stored box and put in reading order
+// as the page is displayed: a page shown upright reads its halves from top to bottom and each from left
+// to right; a landscape page reads its halves from left to right and each from top to bottom.
+void SplitIntoHalves(const CAcrobatPage& page, const ASFixedRect& crop, bool quarters, CArray<ASFixedRect>& parts) {
+  ASFixedRect halves[2] = {};
+  SplitFixedRect(crop, halves[0], halves[1]);
+  std::vector<ASFixedRect> cut;
   for (const ASFixedRect& half : halves) {
     if (!quarters) {
-      parts.Add(half);
+      cut.push_back(half);
       continue;
     }
     ASFixedRect x{}, y{};
     SplitFixedRect(half, x, y);
-    parts.Add(landscape ? y : x);
-    parts.Add(landscape ? x : y);
+    cut.push_back(x);
+    cut.push_back(y);
   }
+  // Top left corner of each part as displayed (y down).
+  const bool landscape = page.IsLandscape();
+  auto key = [&](const ASFixedRect& part) {
+    ASFixedRect view = part;
+    page.PageToViewRect(part, view);
+    const ASFixed left = std::min(view.left, view.right), top = std::min(view.top, view.bottom);
+    return landscape ? std::make_pair(left, top) : std::make_pair(top, left);
+  };
+  std::stable_sort(cut.begin(), cut.end(), [&](const ASFixedRect& a, const ASFixedRect& b) { return key(a) < key(b); });
+  for (const ASFixedRect& part : cut) parts.Add(part);
 }
 
 }  // namespace
@@ -51,7 +67,7 @@ bool CAcrobatDoc::SplitPage(int page, int after, const CArray<ASFixedRect>& rect
         parts.Add(part);
       }
     } else {
-      SplitIntoHalves(crop, source.IsLandscape(), mode == 2, parts);
+      SplitIntoHalves(source, crop, mode == 2, parts);
     }
     ok = true;
     for (INT_PTR k = 1; k < parts.GetSize() && ok; ++k) {

@@ -257,21 +257,18 @@ bool CAcrobatDoc::SplitEveryNPages(const CString& folder, int pagesPerFile, int 
   monitor.Begin();
   monitor.Duration(count);
   monitor.Text(GetTableString("IDS_SPLITTING_DOCUMENT_", ""));
-  for (int i = 0; i < count; i += pagesPerFile) {
+  bool made = true;
+  for (int i = 0; i < count && made; i += pagesPerFile) {
     monitor.Value(i);
     CString path;
     path.Format("%s\\Page%d.pdf", folder.GetString(), i + 1);
     CAcrobatDoc output;
-    if (!output.CreateNew()) return false;
-    if (!InsertPageSubset(output, i, std::min(pagesPerFile, count - i), options, true)) {
-      monitor.End();
-      return false;
-    }
-    if (!output.DeletePages(0, 0)) return false;
-    if (!output.SaveAs(path)) return false;
+    made = output.CreateNew() && InsertPageSubset(output, i, std::min(pagesPerFile, count - i), options, true) &&
+           output.DeletePages(0, 0) && output.SaveAs(path);
   }
+  // Every way out ends the operation begun, so that the monitor is free for the next one.
   monitor.End();
-  return true;
+  return made;
 }
 
 ASUns16 CAcrobatDoc::SummarizeComments(const CStringW& outputPath, bool showDialog, int startPage, int endPage) {

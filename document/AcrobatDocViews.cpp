@@ -65,3 +65,8 @@ PDDoc GetActivePDDoc() {
   AVDoc avDoc = AVAppGetActiveDoc();
   return avDoc ? AVDocGetPDDoc(avDoc) : nullptr;
 }
+
+ASBool ViewEnumProc(AVDoc view, void* clientData) {
+  AVAppUnsettledCall483(AVDocUnsettledCall50(view, clientData), 0);
+  return true;
+}

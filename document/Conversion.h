@@ -39,6 +39,14 @@ AVDoc OpenDocumentView(const CString& path);
 // The same without keeping the window; true when the file exists and the host opened it.
 bool OpenInViewerW(const CStringW& path);
 bool OpenInViewer(const CString& path);
+// The file opened in a host window at the page, at the scale (16.16) and in the view mode; an area (page
+// space) that is not empty becomes the window's highlighted selection and is scrolled into view (with a
+// margin of 40, favouring its top left). As a graphic ("Bitmap") selection at a fixed scale, or as the text
+// of the words inside the area (shrunk by a point on each side) at the zoom type. The window (the caller
+// closes it), or null when the file does not open or the host raises (nothing stays open then).
+AVDoc ShowAreaAsGraphicSelection(const CString& path, int page, ASFixed scale, const ASFixedRect& area, ASInt16 viewMode);
+AVDoc ShowAreaAsTextSelection(const CString& path, int page, ASFixed scale, const ASFixedRect& area, ASInt16 viewMode,
+                              AVZoomType zoomType);
 
 // The settings record as a cabinet file; the result of the file write.
 bool SaveExtractSettingsToFile(const CExtractBySearchSettings& settings, const CStringW& path);

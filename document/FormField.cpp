@@ -17,8 +17,6 @@ const int kMaxAncestors = 256;
 
 bool IsNull(CosObj obj) { return CosObjGetType(obj) == CosNull; }
 
-CString EscapeForScript(const char* text) { return ScriptStringEscape(CString(text)); }
-
 // The text cut to `limit` characters of its width; narrow text at a whole UTF-8 character.
 CString CutToLength(const CString& text, int limit) {
   int length = limit;
@@ -245,7 +243,7 @@ bool CFormField::ImportButtonIcon(PDDoc doc, const CMapStringToString& icons, co
     if (!GetDeviceIndependentPath(CStringW(path), basePath.GetString(), diPath)) continue;
     CString line;
     line.Format("f = this.getField(\"%s\"); if (f != null) f.buttonImportIcon(\"%s\"); ",
-                EscapeForScript(name).GetString(), EscapeForScript(CString(diPath)).GetString());
+                ScriptStringEscape(name).GetString(), ScriptStringEscape(CString(diPath)).GetString());
     script += line;
     any = true;
   }
@@ -262,7 +260,7 @@ bool CFormField::SetXFAValue(PDDoc doc, const CMapStringToString& values) {
     values.GetNextAssoc(pos, name, value);
     CString line;
     line.Format("try { f = xfa.form.resolveNode(\"%s\"); if (f != null) f.rawValue = \"%s\"; } catch(e){ }\n ",
-                EscapeForScript(name).GetString(), EscapeForScript(value).GetString());
+                ScriptStringEscape(name).GetString(), ScriptStringEscape(value).GetString());
     script += line;
   }
   script += "}";

@@ -113,37 +113,33 @@ CString XmlEscape(const CString& text) {
   return out;
 }
 
-namespace {
-
-template <class Text>
-Text ScriptEscaped(const Text& text) {
-  Text out;
+CStringW ScriptStringEscapeW(const CStringW& text) {
+  CStringW out;
   for (int i = 0; i < text.GetLength(); ++i) {
-    const auto c = text[i];
-    if (c == '\\' || c == '"' || c == '\'') {
-      out += static_cast<decltype(c)>('\\');
-      out += c;
-    } else if (c == '\r') {
-      out += static_cast<decltype(c)>('\\');
-      out += static_cast<decltype(c)>('r');
-    } else if (c == '\n') {
-      out += static_cast<decltype(c)>('\\');
-      out += static_cast<decltype(c)>('n');
-    } else if (sizeof(c) > 1 && (static_cast<unsigned>(c) == 0x2028 || static_cast<unsigned>(c) == 0x2029)) {
-      // Line and paragraph separators end a script line inside a literal.
-      const char* escaped = static_cast<unsigned>(c) == 0x2028 ? "\\u2028" : "\\u2029";
-      for (const char* e = escaped; *e; ++e) out += static_cast<decltype(c)>(*e);
+    const WCHAR c = text[i];
+    if (c == u'\\' || c == u'"' || c == u'\'') {
+      out.AppendChar(u'\\');
+      out.AppendChar(c);
+    } else if (c == u'\r') {
+      out += u"\\r";
+    } else if (c == u'\n') {
+      out += u"\\n";
+    } else if (c < 0x20 || c == 0x2028 || c == 0x2029) {
+      // Line and paragraph separators end a script line inside a literal; other controls (a zero among
+      // them) would cut or garble the script text.
+      out.AppendFormat(u"\\u%04x", static_cast<unsigned>(c));
     } else {
-      out += c;
+      out.AppendChar(c);
     }
   }
   return out;
 }
 
-}  // namespace
-
-CString ScriptStringEscape(const CString& text) { return ScriptEscaped(text); }
-CStringW ScriptStringEscapeW(const CStringW& text) { return ScriptEscaped(text); }
+// Narrow text is UTF-8: escaped as the characters it holds.
+CString ScriptStringEscape(const CString& text) {
+  const CStringW escaped = ScriptStringEscapeW(CStringW(text.GetString(), text.GetLength()));
+  return CString(escaped.GetString(), escaped.GetLength());
+}
 
 COLORREF ParseHexColor(const CString& text) {
   const char* digits = nullptr;

@@ -18,8 +18,8 @@ CString UrlEscape(const CString& text);
 CStringW UrlEscapeW(const CStringW& text);
 CString XmlEscape(const CString& text);
 // The content of a script string literal (quoted with " or '): backslash, both quotation marks, CR and LF
-// as \\, \", \', \r and \n, and in the wide form U+2028 and U+2029 as \u2028 and \u2029, so that the
-// text reaches the script as data.
+// as \\, \", \', \r and \n, other control characters, U+2028 and U+2029 as \uXXXX, so that the text reaches
+// the script as data. The narrow form escapes the characters of its UTF-8 text the same way.
 CString ScriptStringEscape(const CString& text);
 CStringW ScriptStringEscapeW(const CStringW& text);
 // "#RRGGBB" or "RRGGBB" as a colour value (red in the low byte); 0 for any other length.

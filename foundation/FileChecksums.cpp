@@ -1,6 +1,7 @@
 #include "foundation/FileChecksums.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "foundation/DateTextParsing.h"
@@ -119,8 +120,12 @@ bool ComputeFileMD5(const CString& path, CString& md5, bool writeMd5File, ULONGL
   return ComputeFileMD5W(CStringW(path), md5, writeMd5File, byteCount);
 }
 
-bool IsPdfOrPostScriptFileW(const CStringW& path) {
-  static const char* const kMarkers[] = {"%PDF-1.", "%XRXbegin", "%!PS-Adobe"};
+namespace {
+
+const char kPostScriptMarker[] = "%!PS-Adobe";
+
+// Whether the file's first 28 bytes (read through the host's file system) begin with one of the markers.
+bool BeginsWithOneOf(const CStringW& path, std::initializer_list<const char*> markers) {
   ASPathName pathName = CreateTextPathName(path);
   if (!pathName) return false;
   ASFileSys fileSys = ASGetDefaultFileSys();
@@ -137,10 +142,18 @@ bool IsPdfOrPostScriptFileW(const CStringW& path) {
   END_HANDLER
   ASFileSysReleasePath(fileSys, pathName);
   if (read <= 0) return false;
-  for (const char* marker : kMarkers)
+  for (const char* marker : markers)
     if (std::strncmp(head, marker, std::strlen(marker)) == 0) return true;
   return false;
 }
+
+}  // namespace
+
+bool IsPdfOrPostScriptFileW(const CStringW& path) {
+  return BeginsWithOneOf(path, {"%PDF-1.", "%XRXbegin", kPostScriptMarker});
+}
+
+bool IsPostScriptFileW(const CStringW& path) { return BeginsWithOneOf(path, {kPostScriptMarker}); }
 
 bool ComputeFileMD5AndCRC(const char* path, CString& md5, CString& crc, bool writeMd5File) {
   md5.Empty();

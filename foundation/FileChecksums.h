@@ -14,6 +14,8 @@ bool ComputeFileMD5(const CString& path, CString& md5, bool writeMd5File, ULONGL
 // True when the file's first bytes begin with "%PDF-1.", "%XRXbegin" or "%!PS-Adobe" (read through the host's
 // file system); false when it cannot be opened or read.
 bool IsPdfOrPostScriptFileW(const CStringW& path);
+// True when the file's first bytes begin with "%!PS-Adobe" alone.
+bool IsPostScriptFileW(const CStringW& path);
 
 // Both texts emptied first; the CRC text is the unsigned decimal CRC-32 (IEEE 802.3). False when the file
 // cannot be opened.

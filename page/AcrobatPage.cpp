@@ -15,7 +15,7 @@ CAcrobatPage::CAcrobatPage()
 
 CAcrobatPage::~CAcrobatPage() {
   Close();
-  m_elements.RemoveAll();
+  ClearElements();
 }
 
 void CAcrobatPage::Attach(PDPage page) {

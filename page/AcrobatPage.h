@@ -114,8 +114,10 @@ class CAcrobatPage {
 
   // --- layout text (LayoutText.cpp): the text runs of the content, independent of the word finder ---
   // Fills m_elements with one record per run meeting the view-space area (every run without one), in
-  // reading order for the page rotation when asked. The records borrow the content, which stays held.
+  // reading order for the page rotation when asked. Each record holds its text element (forms' runs too)
+  // until ClearElements; the page's content stays held.
   bool CollectElements(bool sort, const ASFixedRect* viewArea);
+  void ClearElements();
   // Runs joined with spaces and CR LF from their geometry; with annotation text (FreeText included)
   // after a CR LF. Gives back content it acquired itself.
   bool GetLayoutText(bool sort, const ASFixedRect& viewArea, bool useArea, CString& text, bool includeAnnotText);

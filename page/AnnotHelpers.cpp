@@ -5,8 +5,21 @@
 
 #include "foundation/FixedGeometry.h"
 #include "foundation/HostText.h"
+#include "page/CosObjectXml.h"
 #include "page/CosValueText.h"
 #include "platform/hostapi/HostCalls.h"
+
+bool WriteAnnotAsXml(PDAnnot annot, CString& text) {
+  text.Empty();
+  const CosObj dict = PDAnnotGetCosObj(annot);
+  if (CosObjGetType(dict) == CosNull) return false;
+  static const char* const kAnnotKeys[] = {"Subtype", "Contents", "Rect", "NM", "M",   "F",  "BS", "C",  "CA", "T",
+                                           "TU",      "TM",       "H",    "R",  "RC",  "AC", "OC", "Border", "DA", "BC",
+                                           "BG",      "MK",       "FT",   "Ff", "V",   "DV", "Opt", "AS", "AP", "Kids"};
+  CStringArray keys;
+  for (const char* key : kAnnotKeys) keys.Add(key);
+  return WriteDictKeysAsXml(dict, keys, text, true);
+}
 
 bool GetAnnotRects(PDAnnot annot, CFixedRectArray& rects) {
   rects.RemoveAll();
@@ -90,7 +103,7 @@ CString GetAnnotContentsText(PDAnnot annot, bool replaceControlChars) {
   CString result(host.c_str());
   if (replaceControlChars)
     for (int i = 0; i < result.GetLength(); ++i)
-      if (IsControlCharA(static_cast<unsigned char>(result[i]))) result.SetAt(i, ' ');
+      if (IsControlChar(static_cast<unsigned char>(result[i]))) result.SetAt(i, ' ');
   result.Trim();
   return result;
 }

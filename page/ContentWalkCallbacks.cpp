@@ -139,6 +139,8 @@ bool CollectTextRunsProc(const CElementPosition& position, PDEElement element, A
         item.matrix = position.matrix;
         item.run = i;
         item.order = g_textRunOrder;
+        // Held by the record: the runs of a form are read after the walk has let go of the form's content.
+        PDEAcquire(element);
         page.m_elements.Add(item);
       }
     HANDLER

@@ -229,8 +229,9 @@ PDEForm CreateFormFromContent(PDEForm form, PDEContent content) {
   const CosDoc doc = CosObjGetDoc(PDEFormGetCosObj(form));
   CosObj stream = CosNewNull(), resources = CosNewNull();
   PDEContentToCosObj(content, kPDEContentToForm, nullptr, 0, doc, nullptr, &stream, &resources);
+  // The new XObject has no matrix of its own: the old one's goes into the placement.
   ASFixedMatrix matrix;
-  PDEElementGetMatrix(form, &matrix);
+  PDEFormGetMatrix(form, &matrix);
   return PDEFormCreateFromCosObj(&stream, &resources, &matrix);
 }
 

@@ -220,16 +220,6 @@ bool WriteDictKeysAsXml(CosObj dict, const CStringArray& keys, CString& text, bo
   return true;
 }
 
-bool WriteAnnotDictAsXml(CosObj dict, CString& text) {
-  if (CosObjGetType(dict) == CosNull) return false;
-  static const char* const kAnnotKeys[] = {"Subtype", "Contents", "Rect", "NM", "M",   "F",  "BS", "C",  "CA", "T",
-                                           "TU",      "TM",       "H",    "R",  "RC",  "AC", "OC", "Border", "DA", "BC",
-                                           "BG",      "MK",       "FT",   "Ff", "V",   "DV", "Opt", "AS", "AP", "Kids"};
-  CStringArray keys;
-  for (const char* key : kAnnotKeys) keys.Add(key);
-  return WriteDictKeysAsXml(dict, keys, text, true);
-}
-
 namespace {
 
 struct MergeContext {

@@ -21,8 +21,6 @@ bool WriteDictEntryAsXml(CosObj dict, const char* key, CString& text, bool expan
 bool WriteDictKeysAsXml(CosObj dict, const CStringArray& keys, CString& text, bool expand);
 // Appends the entry's element when WriteDictEntryAsXml gives one.
 bool AppendDictEntryXml(CosObj dict, const char* key, CString& text, bool expand);
-// The annotation entries that describe an annotation (30 keys, expanded) in one run; false for null.
-bool WriteAnnotDictAsXml(CosObj dict, CString& text);
 
 // Puts the value under the key when the dictionary lacks it; an existing array gets the value's items
 // appended and an existing dictionary the value's entries merged (false when the types differ); an

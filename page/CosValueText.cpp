@@ -7,9 +7,9 @@
 #include "foundation/TextEncoding.h"
 #include "platform/hostapi/HostCalls.h"
 
-bool IsControlCharA(unsigned char c) { return c < 32 || c == 127; }
-
 bool IsControlCharW(WCHAR c) { return c < 32 || c == 127; }
+
+bool IsControlCharA(unsigned char c) { return IsControlCharW(c); }
 
 bool GetCosStringText(CosObj obj, CString& text, bool toHostEncoding, bool replaceControlChars) {
   text.Empty();

@@ -83,8 +83,18 @@ void JoinRuns(const CPageElementItemArray& items, ASInt16 rotation, LayoutTextSi
 
 }  // namespace
 
-bool CAcrobatPage::CollectElements(bool sort, const ASFixedRect* viewArea) {
+void CAcrobatPage::ClearElements() {
+  for (INT_PTR i = 0; i < m_elements.GetSize(); ++i) {
+    DURING
+      PDERelease(m_elements[i].element);
+    HANDLER
+    END_HANDLER
+  }
   m_elements.RemoveAll();
+}
+
+bool CAcrobatPage::CollectElements(bool sort, const ASFixedRect* viewArea) {
+  ClearElements();
   m_bClipSet = viewArea != nullptr;
   if (viewArea) ViewToPageRect(*viewArea, m_clipRect);
   ResetTextRunOrder();
@@ -109,14 +119,14 @@ bool CAcrobatPage::GetLayoutText(bool sort, const ASFixedRect& viewArea, bool us
   text.Empty();
   const bool held = m_bContentAcquired;
   if (!CollectElements(sort, useArea ? &viewArea : nullptr)) {
-    m_elements.RemoveAll();
+    ClearElements();
     if (!held && m_bContentAcquired) ReleaseContent();
     return false;
   }
   PlainSink sink(text);
   JoinRuns(m_elements, GetRotate(), sink);
-  // Only read: the records' elements must not outlive the content they point into.
-  m_elements.RemoveAll();
+  // Only read: the records go before the content they point into.
+  ClearElements();
   if (!held) ReleaseContent();
   if (includeAnnotText) {
     if (!text.IsEmpty()) text += "\r\n";

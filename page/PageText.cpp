@@ -12,6 +12,9 @@
 namespace {
 
 const ASFixedRect kNoArea{0, 0, 0, 0};
+// Page text carries the words of free-text boxes too: the word finder does not see annotations, and the
+// readers of page text (splitting, queries, fingerprints) expect what the page shows.
+const bool kSkipFreeText = false;
 
 CString ToAnsi(const CStringW& text) {
   CString out;
@@ -62,7 +65,7 @@ bool CAcrobatPage::GetTextW(PDWordFinder wordFinder, const ASFixedRect& viewArea
     if (includeAnnotText) {
       if (!text.IsEmpty()) text += u"\r\n";
       CString annots;
-      if (GetAnnotText(annots, viewArea, useArea, true)) text += CStringW(annots);
+      if (GetAnnotText(annots, viewArea, useArea, kSkipFreeText)) text += CStringW(annots);
     }
   HANDLER
     result = false;
@@ -97,7 +100,7 @@ bool CAcrobatPage::GetTextInRectW(PDWordFinder wordFinder, const CFixedRectArray
     if (!text.IsEmpty()) text += u"\r\n";
     for (INT_PTR i = 0; i < viewRects.GetSize(); ++i) {
       CString annots;
-      if (GetAnnotText(annots, viewRects[i], useArea, true)) text += CStringW(annots);
+      if (GetAnnotText(annots, viewRects[i], useArea, kSkipFreeText)) text += CStringW(annots);
     }
   }
   return result;
@@ -129,7 +132,7 @@ bool CAcrobatPage::GetTextInRects(PDWordFinder wordFinder, const CFixedRectArray
     texts[i] = ToAnsi(words.texts[i]);
     if (includeAnnotText) {
       CString annots;
-      if (GetAnnotText(annots, viewRects[i], true, true)) texts[i] += annots;
+      if (GetAnnotText(annots, viewRects[i], true, kSkipFreeText)) texts[i] += annots;
     }
   }
   return result;
@@ -178,7 +181,7 @@ bool CAcrobatPage::HasText(PDWordFinder wordFinder) {
   PDWordFinderEnumWords(wordFinder, GetPageNumber(), HasWordProc, &found);
   if (found) return true;
   CString annots;
-  return GetAnnotText(annots, kNoArea, false, true) && !annots.IsEmpty();
+  return GetAnnotText(annots, kNoArea, false, kSkipFreeText) && !annots.IsEmpty();
 }
 
 template <typename Wanted>

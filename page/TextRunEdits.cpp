@@ -31,6 +31,14 @@ bool CharCentreInside(PDEText text, ASInt32 index, const ASFixedRect& rect, cons
   return FixedRectContainsPoint(x, y, rect);
 }
 
+// A composite (Type0) font shows codes of one or more bytes through its CMap, never single-byte PDF text.
+bool HasCompositeFont(PDEText text, ASInt32 run) {
+  PDEFontAttrs attrs;
+  std::memset(&attrs, 0, sizeof attrs);
+  PDEFontGetAttrs(PDETextGetFont(text, kPDETextRun, run), &attrs, sizeof attrs);
+  return attrs.type == ASAtomFromString("Type0");
+}
+
 // The text of the element's runs, a line break where a run starts below the one before.
 bool CollectRunTextsProc(const CElementPosition&, PDEElement element, ASInt32 kind, void* data) {
   if (kind != kPDEText) return true;
@@ -71,6 +79,7 @@ bool SplitTextRunAtRect(PDEText text, ASInt32 run, const ASFixedRect& rect, cons
 
 bool ReplaceRunText(const CPageTextElement& part, const char* text) {
   if (!part.item.element || part.item.run < 0) return false;
+  if (HasCompositeFont(static_cast<PDEText>(part.item.element), part.item.run)) return false;
   const ASUns32 length = text ? static_cast<ASUns32>(std::strlen(text)) : 0;
   std::vector<char> buffer(2 * static_cast<size_t>(length) + 2, 0);
   const ASInt32 written = length ? PDXlateToPDFDocEncEx(false, text, length, buffer.data(),
@@ -138,7 +147,7 @@ bool CAcrobatPage::RewriteRunsMatching(const char* pattern) {
     }
   }
   // The records point into the content: they go before it is given back.
-  m_elements.RemoveAll();
+  ClearElements();
   if (!held) ReleaseContent();
   return false;
 }

@@ -65,10 +65,12 @@ void GetStampTextBBox(const CString& winAnsiText, PDEFont font, int fontSize, co
   PDERelease(text);
 }
 
-void GetTextHalfDiagonal(const char* text, PDEFont font, int fontSize, double angle, const PDEGraphicState& graphicState,
-                         int& dx, int& dy) {
+void GetStampCentreOffset(ASText text, PDEFont font, int fontSize, double angle, const PDEGraphicState& graphicState,
+                          int& dx, int& dy) {
+  CStringW wide;
+  if (text) ASTextToStringW(wide, text);
   ASFixedRect box;
-  GetStampTextBBox(CString(text ? text : ""), font, fontSize, graphicState, box);
+  GetStampTextBBox(ToWinAnsi(wide), font, fontSize, graphicState, box);
   const double w = ASFixedToFloat(box.right - box.left), h = ASFixedToFloat(box.top - box.bottom);
   const double phi = std::atan2(h, w) + angle, d = std::sqrt(w * w + h * h);
   dx = static_cast<int>(std::cos(phi) * d * 0.5);
@@ -321,7 +323,7 @@ bool CTextStamp::DrawOnPage(PDDoc doc, int pageNumber, bool allPages) {
   const double theta = (Angle + rotation) * kStampPi / 180.0;
   const CString bytes = WinAnsiBytes();
   int dx = 0, dy = 0;
-  GetTextHalfDiagonal(bytes.GetString(), font, FontSize, theta, g, dx, dy);
+  GetStampCentreOffset(Text, font, FontSize, theta, g, dx, dy);
   const ASFixed h = crop.left + (crop.right - crop.left) / 2 - dx * fixedOne;
   const ASFixed v = crop.bottom + (crop.top - crop.bottom) / 2 - dy * fixedOne;
   const ASFixedMatrix matrix = StampMatrix(h, v, theta, FontSize);

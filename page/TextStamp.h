@@ -119,7 +119,7 @@ class CTextStamp {
 // The box of one run of the text in the font at the size, at the origin and unturned.
 void GetStampTextBBox(const CString& winAnsiText, PDEFont font, int fontSize, const PDEGraphicState& gs,
                       ASFixedRect& box);
-// Half the diagonal of that box (the text as WinAnsi codes), turned by the angle; whole points, truncated
-// toward zero. What a rotated text is moved by to be centred on a point.
-void GetTextHalfDiagonal(const char* text, PDEFont font, int fontSize, double angle, const PDEGraphicState& graphicState,
-                         int& dx, int& dy);
+// Half the diagonal of the box of the text (as WinAnsi codes), turned by the angle (radians); whole points,
+// truncated toward zero. What a rotated text is moved by to be centred on a point.
+void GetStampCentreOffset(ASText text, PDEFont font, int fontSize, double angle, const PDEGraphicState& graphicState,
+                          int& dx, int& dy);

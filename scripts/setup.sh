@@ -8,7 +8,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-urw-base35 fonts-dejavu-core fonts-liberation2 libcurl4-openssl-dev
   libpoppler-cpp-dev poppler-utils poppler-data libgtest-dev libgmock-dev libxml2-utils
   libgsf-1-dev libjpeg-dev libemail-outlook-message-perl libemail-address-perl libole-storage-lite-perl libfuzzy-dev
-  libimage-exiftool-perl libreoffice-calc-nogui weasyprint img2pdf pdfgrep parallel
+  libimage-exiftool-perl libreoffice-calc-nogui weasyprint img2pdf ghostscript pdfgrep parallel
   zbar-tools zxing-cpp-tools
 )
 command -v npm >/dev/null 2>&1 || packages+=(npm)

@@ -29,6 +29,7 @@ struct _t_AVDoc {
   _t_AVPageView pageView;
   _t_AVWindow window;
   host::ui::ViewSelection selection;
+  PDPageMode viewMode = PDUseNone;
   std::vector<std::string> performedActions;  // subtypes of the actions performed without effect
 };
 
@@ -39,6 +40,8 @@ namespace ui {
 _t_AVDoc* CheckView(AVDoc view);
 // An open view whose current selection is this text selection.
 bool FindViewWithSelection(const SelectionData* data);
+// Takes over a text selection made for the view's document and not yet set; null when there is none such.
+std::unique_ptr<SelectionData> TakeDocumentTextSelection(const _t_AVDoc* view, const void* data);
 // Views open now, oldest first in enumeration.
 size_t OpenViewCount();
 // Closes every open view, releasing their documents (between tests and at the host's exit).

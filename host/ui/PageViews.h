@@ -1,5 +1,6 @@
 // What a document view's page view was asked to do beyond going to a page: operations bracketing
-// changes, the selection made on it, the rectangle it was scrolled to, and its redraws. Tests read it.
+// changes, its zoom, the selection made on it, the rectangle it was scrolled to, and its redraws. Tests
+// read it.
 #pragma once
 
 #include <memory>
@@ -11,18 +12,22 @@ namespace host {
 namespace ui {
 
 // Selection data made by AVPageViewCreateSelectionData: a rectangle on one page; a text selection
-// (SetTextSelection) also holds its words' quadrilaterals, and the rectangle bounds them.
+// (SetTextSelection, PDDocCreateTextSelect) also holds its words' quadrilaterals, and the rectangle bounds
+// them.
 struct SelectionData {
   ASAtom type = ASAtomNull;
   ASInt32 page = -1;
   ASFixedRect rect{};
   std::vector<ASFixedQuad> quads;
+  PDDoc doc = nullptr;  // a text selection made for a document (PDDocCreateTextSelect), until a view takes it
 };
 
 struct PageViewState {
   int openOperations = 0;
   int operations = 0;  // operations begun so far
   std::vector<std::unique_ptr<SelectionData>> madeSelections;  // made, not yet set
+  AVZoomType zoomType = AVZoomNoVary;
+  ASFixed zoom = 0x10000;  // the scale device space follows
   bool revealed = false;
   AVDevRect revealedRect{};
   bool revealFavorLeft = false;
@@ -41,7 +46,8 @@ struct ViewSelection {
 // user's selection of words would; there is no interactive selection. The selection's handle.
 PDTextSelect SetTextSelection(AVDoc view, ASInt32 page, const std::vector<ASFixedQuad>& quads, bool highlight);
 
-// The page view's device space (100 %, rotation applied, origin top left of the displayed crop box).
+// The page view's device space (the view's scale, rotation applied, origin top left of the displayed crop
+// box).
 AVDevRect PageRectToDevice(AVPageView pageView, const ASFixedRect& rect);
 
 }  // namespace ui

@@ -474,7 +474,6 @@ BOOL GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME lastAccess, LPFILE
 }
 
 BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAccess, const FILETIME* lastWrite) {
-  (void)creation;  // Linux keeps no settable creation time
   auto f = FileOf(file);
   if (!f) return FALSE;
   auto pick = [](const FILETIME* ft) {
@@ -485,6 +484,9 @@ BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAcce
     return ts;
   };
   const timespec times[2] = {pick(lastAccess), pick(lastWrite)};
+  // Linux keeps no settable creation time: asked for nothing else, the call would change nothing.
+  if (pick(creation).tv_nsec != UTIME_OMIT && times[0].tv_nsec == UTIME_OMIT && times[1].tv_nsec == UTIME_OMIT)
+    return QvFail(ERROR_NOT_SUPPORTED);
   if (::futimens(f->fd, times) != 0) return QvFailErrno();
   return TRUE;
 }

@@ -3,7 +3,7 @@
 // Linux deviations:
 // - Sharing modes are enforced between the handles of this process only; other processes are not locked out.
 // - Creation times come from the file's birth time where the file system records one and cannot be set:
-//   SetFileTime ignores the creation time.
+//   SetFileTime ignores the creation time, and fails with ERROR_NOT_SUPPORTED when it is the only time given.
 // - Hidden means a name that starts with a dot; SetFileAttributes cannot hide or show a file.
 // - Read-only means the owner has no write bit; the layer itself refuses writes, deletes and replacement of
 //   such files, also when the process runs as root.

@@ -4,13 +4,18 @@
 #include "document/AcrobatDoc.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <vector>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
 #include "DocumentHost.h"
+#include "host/api/conversion/ConversionHandlers.h"
 #include "PageMarks.h"
 #include "PdfObjects.h"
 #include "document/BookmarkWalks.h"
@@ -515,6 +520,94 @@ TEST_F(AssemblyOperations, FailedHtmlStampLeavesTheDocumentAsItWas) {
   EXPECT_EQ(qvtest::PageMarks(saved), (std::vector<std::string>{"A0", "A1"}));
   EXPECT_EQ(qvtest::RunProgram({"pdftotext", saved, "-"}).output, text);
   EXPECT_EQ(TempEntries(), tempBefore);
+}
+
+// WeasyPrint behind a script of the test's own, first in PATH for the host's converters: it counts its runs
+// and, for an HTML file holding `failOn`, either fails or writes the PDF file `instead`.
+class CountedRenderer {
+ public:
+  CountedRenderer(qvtest::TempTree& tree, const std::string& failOn, const std::string& instead)
+      : m_tree(tree), m_path(std::getenv("PATH") ? std::getenv("PATH") : "") {
+    m_real = qvtest::RunProgram({"sh", "-c", "command -v weasyprint"}).output;
+    if (!m_real.empty() && m_real.back() == '\n') m_real.pop_back();
+    std::string script = "#!/bin/sh\necho run >> '" + tree.Linux("renders.log") + "'\n";
+    if (!failOn.empty()) {
+      script += "if grep -q '" + failOn + "' \"$2\"; then ";
+      script += instead.empty() ? "exit 4; fi\n" : "cp '" + instead + "' \"$3\"; exit 0; fi\n";
+    }
+    script += "exec '" + m_real + "' \"$@\"\n";
+    tree.Write("bin/weasyprint", script);
+    ::chmod(tree.Linux("bin/weasyprint").c_str(), 0755);
+    setenv("PATH", (tree.Linux("bin") + ":" + m_path).c_str(), 1);
+    host::api::ResetConversionHandlers();
+  }
+  ~CountedRenderer() {
+    setenv("PATH", m_path.c_str(), 1);
+    host::api::ResetConversionHandlers();
+  }
+  bool Installed() const { return !m_real.empty(); }
+  size_t Runs() const {
+    if (!m_tree.Exists("renders.log")) return 0;
+    const std::string log = m_tree.Read("renders.log");
+    return static_cast<size_t>(std::count(log.begin(), log.end(), '\n'));
+  }
+
+ private:
+  qvtest::TempTree& m_tree;
+  std::string m_path, m_real;
+};
+
+TEST_F(AssemblyOperations, HtmlStampIsRenderedOncePerDistinctText) {
+  CountedRenderer renderer(m_tree, "", "");
+  if (!renderer.Installed()) GTEST_SKIP() << "weasyprint is not installed";
+  CAcrobatDoc doc;
+  OpenOutlineFile(doc, 3);
+  CHtmlStamp stamp;
+  stamp.Html = u"<p>Checked by the office</p>";
+  stamp.PageSelection.FirstPage = 0;
+  stamp.PageSelection.LastPage = -1;
+  ASSERT_TRUE(doc.StampHtmlOnPages(stamp));
+  EXPECT_EQ(renderer.Runs(), 1u);  // the same text on every page
+  stamp.Html = u"<p>Folio {page}</p>";
+  stamp.VertAlign = 2;  // at the foot, clear of the first stamp
+  ASSERT_TRUE(doc.StampHtmlOnPages(stamp));
+  EXPECT_EQ(renderer.Runs(), 4u);  // one text per page
+  const std::string saved = L(Save(doc));
+  for (int page = 1; page <= 3; ++page) {
+    const std::string text = PageText(saved, page);
+    EXPECT_NE(text.find("Checked by the office"), std::string::npos) << text;
+    EXPECT_NE(text.find("Folio " + std::to_string(page)), std::string::npos) << text;
+  }
+}
+
+// Rendering the third page's text fails, or its rendering has no page to stamp: the document keeps every
+// page as it was, and no temporary file stays.
+TEST_F(AssemblyOperations, HtmlStampGoesOnAllPagesOrNone) {
+  {
+    QPDF empty;
+    empty.emptyPDF();
+    const std::string file = L("no-pages.pdf");
+    QPDFWriter writer(empty, file.c_str());
+    writer.write();
+  }
+  for (const std::string& instead : {std::string(), L("no-pages.pdf")}) {
+    SCOPED_TRACE(instead.empty() ? "rendering fails" : "stamping fails");
+    CountedRenderer renderer(m_tree, "Folio 3", instead);
+    if (!renderer.Installed()) GTEST_SKIP() << "weasyprint is not installed";
+    CAcrobatDoc doc;
+    OpenOutlineFile(doc, 3);
+    const std::string text = qvtest::RunProgram({"pdftotext", L(Save(doc)), "-"}).output;
+    const std::vector<std::string> tempBefore = TempEntries();
+    CHtmlStamp stamp;
+    stamp.Html = u"<p>Folio {page}</p>";
+    stamp.PageSelection.FirstPage = 0;
+    stamp.PageSelection.LastPage = -1;
+    EXPECT_FALSE(doc.StampHtmlOnPages(stamp));
+    const std::string saved = L(Save(doc));
+    EXPECT_EQ(qvtest::PageMarks(saved), (std::vector<std::string>{"A0", "A1", "A2"}));
+    EXPECT_EQ(qvtest::RunProgram({"pdftotext", saved, "-"}).output, text);
+    EXPECT_EQ(TempEntries(), tempBefore);
+  }
 }
 
 }  // namespace

@@ -179,4 +179,19 @@ TEST_F(DocumentViews, OpenViewTitlesAreUniqueAmongTheOpenViews) {
   EXPECT_EQ(host::LiveDocumentCount(), m_before);
 }
 
+// The view enumeration's procedure hands every view on to the host's two calls and never stops the walk.
+TEST_F(DocumentViews, ViewEnumProcPassesEveryViewOn) {
+  AVDoc a = OpenFileView("a.pdf");
+  AVDoc b = OpenFileView("b.pdf");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  host::ui::UnsettledCallLog().clear();
+  int data = 0;
+  AVAppEnumDocs(&ViewEnumProc, &data);
+  EXPECT_EQ(host::ui::UnsettledCallLog(),
+            (std::vector<std::string>{"AVDocUnsettledCall50 a.pdf", "AVAppUnsettledCall483 0", "AVDocUnsettledCall50 b.pdf",
+                                      "AVAppUnsettledCall483 0"}));
+  host::ui::UnsettledCallLog().clear();
+}
+
 }  // namespace

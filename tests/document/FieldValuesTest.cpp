@@ -5,6 +5,7 @@
 #include <string>
 
 #include "DocumentHost.h"
+#include "document/FormField.h"
 #include "host/api/commands/BuiltInCommands.h"
 
 namespace {
@@ -114,6 +115,18 @@ TEST_F(FieldValues, CheckBoxesOfAnXfaFormGoByScriptAndCountOnlyWhenItRan) {
   host::api::JavaScriptCommandAnswer().status = kAVCommandDone;
   EXPECT_TRUE(m_doc.SetFieldValues(values, count, false));
   EXPECT_EQ(count, 2);
+}
+
+// A value with a line separator or a control character stays data inside the script's string literal.
+TEST_F(FieldValues, XfaValuesReachTheScriptEscaped) {
+  CMapStringToString values;
+  values.SetAt("customer_name", "Erika\xE2\x80\xA8" "Beispiel\x01\"");
+  CFormField::SetXFAValue(m_doc.m_pdDoc, values);
+  ASSERT_EQ(host::api::RecordedScripts().size(), 1u);
+  const std::string& script = host::api::RecordedScripts()[0].script;
+  EXPECT_NE(script.find("f.rawValue = \"Erika\\u2028Beispiel\\u0001\\\"\";"), std::string::npos) << script;
+  EXPECT_EQ(script.find("\xE2\x80\xA8"), std::string::npos);
+  EXPECT_EQ(script.find('\x01'), std::string::npos);
 }
 
 }  // namespace

@@ -225,10 +225,14 @@ TEST_F(PageAssembly, SplitPageIntoParts) {
   } cases[] = {
       {1, 0, {}, {{0, 421, 595, 842}, {0, 0, 595, 421}}},
       {2, 0, {}, {{0, 421, 298, 842}, {298, 421, 595, 842}, {0, 0, 298, 421}, {298, 0, 595, 421}}},
-      // Shown in landscape: the cuts follow the stored box, the order is the landscape one (first half
-      // first, second quarter of each half first).
+      // Turned pages: the cuts follow the stored box, the parts run as the page is displayed, from its top
+      // left corner; a page shown in landscape reads its left half first, each half from the top.
       {1, 90, {}, {{0, 0, 595, 421}, {0, 421, 595, 842}}},
-      {2, 90, {}, {{298, 0, 595, 421}, {0, 0, 298, 421}, {298, 421, 595, 842}, {0, 421, 298, 842}}},
+      {2, 90, {}, {{0, 0, 298, 421}, {298, 0, 595, 421}, {0, 421, 298, 842}, {298, 421, 595, 842}}},
+      {1, 180, {}, {{0, 0, 595, 421}, {0, 421, 595, 842}}},
+      {2, 180, {}, {{298, 0, 595, 421}, {0, 0, 298, 421}, {298, 421, 595, 842}, {0, 421, 298, 842}}},
+      {1, 270, {}, {{0, 421, 595, 842}, {0, 0, 595, 421}}},
+      {2, 270, {}, {{298, 421, 595, 842}, {0, 421, 298, 842}, {298, 0, 595, 421}, {0, 0, 298, 421}}},
       {0, 0, {{0, Int32ToFixed(842), Int32ToFixed(595), Int32ToFixed(742)}, {0, Int32ToFixed(742), Int32ToFixed(595), 0}},
        {{0, 742, 595, 842}, {0, 0, 595, 742}}},
   };

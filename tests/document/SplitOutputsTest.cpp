@@ -88,11 +88,14 @@ TEST_F(SplitOutputs, EveryNPagesWritesNumberedFiles) {
   }
   EXPECT_TRUE(Logged("at least 1"));
 
-  // A folder that cannot be written: false at the first file.
+  // A folder that cannot be written: false at the first file, and the progress operation still ends.
+  host::ui::ResetProgress();
   m_tree.Write("ro/keep.txt", "x");
   ::chmod(L("ro").c_str(), 0555);
   EXPECT_FALSE(m_source.SplitEveryNPages(N("ro"), 3, 0));
   EXPECT_FALSE(Exists("ro/Page1.pdf"));
+  EXPECT_EQ(host::ui::DocProgress().begun, 1);
+  EXPECT_EQ(host::ui::DocProgress().ended, 1);
 }
 
 TEST_F(SplitOutputs, GroupsBecomeFilesWithTheirProgress) {

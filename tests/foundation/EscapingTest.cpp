@@ -54,6 +54,14 @@ TEST(Escaping, XmlEscapeLeavesTheArgument) {
 TEST(Escaping, ScriptStringEscapeKeepsTextInsideEitherLiteral) {
   EXPECT_EQ(CString("C:\\\\a\\'b\\\"c\\r\\n"), ScriptStringEscape("C:\\a'b\"c\r\n"));
   EXPECT_EQ(CStringW(u"x\\u2028y\\u2029z\\'"), ScriptStringEscapeW(u"x\u2028y\u2029z'"));
+  // Both widths escape the same characters: separators, and controls (a zero among them) that would cut or
+  // garble the script; other characters pass as they are.
+  const CStringW wide(u"a\u2028b\u2029c\x01" u"d\te\x1f\u00e9\u4e2d");
+  const CString narrow("a\xE2\x80\xA8" "b\xE2\x80\xA9" "c\x01" "d\te\x1f\xC3\xA9\xE4\xB8\xAD");
+  const char* expected = "a\\u2028b\\u2029c\\u0001d\\u0009e\\u001f\xC3\xA9\xE4\xB8\xAD";
+  EXPECT_EQ(ScriptStringEscapeW(wide), CStringW(expected));
+  EXPECT_EQ(ScriptStringEscape(narrow), CString(expected));
+  EXPECT_EQ(ScriptStringEscape(CString("a\0b", 3)), CString("a\\u0000b"));
 }
 
 TEST(Escaping, ParseHexColor) {

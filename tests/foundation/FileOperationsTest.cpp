@@ -115,6 +115,13 @@ TEST_F(FileOperations, SmallTools) {
   stat(m_tree.Linux("new.bin").c_str(), &after);
   EXPECT_EQ(moment, after.st_mtime);
   EXPECT_FALSE(SetFileTimesW(W("missing.bin"), true, moment, true, moment));
+  // A creation time alone cannot be set here: refused with the reason, the file's times left alone.
+  SetLastError(0);
+  EXPECT_FALSE(SetFileTimesW(W("new.bin"), true, moment - 3600, false, 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+  stat(m_tree.Linux("new.bin").c_str(), &after);
+  EXPECT_EQ(moment, after.st_mtime);
+  EXPECT_TRUE(SetFileTimesW(W("new.bin"), true, moment - 3600, true, moment + 60));
 
   EXPECT_TRUE(CanOpenSharingReadW(W("new.bin")));
   EXPECT_TRUE(CanOpenSharingWriteW(W("new.bin")));

@@ -109,6 +109,30 @@ TEST_F(ContentWalks, FormRebuiltFromItsContent) {
   PDERelease(inside);
   PDERelease(rebuilt);
   page.ReleaseContent();
+
+  // A form with a matrix of its own keeps its content in place: that matrix moves into the placement.
+  Page scaled = FormAndContainerPage();
+  scaled.forms[0].matrix = "[2 0 0 2 5 7]";
+  CAcrobatDoc& other = OpenPages({scaled}, "scaled.pdf");
+  CAcrobatPage scaledPage;
+  ASSERT_TRUE(other.GetPage(scaledPage, 0));
+  ASSERT_TRUE(scaledPage.AcquireContent());
+  const PDEForm original = PDEContentGetElem(scaledPage.GetContent(), 0);
+  PDEFormGetMatrix(original, &m);
+  EXPECT_EQ(m.a, Fx(2));
+  EXPECT_EQ(m.h, Fx(55));  // 5 moved by the placement's 50
+  EXPECT_EQ(m.v, Fx(67));
+  const PDEContent same = PDEFormGetContent(original);
+  const PDEForm again = CreateFormFromContent(original, same);
+  PDERelease(same);
+  ASFixedMatrix placed;
+  PDEElementGetMatrix(again, &placed);
+  EXPECT_EQ(placed.a, Fx(2));
+  EXPECT_EQ(placed.h, Fx(55));
+  PDEFormGetMatrix(again, &m);
+  EXPECT_EQ(m.h, Fx(55));
+  PDERelease(again);
+  scaledPage.ReleaseContent();
 }
 
 TEST_F(ContentWalks, BackwardRemovalWalkRemovesWhatTheCallbackRefuses) {

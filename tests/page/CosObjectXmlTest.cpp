@@ -11,6 +11,7 @@
 
 #include "PageHost.h"
 #include "PdfObjects.h"
+#include "page/AnnotHelpers.h"
 #include "page/CosObjectXml.h"
 #include "page/CosObjectXmlReader.h"
 #include "page/CosValueText.h"
@@ -118,8 +119,9 @@ TEST_F(CosObjectXml, DictEntriesByName) {
   names.Add("A&B");
   EXPECT_TRUE(WriteDictKeysAsXml(dict, names, keys, true));
   EXPECT_EQ(keys, "kept<element type=\"int\" indirect=\"false\" id=\"0\" value=\"2\" key=\"A&amp;B\"></element>\r\n");
-  CString annot;
-  EXPECT_FALSE(WriteAnnotDictAsXml(CosNewNull(), annot));
+  CString annot = "stale";
+  EXPECT_FALSE(WriteAnnotAsXml(PDAnnot{}, annot));
+  EXPECT_TRUE(annot.IsEmpty());
 }
 
 TEST_F(CosObjectXml, ReaderTypesAndMalformedElements) {
@@ -406,9 +408,9 @@ TEST_F(CosObjectXml, FixtureObjectsSurviveTheRoundTrip) {
     std::vector<CString> parts;
     for (int number : numbers) {
       CosObj obj = CosDocGetObjByID(original.GetCosDoc(), number);
-      CString part;
+      CString part = "stale";  // replaced
       if (source.annotations) {
-        ASSERT_TRUE(WriteAnnotDictAsXml(obj, part));
+        ASSERT_TRUE(WriteAnnotAsXml(PDAnnotFromCosObj(obj), part));
         part = "<element type=\"dict\" indirect=\"false\" id=\"0\" value=\"\">" + part + "</element>\r\n";
       } else {
         ASSERT_TRUE(WriteCosObjectAsXml(&obj, part, true, nullptr));

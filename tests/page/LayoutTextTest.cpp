@@ -6,6 +6,7 @@
 
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include "DrawingChecks.h"
 #include "PageHost.h"
 #include "page/LayoutText.h"
 #include "page/TextRuns.h"
@@ -132,6 +133,33 @@ TEST_F(LayoutText, AreaLimitsRunsAndAnnotationTextFollows) {
   EXPECT_STREQ(text, "Inside\r\nNote");
   ASSERT_TRUE(page.GetLayoutText(true, area, false, text, false));
   EXPECT_STREQ(text, "Inside\r\nOutside");
+}
+
+// Runs drawn by a form are read, and placed through the form's own /Matrix, which scales and moves its
+// content: the area where poppler shows the word takes it, the place it would have without that matrix
+// does not.
+TEST_F(LayoutText, FormContentIsPlacedThroughTheFormsOwnMatrix) {
+  Page p("q 1 0 0 1 50 60 cm /Fm1 Do Q\n");
+  pagetest::Form form;
+  form.name = "Fm1";
+  form.matrix = "[2 0 0 2 100 50]";
+  form.content = Line(1, 12, 10, 10, "Scaled");
+  p.forms = {form};
+  CAcrobatDoc& doc = OpenPages({p}, "form.pdf");
+  const std::vector<drawtest::Word> words = drawtest::Find(drawtest::Words(m_tree.Linux("form.pdf"), 1), "Scaled");
+  ASSERT_EQ(words.size(), 1u);
+  const drawtest::Word& w = words[0];
+  EXPECT_NEAR(w.xMin, 170, 0.5);  // (10, 10) through the form's matrix, then the placement
+  CAcrobatPage page;
+  ASSERT_TRUE(doc.GetPage(page, 0));
+  CString text;
+  ASSERT_TRUE(page.GetLayoutText(true, kNoArea, false, text, false));
+  EXPECT_STREQ(text, "Scaled");
+  ASSERT_TRUE(page.GetLayoutText(true, Rect(w.xMin, w.yMin, w.xMax, w.yMax), true, text, false));
+  EXPECT_STREQ(text, "Scaled");
+  const ASFixedRect withoutOwnMatrix = Rect(60, 792 - 80, 120, 792 - 68);
+  ASSERT_TRUE(page.GetLayoutText(true, withoutOwnMatrix, true, text, false));
+  EXPECT_STREQ(text, "");
 }
 
 TEST_F(LayoutText, PartsMapPositionsBackToRuns) {

@@ -158,7 +158,8 @@ TEST_F(PageText, OverlapThreshold) {
   }
 }
 
-// Annotation text: "Subj" and "Contents" of notes on lines of their own after CR LF; FreeText never.
+// Annotation text: "Subj" and "Contents" of notes and free-text annotations on lines of their own after
+// CR LF, in every reader of page text; only an explicit skip leaves free text out.
 TEST_F(PageText, AnnotationTextFollowsThePageText) {
   Page withText{Line(1, 12, 72, 700, "Body")};
   withText.annots = {
@@ -167,27 +168,45 @@ TEST_F(PageText, AnnotationTextFollowsThePageText) {
   };
   Page onlyNote{pagetest::Box(100, 100, 50, 50)};
   onlyNote.annots = {Annot{"<< /Type /Annot /Subtype /Text /Rect [100 600 120 620] /Contents (Sticky) >>"}};
-  CAcrobatDoc& doc = OpenPages({withText, onlyNote, Page{pagetest::Box(100, 100, 50, 50)}});
+  Page onlyFreeText{pagetest::Box(100, 100, 50, 50)};
+  onlyFreeText.annots = {
+      Annot{"<< /Type /Annot /Subtype /FreeText /Rect [300 600 400 620] /Contents (Boxed) /DA (/F1 12 Tf) >>"}};
+  CAcrobatDoc& doc = OpenPages({withText, onlyNote, Page{pagetest::Box(100, 100, 50, 50)}, onlyFreeText});
   PDWordFinder wf = WordFinder(doc);
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
   CStringW text;
   EXPECT_TRUE(page.GetTextW(wf, Rect(0, 0, 0, 0), false, text, true, 0.5));
-  EXPECT_EQ(Utf8(text), "Body\n\r\nReview\r\nCheck the total");
+  EXPECT_EQ(Utf8(text), "Body\n\r\nReview\r\nCheck the total\r\nFree words");
   // An area around the note only: no page text, so the note's text starts the output.
   EXPECT_TRUE(page.GetTextW(wf, Rect(95, 792 - 625, 125, 792 - 595), true, text, true, 0.5));
   EXPECT_EQ(Utf8(text), "Review\r\nCheck the total");
+  // The free-text box alone, through the narrow and the per-area readers.
+  const ASFixedRect freeBox = Rect(290, 792 - 625, 410, 792 - 595);
+  CString narrow;
+  EXPECT_TRUE(page.GetText(wf, freeBox, true, narrow, true));
+  EXPECT_STREQ(narrow.GetString(), "Free words");
+  CFixedRectArray boxes;
+  boxes.Add(freeBox);
+  EXPECT_TRUE(page.GetTextInRect(wf, boxes, true, narrow, true));
+  EXPECT_STREQ(narrow.GetString(), "Free words");
+  CStringArray each;
+  EXPECT_TRUE(page.GetTextInRects(wf, boxes, each, true));
+  ASSERT_EQ(each.GetSize(), 1);
+  EXPECT_STREQ(each[0].GetString(), "Free words");
   CString annots;
   EXPECT_FALSE(page.GetAnnotText(annots, Rect(290, 792 - 625, 410, 792 - 595), true, true));
   EXPECT_TRUE(page.GetAnnotText(annots, Rect(290, 792 - 625, 410, 792 - 595), true, false));
   EXPECT_STREQ(annots.GetString(), "Free words");
 
-  CAcrobatPage note, empty;
+  CAcrobatPage note, empty, freeOnly;
   ASSERT_TRUE(doc.GetPage(note, 1));
   ASSERT_TRUE(doc.GetPage(empty, 2));
+  ASSERT_TRUE(doc.GetPage(freeOnly, 3));
   EXPECT_TRUE(note.HasText(wf));
   EXPECT_FALSE(empty.HasText(wf));
   EXPECT_TRUE(page.HasText(wf));
+  EXPECT_TRUE(freeOnly.HasText(wf));  // the words of a free-text box are text of the page
 }
 
 TEST_F(PageText, SeveralAreasQuadrilateralsAndMarkup) {

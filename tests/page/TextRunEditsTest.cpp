@@ -235,4 +235,18 @@ TEST_F(TextRunEdits, ColourSpacesPerCharacterRunsAndRewrites) {
   EXPECT_NE(drawtest::PlainText(saved, 3).find("find"), std::string::npos);
 }
 
+// Runs of a composite font hold two-byte codes: rewriting them with single-byte text would garble them, so
+// they stay as they are; the ASCII runs of a simple font beside them are rewritten.
+TEST_F(TextRunEdits, RewritingLeavesRunsOfTwoByteFontsAlone) {
+  CAcrobatDoc& doc = OpenFixture("cairo_cjk_wqy.pdf");
+  const std::string before = drawtest::PlainText(m_tree.Linux("cairo_cjk_wqy.pdf"));
+  ASSERT_NE(before.find("\xE5\x8F\x91\xE7\xA5\xA8\xE7\xBC\x96\xE5\x8F\xB7"), std::string::npos) << before;  // 发票编号
+  CAcrobatPage page;
+  ASSERT_TRUE(doc.GetPage(page, 0));
+  EXPECT_FALSE(page.RewriteRunsMatching("\xE5\x8F\x91\xE7\xA5\xA8|INV"));
+  page.Close();
+  const std::string after = drawtest::PlainText(Save(doc, "rewritten.pdf"));
+  EXPECT_EQ(after, before);
+}
+
 }  // namespace

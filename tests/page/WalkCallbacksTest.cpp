@@ -30,7 +30,7 @@ TEST_F(WalkCallbacks, TextRunsUnderAClipRectangle) {
   EXPECT_LT(page.m_elements[0].box.bottom, page.m_elements[0].box.top);
   // A clip rectangle inside the second run only.
   const ASFixedRect second = page.m_elements[1].box;
-  page.m_elements.RemoveAll();
+  page.ClearElements();
   page.m_clipRect = ASFixedRect{second.left + Fx(1), second.top - Fx(1), second.right - Fx(1), second.bottom + Fx(1)};
   page.m_bClipSet = true;
   page.ForEachElement(CollectTextRunsProc, &page);

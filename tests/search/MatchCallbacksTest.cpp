@@ -7,6 +7,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "SearchHost.h"
+#include "foundation/TextEncoding.h"
 #include "page/AcrobatPage.h"
 #include "page/TextStamp.h"
 #include "search/SearchHitCallbacks.h"
@@ -117,12 +118,14 @@ TEST_F(MatchCallbacks, HalfDiagonalTurnsWithTheAngle) {
   ASSERT_GT(w, 200);
   ASSERT_GT(h, 20);
   int dx = 0, dy = 0;
-  GetTextHalfDiagonal("CONFIDENTIAL", font, 48, 0.0, gs, dx, dy);
+  ASText confidential = StringToASText("CONFIDENTIAL");
+  GetStampCentreOffset(confidential, font, 48, 0.0, gs, dx, dy);
   EXPECT_EQ(dx, static_cast<int>(w / 2));
   EXPECT_EQ(dy, static_cast<int>(h / 2));
-  GetTextHalfDiagonal("CONFIDENTIAL", font, 48, 3.14159265358979 / 2, gs, dx, dy);
+  GetStampCentreOffset(confidential, font, 48, 3.14159265358979 / 2, gs, dx, dy);
   EXPECT_NEAR(dx, -h / 2, 1.0);
   EXPECT_NEAR(dy, w / 2, 1.0);
+  ASTextDestroy(confidential);
   PDERelease(gs.fillColorSpec.space);
   PDERelease(font);
   (void)doc;

@@ -443,7 +443,7 @@ CosObj PDEFormGetCosObj(PDEForm form) {
 
 void PDEFormGetMatrix(PDEForm form, ASFixedMatrix* matrix) {
   auto& f = ElementOf<FormElement>(form, kPDEForm);
-  if (matrix) *matrix = ToFixed(f.matrix);
+  if (matrix) *matrix = ToFixed(f.OwnMatrix().Then(f.matrix));
 }
 
 ASBool PDEImageIsCosObj(PDEImage image) { return !ElementOf<ImageElement>(image, kPDEImage).IsInline(); }

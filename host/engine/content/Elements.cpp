@@ -125,23 +125,31 @@ std::shared_ptr<Content> FormElement::GetContent() {
   return m_content;
 }
 
+namespace {
+
+// The form dictionary's array of `count` numbers under the key (a non-number as 0); false when the form
+// has no such array.
+bool FormNumbers(QPDFObjectHandle form, const char* key, int count, double* out) {
+  if (!form.isStream()) return false;
+  QPDFObjectHandle array = form.getDict().getKey(key);
+  if (!array.isArray() || array.getArrayNItems() != count) return false;
+  for (int i = 0; i < count; ++i) out[i] = array.getArrayItem(i).isNumber() ? array.getArrayItem(i).getNumericValue() : 0;
+  return true;
+}
+
+}  // namespace
+
+Matrix FormElement::OwnMatrix() const {
+  double w[6];
+  if (!FormNumbers(xobject.object, "/Matrix", 6, w)) return Matrix();
+  return Matrix{w[0], w[1], w[2], w[3], w[4], w[5]};
+}
+
 Rect FormElement::BBox() const {
-  QPDFObjectHandle form = xobject.object;
-  if (!form.isStream()) return Rect();
-  QPDFObjectHandle dict = form.getDict();
-  QPDFObjectHandle bbox = dict.getKey("/BBox");
-  if (!bbox.isArray() || bbox.getArrayNItems() != 4) return Rect();
   double v[4];
-  for (int i = 0; i < 4; ++i) v[i] = bbox.getArrayItem(i).isNumber() ? bbox.getArrayItem(i).getNumericValue() : 0;
-  Matrix fm;
-  QPDFObjectHandle m = dict.getKey("/Matrix");
-  if (m.isArray() && m.getArrayNItems() == 6) {
-    double w[6];
-    for (int i = 0; i < 6; ++i) w[i] = m.getArrayItem(i).isNumber() ? m.getArrayItem(i).getNumericValue() : 0;
-    fm = Matrix{w[0], w[1], w[2], w[3], w[4], w[5]};
-  }
+  if (!FormNumbers(xobject.object, "/BBox", 4, v)) return Rect();
   Rect r{std::fmin(v[0], v[2]), std::fmin(v[1], v[3]), std::fmax(v[0], v[2]), std::fmax(v[1], v[3])};
-  return fm.Then(matrix).Apply(r);
+  return OwnMatrix().Then(matrix).Apply(r);
 }
 
 Rect ShadingElement::BBox() const {

@@ -119,6 +119,9 @@ class FormElement : public Element {
   FormElement() : Element(kKindForm) {}
   std::shared_ptr<Element> Clone() const override;
   Rect BBox() const override;
+  // The XObject's own /Matrix (identity when it has none), which maps its content into the space that
+  // `matrix` places it in.
+  Matrix OwnMatrix() const;
   ResourceRef xobject;
   QPDFObjectHandle outerResources;  // for old forms without resources of their own
   std::shared_ptr<FontCache> fonts;

@@ -16,6 +16,7 @@ namespace conversion {
 const char kTextToPdfId[] = "pdfhost.to-pdf.text";
 const char kHtmlToPdfId[] = "pdfhost.to-pdf.html";
 const char kImageToPdfId[] = "pdfhost.to-pdf.image";
+const char kPostScriptToPdfId[] = "pdfhost.to-pdf.postscript";
 const char kPdfToTextId[] = "pdfhost.from-pdf.text";
 const char kPdfToPngId[] = "pdfhost.from-pdf.png";
 
@@ -101,6 +102,19 @@ std::unique_ptr<Registry> Discover() {
     registry->toPdf.push_back({kImageToPdfId, "JPEG and PNG images", {"jpg", "jpeg", "png"},
                                [img2pdf](const std::string& input, const std::string& output, const Reporter& report) {
                                  return RunConverterProgram({img2pdf, "--output", output, "--", input}, output, report);
+                               }});
+  }
+  // Ghostscript's PDF writer, as ps2pdf runs it; the output name doubles '%', which Ghostscript reads
+  // as a page-number field.
+  const std::string gs = QvFindProgram("gs");
+  if (!gs.empty()) {
+    registry->toPdf.push_back({kPostScriptToPdfId, "PostScript", {"ps"},
+                               [gs](const std::string& input, const std::string& output, const Reporter& report) {
+                                 std::string target;
+                                 for (char c : output) target += c == '%' ? std::string("%%") : std::string(1, c);
+                                 return RunConverterProgram({gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE",
+                                                             "-sDEVICE=pdfwrite", "-sOutputFile=" + target, "-f", input},
+                                                            output, report);
                                }});
   }
   registry->fromPdf.push_back({kPdfToTextId, "Plain text", {"txt"},

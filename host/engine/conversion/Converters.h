@@ -1,7 +1,7 @@
 // The file conversions this host offers, found once per process: plain text to PDF (always), HTML to PDF
-// through WeasyPrint and JPEG and PNG images to PDF through img2pdf (each only when the program is
-// installed), and PDF to plain text (the word finder's words) and to PNG pages (poppler). Nothing else
-// is offered: other kinds of file have no converter here.
+// through WeasyPrint, JPEG and PNG images to PDF through img2pdf and PostScript to PDF through Ghostscript
+// (each only when the program is installed), and PDF to plain text (the word finder's words) and to PNG
+// pages (poppler). Nothing else is offered: other kinds of file have no converter here.
 #pragma once
 
 #include <functional>
@@ -43,6 +43,7 @@ void ResetConverters();
 extern const char kTextToPdfId[];
 extern const char kHtmlToPdfId[];
 extern const char kImageToPdfId[];
+extern const char kPostScriptToPdfId[];
 extern const char kPdfToTextId[];
 extern const char kPdfToPngId[];
 

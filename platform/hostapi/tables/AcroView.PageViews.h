@@ -11,3 +11,8 @@ struct AVDevRect {
   ASInt32 right;
   ASInt32 bottom;
 };
+
+// How a page view is zoomed: AVZoomNoVary shows it at the scale given (16.16, 1.0 is 100 %); the other
+// types fit the page to the view's window.
+typedef ASInt16 AVZoomType;
+#define AVZoomNoVary 0

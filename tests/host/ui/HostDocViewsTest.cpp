@@ -3,7 +3,12 @@
 
 #include <vector>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include "TempTree.h"
 #include "host/api/HostImpl.h"
+#include "host/api/core/HostPath.h"
 #include "host/api/pdf/DocHandles.h"
 #include "host/ui/DocViews.h"
 #include "host/ui/PageViews.h"
@@ -121,6 +126,86 @@ TEST_F(HostDocViewsTest, TextSelectionsHoldTheirQuadrilaterals) {
   EXPECT_THROW(hostimpl::PDTextSelectGetPage(select), HostException);
   EXPECT_THROW(hostimpl::PDTextSelectEnumQuads(nullptr, CollectQuad, &quads), HostException);
   hostimpl::AVDocClose(view, true);
+}
+
+// A page view's zoom: device space follows a fixed scale; a fit type keeps the scale it had. The view
+// mode takes the catalog's page modes only.
+TEST_F(HostDocViewsTest, ZoomAndViewMode) {
+  PDDoc doc = NewDocument(1);
+  AVDoc view = hostimpl::AVDocOpenFromPDDoc(doc, nullptr);
+  hostimpl::PDDocClose(doc);
+  AVPageView pageView = hostimpl::AVDocGetPageView(view);
+  const ASFixedRect rect{100 << 16, 700 << 16, 200 << 16, 650 << 16};
+  AVDevRect device{};
+  hostimpl::AVPageViewRectToDevice(pageView, &rect, &device);
+  EXPECT_EQ(device.left, 100);
+  EXPECT_EQ(device.top, 92);
+  hostimpl::AVPageViewZoomTo(pageView, AVZoomNoVary, 2 << 16);
+  hostimpl::AVPageViewRectToDevice(pageView, &rect, &device);
+  EXPECT_EQ(device.left, 200);
+  EXPECT_EQ(device.top, 184);
+  EXPECT_EQ(device.right, 400);
+  EXPECT_EQ(device.bottom, 284);
+  hostimpl::AVPageViewZoomTo(pageView, 1, 5 << 16);  // a fit type
+  EXPECT_EQ(pageView->state.zoomType, 1);
+  EXPECT_EQ(pageView->state.zoom, 2 << 16);
+  EXPECT_THROW(hostimpl::AVPageViewZoomTo(pageView, AVZoomNoVary, 0), HostException);
+  EXPECT_THROW(hostimpl::AVPageViewZoomTo(pageView, -1, 1 << 16), HostException);
+  EXPECT_EQ(view->viewMode, PDUseNone);
+  hostimpl::AVDocSetViewMode(view, PDUseThumbs);
+  EXPECT_EQ(view->viewMode, PDUseThumbs);
+  EXPECT_THROW(hostimpl::AVDocSetViewMode(view, 8), HostException);
+  EXPECT_EQ(view->viewMode, PDUseThumbs);
+  hostimpl::AVDocClose(view, true);
+}
+
+// A text selection made for a document holds the words that meet the rectangle; it becomes the
+// selection of a view on that document only.
+TEST_F(HostDocViewsTest, TextSelectionsOfADocumentArea) {
+  qvtest::TempTree tree;
+  {
+    QPDF q;
+    q.emptyPDF();
+    QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Page /MediaBox [0 0 300 300] /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 "
+        "/BaseFont /Helvetica /Encoding /WinAnsiEncoding >> >> >> >>"));
+    page.replaceKey("/Contents", q.newStream("BT /F1 12 Tf 20 200 Td (Alpha Beta) Tj 0 -40 Td (Gamma) Tj ET"));
+    q.addPage(page, false);
+    const std::string file = tree.Linux("words.pdf");
+    QPDFWriter w(q, file.c_str());
+    w.write();
+  }
+  ASPathName path = host::NewPath(tree.WindowsW("words.pdf"));
+  PDDoc doc = hostimpl::PDDocOpen(path, nullptr, nullptr, 1);
+  host::ReleasePath(path);
+  PDDoc other = NewDocument(1);
+  AVDoc view = hostimpl::AVDocOpenFromPDDoc(doc, nullptr);
+  AVDoc otherView = hostimpl::AVDocOpenFromPDDoc(other, nullptr);
+  hostimpl::PDDocClose(doc);
+  hostimpl::PDDocClose(other);
+
+  // Around "Alpha" and "Beta" (baseline 200), clear of "Gamma" (baseline 160).
+  const ASFixedRect line{15 << 16, 215 << 16, 200 << 16, 195 << 16};
+  const PDTextSelect select = hostimpl::PDDocCreateTextSelect(doc, 0, &line);
+  ASSERT_NE(select, nullptr);
+  std::vector<std::pair<ASInt32, ASFixedQuad>> quads;
+  hostimpl::PDTextSelectEnumQuads(select, CollectQuad, &quads);  // readable before a view takes it
+  ASSERT_EQ(quads.size(), 2u);
+  EXPECT_EQ(quads[0].second.bl.h, 20 << 16);
+  EXPECT_LT(quads[0].second.br.h, quads[1].second.bl.h);  // Alpha, then Beta
+  const ASFixedRect nothing{200 << 16, 100 << 16, 290 << 16, 50 << 16};
+  EXPECT_EQ(hostimpl::PDDocCreateTextSelect(doc, 0, &nothing), nullptr);
+  EXPECT_THROW(hostimpl::PDDocCreateTextSelect(doc, 1, &line), HostException);
+
+  const ASAtom text = hostimpl::ASAtomFromString("Text");
+  EXPECT_FALSE(hostimpl::AVDocSetSelection(otherView, text, select, true));
+  EXPECT_FALSE(hostimpl::AVDocSetSelection(view, hostimpl::ASAtomFromString("Bitmap"), select, true));
+  EXPECT_TRUE(hostimpl::AVDocSetSelection(view, text, select, true));
+  EXPECT_EQ(hostimpl::AVDocGetSelection(view), static_cast<void*>(select));
+  EXPECT_EQ(hostimpl::PDTextSelectGetPage(select), 0);
+  EXPECT_FALSE(hostimpl::AVDocSetSelection(view, text, select, true));  // taken once
+  hostimpl::AVDocClose(view, true);
+  hostimpl::AVDocClose(otherView, true);
 }
 
 }  // namespace

@@ -234,6 +234,9 @@ TEST_F(FileTest, FileTimes) {
   FILETIME ft;
   ASSERT_TRUE(SystemTimeToFileTime(&st, &ft));
   ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &ft));
+  // Only a creation time: nothing can be set, which is an error, not a success.
+  EXPECT_FALSE(SetFileTime(h, &ft, nullptr, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
   CloseHandle(h);
   WIN32_FILE_ATTRIBUTE_DATA data;
   ASSERT_TRUE(GetFileAttributesExW(W("t.pdf").c_str(), GetFileExInfoStandard, &data));

@@ -1,6 +1,6 @@
-// The host's converters on real files: plain text laid out as PDF (checked with pdftotext), HTML and
-// images through the installed programs, a document written as text (against pdftotext's words) and as
-// PNG pages, and the program runner's time limit.
+// The host's converters on real files: plain text laid out as PDF (checked with pdftotext), HTML, images
+// and PostScript through the installed programs, a document written as text (against pdftotext's words)
+// and as PNG pages, and the program runner's time limit.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -215,6 +215,31 @@ TEST(ProgramConverters, JpegAndPngThroughImg2pdf) {
     const std::string images = qvtest::RunProgram({"pdfimages", "-list", tree.Linux(kind + ".pdf")}).output;
     EXPECT_NE(images.find(kind == "png" ? "image" : "jpeg"), std::string::npos) << images;
   }
+}
+
+// Ghostscript writes the pages a PostScript program prints; a program that fails is reported with
+// Ghostscript's exit code, and a '%' in the output name is a plain character.
+TEST(ProgramConverters, PostScriptThroughGhostscript) {
+  const conversion::ToPdfConverter* converter = ToPdf(conversion::kPostScriptToPdfId);
+  if (!converter) GTEST_SKIP() << "Ghostscript is not installed";
+  EXPECT_EQ(converter->extensions, std::vector<std::string>{"ps"});
+  qvtest::TempTree tree;
+  tree.Write("report.ps",
+             "%!PS-Adobe-3.0\n/Times-Roman findfont 16 scalefont setfont\n"
+             "72 720 moveto (Quarterly figures in PostScript) show showpage\n"
+             "72 720 moveto (Appendix) show showpage\n");
+  Reports reports;
+  ASSERT_TRUE(converter->convert(tree.Linux("report.ps"), tree.Linux("100%d.pdf"), reports.Sink()));
+  EXPECT_TRUE(qvtest::QpdfCheck(tree.Linux("100%d.pdf")));
+  EXPECT_EQ(PageCount(tree.Linux("100%d.pdf")), 2);
+  const std::string out = PdfText(tree.Linux("100%d.pdf"));
+  EXPECT_NE(out.find("Quarterly figures in PostScript"), std::string::npos) << out;
+  EXPECT_NE(out.find("Appendix"), std::string::npos);
+
+  tree.Write("broken.ps", "%!PS-Adobe-3.0\n72 720 moveto (unclosed show\n");
+  Reports failed;
+  EXPECT_FALSE(converter->convert(tree.Linux("broken.ps"), tree.Linux("broken.pdf"), failed.Sink()));
+  EXPECT_TRUE(failed.Has(conversion::ReportKind::Error, "ended with exit code")) << ::testing::PrintToString(failed.lines);
 }
 
 TEST(ProgramConverters, AFailingProgramReportsItsOutputAndExitCode) {
