@@ -9,7 +9,7 @@ packages=(
   libpoppler-cpp-dev poppler-utils poppler-data libgtest-dev libgmock-dev libxml2-utils
   libgsf-1-dev libjpeg-dev libemail-outlook-message-perl libemail-address-perl libole-storage-lite-perl libfuzzy-dev
   libimage-exiftool-perl libreoffice-calc-nogui weasyprint img2pdf ghostscript pdfgrep parallel
-  zbar-tools zxing-cpp-tools
+  zbar-tools zxing-cpp-tools mupdf-tools
 )
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 # scripts/fuzz.sh: clang and its libFuzzer runtime.
