@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/win/WinUiAnswers.h"
+#include "platform/win/WinWindow.h"
 #include "resources/SecurityDialogIds.h"
 #include "resources/resource.h"
 
