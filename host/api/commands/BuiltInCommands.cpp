@@ -49,6 +49,19 @@ std::u16string BaseFileName(_t_AVCommand& command, PDDoc doc) {
   return dot == std::u16string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
+// The saved copy's extension: the document file's own when it is a PDF extension in any case ("a.Pdf"
+// stays "a.Pdf"), else ".pdf".
+std::u16string PdfExtension(PDDoc doc) {
+  const std::u16string& path = doc->windowsPath;
+  const size_t dot = path.find_last_of(u'.');
+  if (dot == std::u16string::npos || path.find_first_of(u"\\/", dot) != std::u16string::npos) return u".pdf";
+  const std::u16string extension = path.substr(dot);
+  std::u16string lower = extension;
+  for (char16_t& c : lower)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  return lower == u".pdf" ? extension : u".pdf";
+}
+
 AVCommandStatus SaveFilesWork(AVCommand cmd) {
   _t_AVCommand& command = *cmd;
   PDDoc doc = command.Document();
@@ -70,7 +83,7 @@ AVCommandStatus SaveFilesWork(AVCommand cmd) {
   hostimpl::ASFileSysReleasePath(nullptr, folder);
   if (!isFolder) return FailCommand(cmd, fileErrPathNotFound, "The folder " + QvUtf16ToUtf8(target) + " does not exist.");
   if (target.back() != u'\\') target += u'\\';
-  target += BaseFileName(command, doc) + u".pdf";
+  target += BaseFileName(command, doc) + PdfExtension(doc);
   // A copy: the document stays bound to its own file for the steps after this one.
   ASPathName path = host::NewPath(target);
   try {
