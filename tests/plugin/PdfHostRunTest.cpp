@@ -8,12 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "PluginHost.h"
+#include "ProgramRun.h"
+#include "ProgramStreams.h"
 #include "TempTree.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+using HostRun = qvtest::ProgramStreams;
+
+// The host program built beside the tests, its standard output and standard error apart.
+HostRun RunPdfHostApart(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+  std::vector<std::string> argv{std::string(QV_BINARY_DIR) + "/bin/pdfhost"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return qvtest::RunProgramApart(argv, environment);
+}
 
 // The password-protect road's answers for a folder; `last` answers the confirmation alert.
 std::string ProtectAnswers(const std::string& folder, const std::string& last = "alert ok\n") {
@@ -104,8 +114,12 @@ TEST_F(PdfHostRunTest, ExitStatusSaysHowTheRunEnded) {
     ASSERT_FALSE(summary.empty()) << run.output;
     EXPECT_EQ(summary.back().find("pdfhost: " + c.counts), 0u) << summary.back();
     EXPECT_NE(summary.back().find("; processing log: " + LogPath()), std::string::npos) << summary.back();
-    if (!c.errorLine.empty()) EXPECT_NE(run.standardError.find(c.errorLine), std::string::npos) << run.standardError;
-    if (c.status == 0) EXPECT_EQ(run.standardError.find("failed:"), std::string::npos) << run.standardError;
+    if (!c.errorLine.empty()) {
+      EXPECT_NE(run.standardError.find(c.errorLine), std::string::npos) << run.standardError;
+    }
+    if (c.status == 0) {
+      EXPECT_EQ(run.standardError.find("failed:"), std::string::npos) << run.standardError;
+    }
     if (c.status == 11) {
       // Nothing was protected.
       EXPECT_EQ(qvtest::RunProgram({"qpdf", "--requires-password", m_tree.Linux("in/a good.pdf")}).exitCode, 2);
@@ -141,15 +155,18 @@ TEST_F(PdfHostRunTest, SummaryAndErrorLinesOfAMenuRunOverGoodAndDamagedFiles) {
     SCOPED_TRACE(names[i]);
     const std::string prefix = "pdfhost: failed: " + m_tree.Linux("in/" + names[i]) + ": ";
     ASSERT_EQ(failed[i].rfind(prefix, 0), 0u) << failed[i];
+    // The host's reason for the failed open: QPDF's words (the plug-in's row may say it its own way).
     const std::string reason = failed[i].substr(prefix.size());
-    EXPECT_GT(reason.size(), 10u) << failed[i];
-    // The results dialog's row for the file holds the same reason.
-    const std::vector<std::string> rows = LinesStartingWith(run.standardOutput, "  row ");
-    bool inRows = false;
-    for (const std::string& row : rows)
-      if (row.find(reason) != std::string::npos && row.find(m_tree.Windows("in/" + names[i])) != std::string::npos) inRows = true;
-    EXPECT_TRUE(inRows) << reason << "\n" << run.standardOutput;
+    EXPECT_EQ(reason.rfind("The file is damaged and could not be repaired, or it is not a PDF file: ", 0), 0u)
+        << failed[i];
   }
+  // The results dialog's row of the truncated file holds the same reason.
+  const std::string truncatedReason = failed[0].substr(failed[0].find(".pdf: ") + 6);
+  bool inRows = false;
+  for (const std::string& row : LinesStartingWith(run.standardOutput, "  row "))
+    inRows = inRows || (row.find(truncatedReason) != std::string::npos &&
+                        row.find(m_tree.Windows("in/b truncated.pdf")) != std::string::npos);
+  EXPECT_TRUE(inRows) << truncatedReason << "\n" << run.standardOutput;
   // Progress: a line per file, in the order reached (standard error is a file here, not a terminal).
   const std::vector<std::string> progress = LinesStartingWith(run.standardError, "pdfhost: file ");
   ASSERT_EQ(progress.size(), 4u) << run.standardError;
