@@ -290,10 +290,19 @@ int main(int argc, char** argv) {
     (worker != nullptr ? *worker : static_cast<host::program::RunObserver&>(report)).Cancelled(why);
   };
   // Every dialog, box and chooser of the run is printed with the answer it got.
-  host::ui::EchoJournal(stdout, [cancelled](const QvUiRecord& record) {
-    const std::string why = host::ui::CancelOf(record);
-    if (!why.empty()) cancelled(why);
-  });
+  const bool progressOnTerminal = !line.quiet && isatty(STDERR_FILENO) != 0;
+  host::ui::EchoJournal(
+      stdout,
+      [cancelled](const QvUiRecord& record) {
+        const std::string why = host::ui::CancelOf(record);
+        if (!why.empty()) cancelled(why);
+      },
+      [progressOnTerminal] {
+        // The progress line gives way to what the run shows (a worker clears its supervisor's line).
+        if (!progressOnTerminal) return;
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+      });
   host::ui::SetCancelPressedObserver(
       [cancelled](const std::string& caption) { cancelled("Cancel was pressed in the dialog \"" + caption + "\""); });
   EchoScripts(stdout);

@@ -68,12 +68,13 @@ std::string FormatRecord(const QvUiRecord& r) {
   return s;
 }
 
-void EchoJournal(FILE* out, std::function<void(const QvUiRecord&)> also) {
+void EchoJournal(FILE* out, std::function<void(const QvUiRecord&)> also, std::function<void()> before) {
   if (out == nullptr) {
     QvUiSetObserver(nullptr);
     return;
   }
-  QvUiSetObserver([out, also](const QvUiRecord& r) {
+  QvUiSetObserver([out, also, before](const QvUiRecord& r) {
+    if (before) before();
     std::fprintf(out, "%s\n", FormatRecord(r).c_str());
     for (size_t i = 0; i < r.rows.size(); ++i) std::fprintf(out, "  row %zu: %s\n", i + 1, r.rows[i].c_str());
     std::fflush(out);

@@ -114,6 +114,17 @@ TEST_F(RenameRoadTest, FilesAreRenamedAsProposedNeverOverAnotherAndTheDamagedOne
   EXPECT_EQ(Documents(), kRenamed) << run.output;
   EXPECT_EQ(m_tree.Read("documents/groff_ms_gropdf_003_Pump Station Operating Notes.pdf"), "was here first");
   EXPECT_EQ(run.output.find("not used"), std::string::npos) << run.output;
+  // The review grid's rows are printed when it closes: each file and the name proposed for it.
+  const size_t grid = run.output.find(": 127 CDlgSpreadsheet -> IDOK\n");
+  ASSERT_NE(grid, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("  row 1: " + m_tree.Windows("documents/cairo_truetype_links.pdf") + " | " +
+                                *kRenamed.begin() + "\n"),
+            run.output.find('\n', grid) + 1)
+      << run.output;
+  EXPECT_NE(run.output.find(m_tree.Windows("documents/pdftex_hyperref_labels.pdf") +
+                            " | pdftex_hyperref_labels_004_Field Survey Notes 2024.pdf\n", grid),
+            std::string::npos)
+      << run.output;
   EXPECT_NE(run.output.find("5 file(s) out of 6 have been renamed.\n1 document(s) have been skipped or failed."),
             std::string::npos)
       << run.output;

@@ -279,3 +279,34 @@ TEST_F(UnattendedRunTest, WithoutTheSequenceVariableTheHostRunsAsUsual) {
 }
 
 }  // namespace
+
+namespace {
+
+// The save command writes "a.Pdf" as "a.Pdf"; a save that fails (its folder is gone) is no success in the
+// log, and the run says which file failed and why.
+TEST_F(UnattendedRunTest, SavedNamesKeepTheirExtensionAndAFailedSaveIsNoSuccess) {
+  CopyPdf("cairo_truetype_links.pdf", "in/a.Pdf");
+  CopyPdf("rl_outlines_labels.pdf", "in/b.PDF");
+  HostRun run = Run({"QUORVANTASEQU=" + Workflow(ProtectCommand() + SaveCommand()), "QUORVANTAALTPATH=" + m_tree.Linux("in")});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(fs::exists(m_tree.Linux("out/a.Pdf"))) << run.output;
+  EXPECT_TRUE(fs::exists(m_tree.Linux("out/b.PDF"))) << run.output;
+  EXPECT_EQ(qvtest::RunProgram({"qpdf", "--requires-password", m_tree.Linux("out/a.Pdf")}).exitCode, 0);
+  EXPECT_NE(run.output.find("pdfhost: 2 files done, 0 failed, 0 skipped in "), std::string::npos) << run.output;
+
+  fs::remove_all(m_tree.Linux("out"));
+  fs::remove_all(m_tree.Linux("home/config/Zendrik/Quorvanta/QuorvantaLog.txt"));
+  run = Run({"QUORVANTASEQU=" + Workflow(ProtectCommand() + SaveCommand()), "QUORVANTAALTPATH=" + m_tree.Linux("in")});
+  EXPECT_EQ(run.exitCode, 10) << run.output;
+  EXPECT_NE(run.output.find("pdfhost: failed: " + In("a.Pdf") + ": The folder " + m_tree.Linux("out") +
+                            " does not exist."),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("pdfhost: 0 files done, 2 failed, 0 skipped in "), std::string::npos) << run.output;
+  const std::string log = Log();
+  EXPECT_EQ(log.find("Document has been saved successfully"), std::string::npos) << log;
+  EXPECT_EQ(Count(log, "\tERROR: Document is not processed correctly: a batch command ended with an error : "), 2u)
+      << log;
+}
+
+}  // namespace
