@@ -215,6 +215,8 @@ bool RunBatchSequence(CSequenceRunOptions& options, const CCabFile& sequence, in
     LogFlush();
     if (saveRaised) {
       doc.Close();  // the view is forgotten, not closed
+      // Neither postflight runs for this file; its commands must not reach the next file's block either.
+      DestroyCommands(list);
       continue;
     }
     CloseInput(doc, view);
