@@ -13,12 +13,14 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "PasswordProtectAnswers.h"
 #include "PdfObjects.h"
 #include "PluginHost.h"
+#include "ProgramStreams.h"
 #include "TempTree.h"
 #include "tests/host/PdfFiles.h"
 #include "tests/tools/NamingPdf.h"
@@ -86,8 +88,8 @@ bool HaveProgram(const std::string& name) {
 }
 
 // A reader's run, bounded like the host's.
-qvtest::ProgramRun Reader(const std::vector<std::string>& args) {
-  qvtest::ProgramRun run = qvtest::RunProgramWithin(kPerFile, args);
+qvtest::ProgramStreams Reader(const std::vector<std::string>& args) {
+  qvtest::ProgramStreams run = qvtest::RunProgramWithin(kPerFile, args);
   EXPECT_FALSE(run.timedOut) << args[0] << " did not end within " << kPerFile.count() << " s";
   return run;
 }
@@ -99,14 +101,14 @@ void ExpectOpensInEveryReader(const std::string& path, const std::string& passwo
   std::vector<std::string> qpdf{"qpdf", "--check"};
   if (!password.empty()) qpdf.push_back("--password=" + password);
   qpdf.push_back(path);
-  const qvtest::ProgramRun check = Reader(qpdf);
+  const qvtest::ProgramStreams check = Reader(qpdf);
   EXPECT_EQ(check.exitCode, 0) << check.output;
   EXPECT_NE(check.output.find("No syntax or stream encoding errors"), std::string::npos) << check.output;
   if (readers == Readers::All) {
     std::vector<std::string> pdfinfo{"pdfinfo"};
     if (!password.empty()) pdfinfo.insert(pdfinfo.end(), {"-upw", password});
     pdfinfo.push_back(path);
-    const qvtest::ProgramRun info = Reader(pdfinfo);
+    const qvtest::ProgramStreams info = Reader(pdfinfo);
     EXPECT_EQ(info.exitCode, 0) << info.output;
     EXPECT_NE(info.output.find("Pages:"), std::string::npos) << info.output;
   }
@@ -114,7 +116,7 @@ void ExpectOpensInEveryReader(const std::string& path, const std::string& passwo
     std::vector<std::string> mutool{"mutool", "info"};
     if (!password.empty()) mutool.insert(mutool.end(), {"-p", password});
     mutool.push_back(path);
-    const qvtest::ProgramRun mu = Reader(mutool);
+    const qvtest::ProgramStreams mu = Reader(mutool);
     EXPECT_EQ(mu.exitCode, 0) << mu.output;
     EXPECT_EQ(mu.output.find("error"), std::string::npos) << mu.output;
   }
@@ -167,7 +169,7 @@ class HostileFolderRoadTest : public PluginHost {
   }
 
   // pdfhost within the run's time, with its own settings folder and the variables given.
-  HostRun RunHost(size_t files, const std::vector<std::string>& args, std::vector<std::string> environment = {}) {
+  qvtest::ProgramStreams RunHost(size_t files, const std::vector<std::string>& args, std::vector<std::string> environment = {}) {
     environment.push_back("XDG_CONFIG_HOME=" + m_tree.Linux("config"));
     environment.push_back("HOME=" + m_tree.Linux("home"));
     environment.push_back("QV_REGISTRY_DIR=" + m_tree.Linux("home/registry"));
@@ -175,19 +177,39 @@ class HostileFolderRoadTest : public PluginHost {
     std::vector<std::string> argv{std::string(QV_BINARY_DIR) + "/bin/pdfhost"};
     argv.insert(argv.end(), args.begin(), args.end());
     const std::chrono::seconds limit = kPerFile * static_cast<int>(files);
-    HostRun run = qvtest::RunProgramWithin(limit, argv, environment);
+    qvtest::ProgramStreams run = qvtest::RunProgramWithin(limit, argv, environment);
     EXPECT_FALSE(run.timedOut) << "the run did not end within " << limit.count() << " s\n" << run.output;
     return run;
   }
-  HostRun RunMenu(const std::string& item, const std::string& answers) {
+  qvtest::ProgramStreams RunMenu(const std::string& item, const std::string& answers) {
     m_tree.Write("answers.txt", answers);
     return RunHost(kPdfs.size(), {"--menu", item, "--answers", m_tree.Linux("answers.txt")});
   }
 
-  // How the run ended: its exit status, and on its summary line and one error line per failed file.
-  static void ExpectRunEnded(const HostRun& run, const std::vector<std::string>& failed) {
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    (void)failed;
+  // How the run ended: status 10 when a file failed, else 0; one summary line on standard output whose
+  // failed count is the number of error lines; each error line names one of the road's failed files
+  // (those the host saw fail: a file the plug-in refuses by itself is only in the plug-in's results) and
+  // gives a reason.
+  void ExpectRunEnded(const qvtest::ProgramStreams& run, const std::vector<std::string>& failedNames) const {
+    EXPECT_EQ(run.exitCode, failedNames.empty() ? 0 : 10) << run.output;
+    std::vector<std::string> summaries, errors;
+    std::istringstream out(run.standardOutput), err(run.standardError);
+    for (std::string line; std::getline(out, line);)
+      if (line.rfind("pdfhost: ", 0) == 0 && line.find(" files done, ") != std::string::npos) summaries.push_back(line);
+    for (std::string line; std::getline(err, line);)
+      if (line.rfind("pdfhost: failed: ", 0) == 0) errors.push_back(line);
+    ASSERT_EQ(summaries.size(), 1u) << run.standardOutput;
+    const size_t count = summaries[0].find(" files done, ") + 13;
+    EXPECT_EQ(summaries[0].substr(count, summaries[0].find(" failed", count) - count), std::to_string(errors.size()))
+        << summaries[0];
+    EXPECT_EQ(errors.empty(), failedNames.empty()) << run.standardError;
+    for (const std::string& line : errors) {
+      const bool named = std::any_of(failedNames.begin(), failedNames.end(), [&](const std::string& name) {
+        const std::string head = "pdfhost: failed: " + In(name) + ": ";
+        return line.rfind(head, 0) == 0 && line.size() > head.size();
+      });
+      EXPECT_TRUE(named) << line;
+    }
   }
 
   std::string FolderAnswers() const {
@@ -202,7 +224,7 @@ class HostileFolderRoadTest : public PluginHost {
 // the others keep their bytes and are rows of the results with their reasons. The link back to the
 // folder adds no file twice.
 TEST_F(HostileFolderRoadTest, ProtectChangesWhatItCanAndNamesTheRestWithTheirReasons) {
-  const HostRun run = RunMenu("ZNDK:QuorvantaPasswordProtect", ProtectFolderAnswersFile(Folder()));
+  const qvtest::ProgramStreams run = RunMenu("ZNDK:QuorvantaPasswordProtect", ProtectFolderAnswersFile(Folder()));
   const struct {
     const char* name;
     std::string reason;  // the start of the row's reason
@@ -216,7 +238,7 @@ TEST_F(HostileFolderRoadTest, ProtectChangesWhatItCanAndNamesTheRestWithTheirRea
                   "of page 1 cannot be decoded: "},
   };
   std::vector<std::string> failed;
-  for (const auto& f : failures) failed.push_back(WinIn(f.name));
+  for (const auto& f : failures) failed.push_back(f.name);
   ExpectRunEnded(run, failed);
 
   // The rows in the order of the walk (names sorted), each numbered by its place among the 9 files.
@@ -245,7 +267,7 @@ TEST_F(HostileFolderRoadTest, ProtectChangesWhatItCanAndNamesTheRestWithTheirRea
 
   std::set<std::string> changed;
   for (const std::string& name : kPdfs) {
-    if (std::find(failed.begin(), failed.end(), WinIn(name)) != failed.end()) continue;
+    if (std::find(failed.begin(), failed.end(), name) != failed.end()) continue;
     changed.insert(name);
     SCOPED_TRACE(name);
     EXPECT_EQ(qvtest::RunProgram({"qpdf", "--requires-password", In(name)}).exitCode, 0);
@@ -259,9 +281,9 @@ TEST_F(HostileFolderRoadTest, ProtectChangesWhatItCanAndNamesTheRestWithTheirRea
 // Export reads every file once and changes none; a file that does not open is a row of its own with its
 // name, its place and the reason in every other cell.
 TEST_F(HostileFolderRoadTest, ExportWritesOneRowPerFileAndChangesNothing) {
-  const HostRun run = RunMenu("ZNDK:QuorvantaExportMetadata",
+  const qvtest::ProgramStreams run = RunMenu("ZNDK:QuorvantaExportMetadata",
                               FolderAnswers() + "save " + m_tree.Linux("out.csv") + "\nmessagebox no\n");
-  ExpectRunEnded(run, {WinIn(kTruncated), WinIn(kLocked)});
+  ExpectRunEnded(run, {kTruncated, kLocked});
   m_tree.Write("check.py", R"(
 import csv, sys
 with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:
@@ -299,9 +321,9 @@ TEST_F(HostileFolderRoadTest, EditWritesTheTitlesItCanAndNamesTheFileItCouldNotS
   std::string cells;
   for (size_t r = 1; r <= sorted.size(); ++r)
     cells += "  cell 2013 " + std::to_string(r) + " 1 \"Edited " + std::to_string(r) + "\"\n";
-  const HostRun run = RunMenu("ZNDK:QuorvantaEditMetadata",
+  const qvtest::ProgramStreams run = RunMenu("ZNDK:QuorvantaEditMetadata",
                               FolderAnswers() + "dialog 166\n  click 1\nend\ndialog 127\n" + cells + "  click 1\nend\n");
-  ExpectRunEnded(run, {WinIn(kTruncated), WinIn(kRestricted), WinIn(kLocked), WinIn(kWrongKey)});
+  ExpectRunEnded(run, {kTruncated, kRestricted, kLocked, kWrongKey});
   EXPECT_NE(run.output.find("Edit Document Metadata - 9 record(s)"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("5 document(s) out of 9 have been updated with metadata changes."), std::string::npos)
       << run.output;
@@ -343,13 +365,13 @@ TEST_F(HostileFolderRoadTest, RenameNamesFromTitleAndPageTextAndReportsTheFilesI
       "  click 1\nend\n" +
       FolderAnswers() + "dialog 127\n  click 1\nend\nalert yes\nsave " + m_tree.Linux("report.txt") +
       "\ndialog 147\n  click 1016\n  click 1\nend\n";
-  const HostRun run = RunMenu("&Rename PDF Files...", answers);
+  const qvtest::ProgramStreams run = RunMenu("&Rename PDF Files...", answers);
   const char kCannotOpen[] = "the document cannot be opened (it may be damaged or password-protected)";
   const char kNoName[] = "no valid output filename specified";
   const std::vector<std::pair<std::string, std::string>> skipped = {
       {kTruncated, kCannotOpen}, {kLocked, kCannotOpen}, {kSharedKids, kNoName}, {kWrongKey, kNoName}};
   std::vector<std::string> failed;
-  for (const auto& s : skipped) failed.push_back(WinIn(s.first));
+  for (const auto& s : skipped) failed.push_back(s.first);
   ExpectRunEnded(run, failed);
   EXPECT_NE(run.output.find("5 file(s) out of 9 have been renamed.\n4 document(s) have been skipped or failed."),
             std::string::npos)
@@ -394,7 +416,7 @@ TEST_F(HostileFolderRoadTest, UnattendedRefusesADeepWorkflowAndProtectsTheRestOf
   m_tree.Write("deep.xml", DeepWorkflow(200000));
   std::vector<std::string> environment = variables;
   environment.push_back("QUORVANTASEQU=" + m_tree.Linux("deep.xml"));
-  HostRun run = RunHost(kPdfs.size() + 1, {}, environment);
+  qvtest::ProgramStreams run = RunHost(kPdfs.size() + 1, {}, environment);
   ExpectRunEnded(run, {});
   std::string log = Log();
   for (const std::string& line :
@@ -426,7 +448,7 @@ TEST_F(HostileFolderRoadTest, UnattendedRefusesADeepWorkflowAndProtectsTheRestOf
   environment.push_back("QUORVANTASEQU=" + m_tree.Linux("sequence.xml"));
   run = RunHost(kPdfs.size() + 1, {}, environment);
   const std::string inFolder = Folder() + "\\";
-  ExpectRunEnded(run, {inFolder + kTruncated, inFolder + kRestricted, inFolder + kLocked, inFolder + kWrongKey});
+  ExpectRunEnded(run, {kTruncated, kRestricted, kLocked, kWrongKey});
   log = Log();
   EXPECT_NE(log.find("\tNumber of input files : 10\r\n"), std::string::npos) << log;
   // Each failed file is named, and the next line says why.

@@ -7,6 +7,7 @@
 
 #include <thread>
 
+#include "ProgramStreams.h"
 #include "TempTree.h"
 
 extern char** environ;
@@ -15,10 +16,10 @@ namespace qvtest {
 
 namespace {
 
-// Starts the program with its output in files; waits for it, or, with a limit, kills its process group
-// once the limit has passed.
-ProgramRun Run(const std::vector<std::string>& args, const std::vector<std::string>& environment, bool apart,
-               std::chrono::seconds limit) {
+// With `errorOut`, standard error goes there; else into `run.output` with standard output. With a limit
+// the program gets a process group of its own, ended with everything in it once the limit has passed.
+ProgramRun Run(const std::vector<std::string>& args, const std::vector<std::string>& environment, std::string* errorOut,
+               std::chrono::seconds limit = std::chrono::seconds(0), bool* timedOut = nullptr) {
   ProgramRun run;
   if (args.empty()) return run;
   std::vector<std::string> envCopies;
@@ -38,68 +39,76 @@ ProgramRun Run(const std::vector<std::string>& args, const std::vector<std::stri
   // Output goes to a file, not a pipe, so that a chatty program never blocks on a full pipe.
   TempTree temp;
   const std::string outPath = temp.Linux("out.txt");
-  const std::string errPath = temp.Linux("err.txt");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (apart) {
+  const std::string errPath = temp.Linux("err.txt");
+  if (errorOut != nullptr) {
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   } else {
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  }
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  const bool limited = limit.count() > 0;
-  if (limited) {  // a group of its own, so that the processes it starts can be ended with it
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
   }
   std::vector<std::string> copies = args;
   std::vector<char*> argv;
   for (std::string& a : copies) argv.push_back(a.data());
   argv.push_back(nullptr);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  const bool limited = limit.count() > 0;
+  if (limited) {
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+  }
   const auto start = std::chrono::steady_clock::now();
   pid_t pid;
   if (posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) == 0) {
     int status = 0;
     if (limited) {
-      while (::waitpid(pid, &status, WNOHANG) == 0) {
+      while (waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() - start > limit) {
-          ::kill(-pid, SIGKILL);
-          ::waitpid(pid, &status, 0);
-          run.timedOut = true;
+          kill(-pid, SIGKILL);
+          waitpid(pid, &status, 0);
+          if (timedOut != nullptr) *timedOut = true;
           break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
-      ::kill(-pid, SIGKILL);  // nothing it started outlives it
+      kill(-pid, SIGKILL);  // nothing it started outlives it
     } else {
-      ::waitpid(pid, &status, 0);
+      waitpid(pid, &status, 0);
     }
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (apart) {
-    run.standardOutput = temp.Read("out.txt");
-    run.standardError = temp.Exists("err.txt") ? temp.Read("err.txt") : std::string();
-    run.output = run.standardOutput + run.standardError;
-  } else {
-    run.output = temp.Read("out.txt");
-  }
+  run.output = temp.Read("out.txt");
+  if (errorOut != nullptr) *errorOut = temp.Read("err.txt");
   return run;
 }
 
 }  // namespace
 
 ProgramRun RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
-  return Run(args, environment, false, std::chrono::seconds(0));
+  return Run(args, environment, nullptr);
 }
 
-ProgramRun RunProgramWithin(std::chrono::seconds limit, const std::vector<std::string>& args,
-                            const std::vector<std::string>& environment) {
-  return Run(args, environment, true, limit);
+ProgramStreams RunProgramApart(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+  ProgramStreams streams;
+  const ProgramRun run = Run(args, environment, &streams.standardError);
+  streams.exitCode = run.exitCode;
+  streams.standardOutput = run.output;
+  streams.output = streams.standardOutput + streams.standardError;
+  return streams;
+}
+
+ProgramStreams RunProgramWithin(std::chrono::seconds limit, const std::vector<std::string>& args,
+                                const std::vector<std::string>& environment) {
+  ProgramStreams streams;
+  const ProgramRun run = Run(args, environment, &streams.standardError, limit, &streams.timedOut);
+  streams.exitCode = run.exitCode;
+  streams.standardOutput = run.output;
+  streams.output = streams.standardOutput + streams.standardError;
+  return streams;
 }
 
 bool QpdfCheck(const std::string& path, const std::string& password) {

@@ -2,7 +2,6 @@
 // everything they printed.
 #pragma once
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -11,21 +10,11 @@ namespace qvtest {
 struct ProgramRun {
   int exitCode = -1;  // 128 + signal when the program was killed; -1 when it did not start
   std::string output;  // standard output and standard error together
-  // Filled by RunProgramWithin only: the two streams apart (`output` is then the one after the other).
-  std::string standardOutput;
-  std::string standardError;
-  bool timedOut = false;  // the limit passed and the program, with everything it started, was killed
-  double seconds = 0;  // how long it ran
 };
 
 // args[0] is searched on PATH unless it holds a slash. `environment` entries ("NAME=value") replace or
 // add to the test's own environment.
 ProgramRun RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& environment = {});
-
-// The same, within `limit`: past it the program and every process it started (its process group) are
-// killed, and the run says so.
-ProgramRun RunProgramWithin(std::chrono::seconds limit, const std::vector<std::string>& args,
-                            const std::vector<std::string>& environment = {});
 
 // `qpdf --check`, opened with the password when one is given: true when qpdf finds no errors.
 bool QpdfCheck(const std::string& path, const std::string& password = std::string());
