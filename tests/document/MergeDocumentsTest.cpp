@@ -8,8 +8,8 @@
 
 #include "DocumentHost.h"
 #include "PageMarks.h"
+#include "document/MergeSettings.h"
 #include "host/ui/Progress.h"
-#include "library/MergeSettings.h"
 
 namespace {
 
