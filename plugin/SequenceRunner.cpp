@@ -45,8 +45,9 @@ CommandOutcome RunCommand(const CSequenceRunOptions& options, CAVCommandArray& l
   LogWriteNameNumber("Processing command", index + 1, 1);
   AVCommand cmd = index < list.GetSize() ? list.GetAt(index) : nullptr;
   if (cmd == nullptr) {
-    LogWriteNameValue("Skipping command because it is not available", "", 2);
-    return CommandOutcome::Ran;
+    // The sequence asks for work the host cannot do: the file's output would lack it.
+    LogWriteNameValue("ERROR: Skipping command because it is not available", "", 2);
+    return CommandOutcome::EndedInError;
   }
   const char* name = ASAtomGetString(AVCommandGetName(cmd));
   LogWriteNameValue("Command handler name", name ? name : "", 2);
@@ -199,6 +200,10 @@ bool RunBatchSequence(CSequenceRunOptions& options, const CCabFile& sequence, in
       saved = SaveOutputDocument(options, inputPath, doc, output, monitor);
       if (!saved) {
         LogWriteNameNumber("Document did not save correctly", 2, 0);
+      } else if (commandInError) {
+        // The sequence's own save command may be the one that failed: no success is claimed for the file.
+        LogWriteNameValue("ERROR: Document is not processed correctly: a batch command ended with an error", inputPath, 1);
+        PostflightFile(doc, list);
       } else {
         LogWriteNameValue("Document has been saved successfully", "", 1);
         PostflightFile(doc, list);
@@ -210,6 +215,8 @@ bool RunBatchSequence(CSequenceRunOptions& options, const CCabFile& sequence, in
     LogFlush();
     if (saveRaised) {
       doc.Close();  // the view is forgotten, not closed
+      // Neither postflight runs for this file; its commands must not reach the next file's block either.
+      DestroyCommands(list);
       continue;
     }
     CloseInput(doc, view);

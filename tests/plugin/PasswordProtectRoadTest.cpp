@@ -177,7 +177,7 @@ TEST_F(PasswordProtectRoadTest, HostProgramPrintsTheRowsOfTheResults) {
   tree.Write("answers.txt", AnswersFor(tree.Linux("documents")));
   HostRun run = RunPdfHostWith({"--menu", "ZNDK:QuorvantaPasswordProtect", "--answers", tree.Linux("answers.txt")},
                                {"XDG_CONFIG_HOME=" + tree.Linux("config")});
-  ASSERT_EQ(run.exitCode, 0) << run.output;
+  ASSERT_EQ(run.exitCode, 10) << run.output;  // a file failed
   const std::string row = "\n  row 1: Cannot open input document. The file is not a PDF document. | " +
                           tree.Windows("documents/zz-not-a.pdf") + " | " + std::to_string(files.size() + 1) + "\n";
   const size_t dialog = run.output.find("[dialog] Processing Results: ");
@@ -224,7 +224,7 @@ TEST_F(PasswordProtectRoadTest, HostProgramEndsARunOverDamagedFilesWithItsResult
   };
   for (const File& file : files) tree.Write("documents/" + file.name, file.bytes);
   HostRun run = RunRoad(tree);
-  ASSERT_EQ(run.exitCode, 0) << run.output;
+  ASSERT_EQ(run.exitCode, 10) << run.output;  // the damaged files failed
   const size_t dialog = run.output.find("[dialog] Processing Results: ");
   ASSERT_NE(dialog, std::string::npos) << run.output;
   std::string rows;

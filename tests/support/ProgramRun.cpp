@@ -4,13 +4,17 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include "ProgramStreams.h"
 #include "TempTree.h"
 
 extern char** environ;
 
 namespace qvtest {
 
-ProgramRun RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+namespace {
+
+// With `errorOut`, standard error goes there; else into `run.output` with standard output.
+ProgramRun Run(const std::vector<std::string>& args, const std::vector<std::string>& environment, std::string* errorOut) {
   ProgramRun run;
   if (args.empty()) return run;
   std::vector<std::string> envCopies;
@@ -33,7 +37,12 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::vector<st
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  const std::string errPath = temp.Linux("err.txt");
+  if (errorOut != nullptr) {
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  }
   std::vector<std::string> copies = args;
   std::vector<char*> argv;
   for (std::string& a : copies) argv.push_back(a.data());
@@ -46,7 +55,23 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::vector<st
   }
   posix_spawn_file_actions_destroy(&actions);
   run.output = temp.Read("out.txt");
+  if (errorOut != nullptr) *errorOut = temp.Read("err.txt");
   return run;
+}
+
+}  // namespace
+
+ProgramRun RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+  return Run(args, environment, nullptr);
+}
+
+ProgramStreams RunProgramApart(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+  ProgramStreams streams;
+  const ProgramRun run = Run(args, environment, &streams.standardError);
+  streams.exitCode = run.exitCode;
+  streams.standardOutput = run.output;
+  streams.output = streams.standardOutput + streams.standardError;
+  return streams;
 }
 
 bool QpdfCheck(const std::string& path, const std::string& password) {
