@@ -156,6 +156,8 @@ bool RunBatchSequence(CSequenceRunOptions& options, const CCabFile& sequence, in
     LogFlush();
     if (!OpenInputDocument(options, inputPath, doc, handlers)) {
       LogWriteNameValue("Can't open input document", inputPath, 1);
+      // Why, in the host's words, so that the log tells a damaged file from a locked one.
+      if (!doc.GetLastOpenError().text.IsEmpty()) LogWriteNameValue("Last error", doc.GetLastOpenError().text, 2);
       continue;
     }
     const CString title = GetFileTitle(doc.GetFilePath());

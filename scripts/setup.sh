@@ -23,7 +23,7 @@ if [ "$mode" != run ]; then
   packages+=(
     python3 poppler-utils libgtest-dev libgmock-dev libxml2-utils libjpeg-dev
     libemail-outlook-message-perl libemail-address-perl libole-storage-lite-perl
-    libimage-exiftool-perl libreoffice-calc-nogui pdfgrep parallel zbar-tools zxing-cpp-tools
+    libimage-exiftool-perl libreoffice-calc-nogui pdfgrep parallel zbar-tools zxing-cpp-tools mupdf-tools
   )
   command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi

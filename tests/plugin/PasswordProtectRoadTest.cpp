@@ -20,6 +20,7 @@
 #include "host/ui/AnswersFile.h"
 #include "host/ui/UiSession.h"
 #include "plugin/QuorvantaApp.h"
+#include "testkit/PasswordProtectAnswers.h"
 #include "tests/host/PdfFiles.h"
 
 extern char** environ;
@@ -55,27 +56,7 @@ int RunQpdf(const std::vector<std::string>& args, std::string* output = nullptr)
 }
 
 // The answers of the road, as the README shows them.
-std::string AnswersFor(const std::string& folder) {
-  return "# pick the folder, set both passwords and the permissions, confirm\n"
-         "folder " + folder + "\n"
-         "dialog CDlgAddFiles\n"
-         "  click 1092                    # Add Folder...\n"
-         "  click 1\n"
-         "end\n"
-         "dialog 120\n"
-         "  check 1224 on\n"
-         "  type 1018 \"open sesame\"\n"
-         "  type 4040 \"open sesame\"\n"
-         "  check 1225 on\n"
-         "  type 4041 \"Owner-Pa55\"\n"
-         "  type 4042 \"Owner-Pa55\"\n"
-         "  select 4046 \"Filling Forms and Signing Only\"\n"
-         "  select 4047 \"Low Resolution (150 dpi)\"\n"
-         "  check 4048 off               # no copying of content\n"
-         "  click 1\n"
-         "end\n"
-         "alert ok\n";
-}
+std::string AnswersFor(const std::string& folder) { return ProtectFolderAnswersFile(folder); }
 
 std::vector<std::string> CopySamples(const qvtest::TempTree& tree) {
   std::vector<std::string> files;

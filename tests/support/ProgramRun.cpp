@@ -1,8 +1,11 @@
 #include "ProgramRun.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+
+#include <thread>
 
 #include "ProgramStreams.h"
 #include "TempTree.h"
@@ -13,8 +16,10 @@ namespace qvtest {
 
 namespace {
 
-// With `errorOut`, standard error goes there; else into `run.output` with standard output.
-ProgramRun Run(const std::vector<std::string>& args, const std::vector<std::string>& environment, std::string* errorOut) {
+// With `errorOut`, standard error goes there; else into `run.output` with standard output. With a limit
+// the program gets a process group of its own, ended with everything in it once the limit has passed.
+ProgramRun Run(const std::vector<std::string>& args, const std::vector<std::string>& environment, std::string* errorOut,
+               std::chrono::seconds limit = std::chrono::seconds(0), bool* timedOut = nullptr) {
   ProgramRun run;
   if (args.empty()) return run;
   std::vector<std::string> envCopies;
@@ -47,12 +52,34 @@ ProgramRun Run(const std::vector<std::string>& args, const std::vector<std::stri
   std::vector<char*> argv;
   for (std::string& a : copies) argv.push_back(a.data());
   argv.push_back(nullptr);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  const bool limited = limit.count() > 0;
+  if (limited) {
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+  }
+  const auto start = std::chrono::steady_clock::now();
   pid_t pid;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+  if (posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) == 0) {
     int status = 0;
-    waitpid(pid, &status, 0);
+    if (limited) {
+      while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() - start > limit) {
+          kill(-pid, SIGKILL);
+          waitpid(pid, &status, 0);
+          if (timedOut != nullptr) *timedOut = true;
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      kill(-pid, SIGKILL);  // nothing it started outlives it
+    } else {
+      waitpid(pid, &status, 0);
+    }
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   run.output = temp.Read("out.txt");
   if (errorOut != nullptr) *errorOut = temp.Read("err.txt");
@@ -68,6 +95,16 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::vector<st
 ProgramStreams RunProgramApart(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
   ProgramStreams streams;
   const ProgramRun run = Run(args, environment, &streams.standardError);
+  streams.exitCode = run.exitCode;
+  streams.standardOutput = run.output;
+  streams.output = streams.standardOutput + streams.standardError;
+  return streams;
+}
+
+ProgramStreams RunProgramWithin(std::chrono::seconds limit, const std::vector<std::string>& args,
+                                const std::vector<std::string>& environment) {
+  ProgramStreams streams;
+  const ProgramRun run = Run(args, environment, &streams.standardError, limit, &streams.timedOut);
   streams.exitCode = run.exitCode;
   streams.standardOutput = run.output;
   streams.output = streams.standardOutput + streams.standardError;
