@@ -112,9 +112,9 @@ def main():
     for folder in sorted(checked_folders(root)):
         allowed, reason = allowed_for(folder)
         top = os.path.join(root, folder)
+        # Subfolders belong to the checked folder above them (tests/host/api/core to tests/host).
         for dirpath, dirnames, filenames in os.walk(top):
             dirnames.sort()
-            # tests/<folder>/ below a checked test folder belongs to it (tests/host/api/core to tests/host).
             for name in sorted(filenames):
                 if not SOURCE.search(name):
                     continue
