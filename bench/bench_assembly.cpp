@@ -26,8 +26,8 @@
 #include "bench/BenchTiming.h"
 #include "bench/PdfFileList.h"
 #include "document/AcrobatDoc.h"
-#include "library/MergeSettings.h"
-#include "library/SplitSettings.h"
+#include "document/MergeSettings.h"
+#include "document/SplitSettings.h"
 #include "platform/win/PathMap.h"
 
 namespace {
