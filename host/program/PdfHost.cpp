@@ -310,7 +310,6 @@ int main(int argc, char** argv) {
   if (unattended && !line.noSupervisor) {
     host::program::SupervisorOptions options;
     options.crashOnFile = line.crashOnFile;
-    options.logPath = host::program::ProcessingLogPath();
     options.report = &report;
     code = host::program::RunSupervised([&] { return Run(plugin, line); }, options);
   } else {

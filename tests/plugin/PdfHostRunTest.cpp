@@ -216,6 +216,12 @@ TEST_F(PdfHostRunTest, SummaryOfASupervisedRunCountsEveryWorker) {
   EXPECT_EQ(LinesStartingWith(run.standardError, "pdfhost: file ").size(), 5u) << run.standardError;
   EXPECT_TRUE(fs::exists(m_tree.Linux("out/a good.pdf")));
   EXPECT_TRUE(fs::exists(m_tree.Linux("out/c good.pdf")));
+  // The crashed file was the last: a worker starts on nothing and its plug-in still logs the crash.
+  const std::string log = m_tree.Read("home/config/Zendrik/Quorvanta/QuorvantaLog.txt");
+  EXPECT_NE(log.find("\tERROR: The host process ended by signal 11 (Segmentation fault) while processing the file; "
+                     "the file is left as it was : " + m_tree.Windows("in/e crash.pdf") + "\r\n"),
+            std::string::npos)
+      << log;
 }
 
 // A sequence naming a command the host does not have fails every file it reaches, and says which.

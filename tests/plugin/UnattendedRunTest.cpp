@@ -230,11 +230,20 @@ TEST_F(UnattendedRunTest, AWorkerThatCrashesOnOneFileIsStartedAgainOnTheRest) {
                     {"--crash-on-file", "b.pdf"});
   ASSERT_EQ(run.exitCode, 10) << run.output;  // the file it crashed on failed
   EXPECT_NE(run.output.find("ended by signal 11 while reading " + In("b.pdf")), std::string::npos) << run.output;
+  // The new worker's plug-in logs the crash, once, before its own run.
   const std::string log = Log();
-  EXPECT_NE(log.find("\tERROR: The host process ended by signal 11 (Segmentation fault) while processing the file; "
-                     "the file is left as it was : " + m_tree.Windows("in/b.pdf") + "\r\n"),
-            std::string::npos)
+  const std::string crash = "\tERROR: The host process ended by signal 11 (Segmentation fault) while processing the "
+                            "file; the file is left as it was : " + m_tree.Windows("in/b.pdf") + "\r\n";
+  const size_t crashAt = log.find(crash);
+  ASSERT_NE(crashAt, std::string::npos) << log;
+  EXPECT_EQ(Count(log, crash), 1u) << log;
+  const size_t next = log.find("\r\n", crashAt + crash.size());
+  ASSERT_NE(next, std::string::npos) << log;
+  EXPECT_TRUE(log.substr(crashAt + crash.size(), next + 2 - crashAt - crash.size())
+                  .find(": \tThe run goes on in a new host process with the files not yet processed : \r\n") !=
+              std::string::npos)
       << log;
+  EXPECT_LT(crashAt, log.rfind("\tSequence file : ")) << log;
   // Each file opened once, the crashed one included; every other one protected.
   for (const std::string& n : names) {
     EXPECT_EQ(Count(log, "Opening input document : " + m_tree.Linux("in") + "\\" + n + "\r\n"), 1u) << n << "\n" << log;
