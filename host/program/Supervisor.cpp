@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -16,6 +15,7 @@
 #include "host/api/pdf/DocHandles.h"
 #include "host/engine/core/Error.h"
 #include "host/program/CommandLine.h"
+#include "host/program/TestBuild.h"
 #include "platform/win/PathMap.h"
 #include "platform/win/Utf.h"
 #include "platform/win/WinError.h"
@@ -33,7 +33,6 @@ struct WorkerState {
   std::set<std::string> crashed;  // files a worker died on
   unsigned long long runStart = 0;  // FILETIME units
   int reportFd = -1;
-  std::string crashOnFile;
 };
 
 WorkerState g_worker;
@@ -64,11 +63,7 @@ class WorkerReporter : public RunObserver {
   void Opening(const std::string& linuxPath, const std::u16string& windowsPath) override {
     if (g_worker.crashed.count(linuxPath) > 0) throw host::Error(pdErrBadFile);
     Report(EncodeRunEvent("open", linuxPath, QvUtf16ToUtf8(windowsPath)));
-    const size_t slash = linuxPath.find_last_of('/');
-    if (!g_worker.crashOnFile.empty() && linuxPath.substr(slash + 1) == g_worker.crashOnFile) {
-      std::signal(SIGSEGV, SIG_DFL);  // past any handler a sanitizer installed: the process dies of it
-      std::raise(SIGSEGV);
-    }
+    if (const TestBuildHooks* test = TestBuild()) test->opening(linuxPath);
   }
   void Closed(const std::string& linuxPath) override { Report(EncodeRunEvent("closed", linuxPath, "")); }
   void OpenFailed(const std::string& linuxPath, const std::string& reason) override {
@@ -157,7 +152,6 @@ int RunSupervised(const std::function<int()>& worker, const SupervisorOptions& o
   g_worker.runStart = Now();
   ::unsetenv(kCrashedFileVariable);  // only a crash of this run is news to its first worker
   ::unsetenv(kCrashSignalVariable);
-  g_worker.crashOnFile = options.crashOnFile;
   for (bool restarted = false;; restarted = true) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {  // programs the worker starts must not hold the pipe open

@@ -16,7 +16,6 @@ namespace host {
 namespace program {
 
 struct SupervisorOptions {
-  std::string crashOnFile;  // test switch: the worker dies of SIGSEGV when it reads a file of this name
   RunObserver* report = nullptr;  // takes the events of every worker, and a crash as the failure of its file
 };
 
