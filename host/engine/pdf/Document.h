@@ -15,6 +15,7 @@
 namespace host {
 namespace pdf {
 
+class NameTree;
 class NamedDestinationIndex;
 class OutlineTree;
 class PageWalk;
@@ -45,6 +46,12 @@ struct Document {
   // The named destinations by the pages they lead to, read once per revision for the pages copied out
   // of this document one at a time (PageOps.cpp).
   std::shared_ptr<NamedDestinationIndex> namedDestinations;
+  // Name trees as read at a revision (NameTrees.h), by their root object, which the reading holds.
+  struct NameTreeReading {
+    unsigned long long revision = 0;
+    std::shared_ptr<NameTree> tree;
+  };
+  std::map<const QPDFObject*, NameTreeReading> nameTrees;
   // QPDF lays a document out for linearization once and keeps that layout: objects made after it
   // would be left out of a later linearized write of the same instance.
   bool laidOutForLinearization = false;
