@@ -98,6 +98,30 @@ bool CheckSound(QPDFObjectHandle node, int depth, std::set<QPDFObjGen>& entered,
   return true;
 }
 
+// The first kid of a sound tree's node whose /Limits reach up to the key (its upper end not below it),
+// or the number of kids when none does. Kids without /Limits hold nothing; where the search meets one,
+// the kids are read one by one.
+int FirstKidReaching(QPDFObjectHandle kids, const std::string& key) {
+  const int n = kids.getArrayNItems();
+  int lo = 0, hi = n;
+  std::string low, high;
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (!ValidLimits(kids.getArrayItem(mid), low, high)) {
+      for (int i = 0; i < n; ++i) {
+        if (ValidLimits(kids.getArrayItem(i), low, high) && key <= high) return i;
+      }
+      return n;
+    }
+    if (high < key) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
 // Down a sound tree to the leaf whose /Limits take the key, the nodes on the way (root first) in
 // `path`; an uninitialized handle when no kid takes it. For insertion (`closest`) a key between two
 // kids goes to the later one, one past the last kid to the last, and a node whose kids are all empty
@@ -109,23 +133,21 @@ QPDFObjectHandle Descend(QPDFObjectHandle root, const std::string& key, bool clo
     path.push_back(node);
     QPDFObjectHandle kids = node.getKey("/Kids");
     if (node.getKey("/Names").isArray() || !kids.isArray()) return node;
-    QPDFObjectHandle chosen, last;
-    for (QPDFObjectHandle kid : kids.aitems()) {
-      std::string low, high;
-      if (!ValidLimits(kid, low, high)) continue;
-      last = kid;
-      if (key <= high) {
-        if (closest || low <= key) chosen = kid;
-        break;
-      }
+    const int n = kids.getArrayNItems();
+    const int at = FirstKidReaching(kids, key);
+    std::string low, high;
+    if (at < n) {
+      QPDFObjectHandle kid = kids.getArrayItem(at);
+      if (!closest && !(ValidLimits(kid, low, high) && low <= key)) return QPDFObjectHandle();
+      node = kid;
+      continue;
     }
-    if (!chosen.isInitialized() && !closest) return QPDFObjectHandle();
-    if (!chosen.isInitialized()) chosen = last;
-    if (!chosen.isInitialized()) {
-      if (kids.getArrayNItems() == 0) return node;
-      chosen = kids.getArrayItem(0);
-    }
-    node = chosen;
+    if (!closest) return QPDFObjectHandle();
+    // Past every kid: the last one with /Limits, else (all empty) the first kid.
+    int last = n - 1;
+    while (last >= 0 && !ValidLimits(kids.getArrayItem(last), low, high)) --last;
+    if (last < 0 && n == 0) return node;
+    node = kids.getArrayItem(last < 0 ? 0 : last);
   }
 }
 
