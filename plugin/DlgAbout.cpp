@@ -1,7 +1,11 @@
 #include "plugin/DlgAbout.h"
 
+#include "platform/hostapi/ModuleVersion.h"
 #include "plugin/ProcessingLog.h"
 #include "resources/resource.h"
+
+// The version the About box shows; exported under QV_MODULE_VERSION_NAME for the host to print.
+extern "C" __attribute__((visibility("default"))) const char QvModuleVersion[] = "2.5";
 
 BEGIN_MESSAGE_MAP(CDlgAbout, CDialog)
 END_MESSAGE_MAP()
@@ -18,7 +22,7 @@ void CDlgAbout::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgAbout::OnInitDialog() {
   CDialog::OnInitDialog();
-  m_version.Format("Version %d.%d, Build date: %s, 64-bit", 2, 5, kPluginBuildDate);
+  m_version.Format("Version %s, Build date: %s, 64-bit", QvModuleVersion, kPluginBuildDate);
   UpdateData(FALSE);
   return TRUE;
 }

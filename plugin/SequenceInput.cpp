@@ -294,3 +294,13 @@ void ConversionReportProc(ASUns16 reportType, ASErrorCode, ASText message, ASTex
   const char* text = message ? ASTextToString(message) : nullptr;
   LogWriteNameValue(label, text ? text : "", 2);
 }
+
+void ConversionErrorReportProc(ASUns16, ASErrorCode errorCode, ASText message, ASText, void* cabinet) {
+  LogWriteNameNumber("Conversion error", static_cast<int>(errorCode), 2);
+  if (message != nullptr) {
+    const char* text = ASTextToString(message);
+    LogWriteNameValue("Conversion error message", text ? text : "", 2);
+    ASTextDestroy(message);
+  }
+  if (cabinet != nullptr) ASCabDestroy(static_cast<ASCab>(cabinet));
+}

@@ -52,6 +52,10 @@ ASBool ConvertToPDFProc(AVConversionToPDFHandler handler, void* context);
 // A conversion's note, warning or error, into the processing log.
 void ConversionReportProc(ASUns16 reportType, ASErrorCode errorCode, ASText message, ASText replacementText,
                           void* clientData);
+// The same family's error report: the code and the message into the processing log; it owns the message and
+// the cabinet passed as `cabinet`, and destroys both.
+void ConversionErrorReportProc(ASUns16 reportType, ASErrorCode errorCode, ASText message, ASText replacementText,
+                               void* cabinet);
 
 // The file-system path of a device-independent path (as the host displays it); false when the host makes no
 // path of it.

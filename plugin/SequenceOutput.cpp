@@ -154,7 +154,8 @@ bool SaveOutputDocument(CSequenceRunOptions& options, const CString& inputPath, 
   CString handlerId;
   output.GetString("HandlerUniqueID", handlerId);
   if (handlerId.IsEmpty()) {
-    path += ".pdf";
+    // An input named "a.Pdf" gives "a.Pdf": the extension as the user wrote it.
+    path += extension.CompareNoCase(".pdf") == 0 ? extension : CString(".pdf");
     if (dontOverwrite) MakeUniqueFileNameParen(path);
     return SaveAsPdf(doc, path, optimize);
   }

@@ -45,8 +45,9 @@ CommandOutcome RunCommand(const CSequenceRunOptions& options, CAVCommandArray& l
   LogWriteNameNumber("Processing command", index + 1, 1);
   AVCommand cmd = index < list.GetSize() ? list.GetAt(index) : nullptr;
   if (cmd == nullptr) {
-    LogWriteNameValue("Skipping command because it is not available", "", 2);
-    return CommandOutcome::Ran;
+    // The sequence asks for work the host cannot do: the file's output would lack it.
+    LogWriteNameValue("ERROR: Skipping command because it is not available", "", 2);
+    return CommandOutcome::EndedInError;
   }
   const char* name = ASAtomGetString(AVCommandGetName(cmd));
   LogWriteNameValue("Command handler name", name ? name : "", 2);
@@ -155,6 +156,8 @@ bool RunBatchSequence(CSequenceRunOptions& options, const CCabFile& sequence, in
     LogFlush();
     if (!OpenInputDocument(options, inputPath, doc, handlers)) {
       LogWriteNameValue("Can't open input document", inputPath, 1);
+      // Why, in the host's words, so that the log tells a damaged file from a locked one.
+      if (!doc.GetLastOpenError().text.IsEmpty()) LogWriteNameValue("Last error", doc.GetLastOpenError().text, 2);
       continue;
     }
     const CString title = GetFileTitle(doc.GetFilePath());
@@ -199,6 +202,10 @@ bool RunBatchSequence(CSequenceRunOptions& options, const CCabFile& sequence, in
       saved = SaveOutputDocument(options, inputPath, doc, output, monitor);
       if (!saved) {
         LogWriteNameNumber("Document did not save correctly", 2, 0);
+      } else if (commandInError) {
+        // The sequence's own save command may be the one that failed: no success is claimed for the file.
+        LogWriteNameValue("ERROR: Document is not processed correctly: a batch command ended with an error", inputPath, 1);
+        PostflightFile(doc, list);
       } else {
         LogWriteNameValue("Document has been saved successfully", "", 1);
         PostflightFile(doc, list);
@@ -210,6 +217,8 @@ bool RunBatchSequence(CSequenceRunOptions& options, const CCabFile& sequence, in
     LogFlush();
     if (saveRaised) {
       doc.Close();  // the view is forgotten, not closed
+      // Neither postflight runs for this file; its commands must not reach the next file's block either.
+      DestroyCommands(list);
       continue;
     }
     CloseInput(doc, view);

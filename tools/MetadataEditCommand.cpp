@@ -8,6 +8,7 @@
 #include "platform/hostapi/HostCalls.h"
 #include "plugin/DlgAddFiles.h"
 #include "plugin/Gate.h"
+#include "plugin/ProcessingLog.h"
 #include "resources/MetadataDialogIds.h"
 #include "tools/DlgMetadataLoadOptions.h"
 #include "tools/DlgSpreadsheet.h"
@@ -151,7 +152,15 @@ bool WriteMetadataRow(int recordIndex, CSpreadsheetRow& row, void* context) {
     if (cell.Key.IsEmpty() || cell.ReadOnly) continue;
     doc.SetInfoText(CStringW(cell.Key), cell.Text);
   }
-  if (doc.SaveWithParamsW(path, false)) ++gMetadataEdit.updatedDocuments;
+  if (doc.SaveWithParamsW(path, false)) {
+    ++gMetadataEdit.updatedDocuments;
+  } else {
+    // The closing note only counts the documents written: the log says which one was not, and why.
+    const CString reason = doc.GetLastSaveError().text;
+    const CString text = CString("metadata changes were not saved: ") +
+                         (reason.IsEmpty() ? CString("the document could not be written.") : reason);
+    LogWriteNameValue(CString(path).GetString(), text.GetString(), 1);
+  }
   doc.Close();
   return true;
 }

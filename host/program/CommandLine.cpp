@@ -20,7 +20,9 @@ const char* UsageText() {
   return "usage: pdfhost [--plugin PATH] [--without-table NAME]... [--table-version NAME=VERSION]...\n"
          "               [--host-version MAJOR.MINOR] [--no-batch-edition] [/n] [/h] [--help]\n"
          "               [--menus] [--menu NAME] [--answers FILE] [--test-commands] [--no-supervisor]\n"
+         "               [--quiet]\n"
          "       pdfhost --run-bat FILE [ARG1 [ARG2]]\n"
+         "       pdfhost --version\n"
          "\n"
          "Loads the plug-in, runs its handshake and initialisation, tells it the host has initialised,\n"
          "runs the event loop until the work is done or a quit is requested, then unloads the plug-in.\n"
@@ -45,18 +47,26 @@ const char* UsageText() {
          "                             by default a worker process runs it, and is started again on the\n"
          "                             files not yet done when the PDF engine crashes on a file\n"
          "  --crash-on-file NAME       (tests) the worker dies of SIGSEGV when it reads a file named NAME\n"
+         "  --quiet                    no progress lines on standard error (the summary stays)\n"
+         "  --version                  prints the host's version and the plug-in's, then quits\n"
          "  --run-bat FILE [A1 [A2]]   runs a batch file the plug-in wrote: its SET lines (%1 and %2 are A1\n"
          "                             and A2) become the environment of its last line's program\n"
          "\n"
          "Scripts handed to the host's \"JavaScript\" command are printed, not run: this host has no\n"
          "JavaScript.\n"
          "\n"
-         "Exit codes: 0 the run ended normally; 1 bad command line; 2 the plug-in could not be loaded;\n"
-         "3 the plug-in refused the handshake (for instance a table it needs is missing); 4 an\n"
-         "initialisation callback failed; 5 a host exception or error escaped the plug-in; 6 the menu\n"
-         "item of --menu does not exist or is disabled; 7 an unattended run ended without closing the\n"
-         "host and the watchdog ended it; 8 an unattended worker died outside any file; 9 the batch file\n"
-         "of --run-bat cannot be read or has no program line.\n";
+         "A run (--menu, or an unattended one) ends with one summary line on standard output (files\n"
+         "done, failed and skipped, the time, the processing log) and a line per failed file on standard\n"
+         "error; while it runs, a line per file on standard error (one line rewritten on a terminal).\n"
+         "\n"
+         "Exit codes: 0 the run ended and every file of it succeeded; 1 bad command line, or nothing to\n"
+         "run (no --menu, --menus or unattended variables); 2 the plug-in could not be loaded; 3 the\n"
+         "plug-in refused the handshake (for instance a table it needs is missing); 4 an initialisation\n"
+         "callback failed; 5 a host exception or error escaped the plug-in; 6 the menu item of --menu does\n"
+         "not exist or is disabled; 7 an unattended run ended without closing the host and the watchdog\n"
+         "ended it; 8 an unattended worker died outside any file; 9 the batch file of --run-bat cannot be\n"
+         "read or has no program line; 10 the run ended, but a file failed or was skipped; 11 the run was\n"
+         "cancelled (a question answered Cancel, or one the answers file had no answer for).\n";
 }
 
 bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& error) {
@@ -83,6 +93,10 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
     };
     if (arg == "--help" || arg == "-h" || arg == "/?") {
       line.help = true;
+    } else if (arg == "--quiet" || arg == "-q") {
+      line.quiet = true;
+    } else if (arg == "--version") {
+      line.version = true;
     } else if (arg == "--menus") {
       line.printMenus = true;
     } else if (arg == "--menu") {

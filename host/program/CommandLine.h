@@ -24,6 +24,8 @@ struct CommandLine {
   bool noSupervisor = false;  // --no-supervisor: an unattended run in this process, without a worker
   std::string crashOnFile;    // --crash-on-file NAME (tests): the worker dies when it reads a file of this name
   std::vector<std::string> runBat;  // --run-bat FILE [ARG1 [ARG2]]: the batch file and its arguments
+  bool quiet = false;    // --quiet: no progress lines (the summary and the error lines stay)
+  bool version = false;  // --version: the host's and the plug-in's versions
   bool help = false;
 };
 
@@ -43,4 +45,6 @@ enum PdfHostExit {
   kExitWatchdog = 7,         // an unattended run ended without closing the host; the watchdog ended it
   kExitWorkerCrashed = 8,    // an unattended worker died outside any file
   kExitBatchFile = 9,        // --run-bat: the batch file cannot be read or has no host line to run
+  kExitFilesFailed = 10,     // the run ended, but a file of it failed or was skipped (or the run had an error)
+  kExitCancelled = 11,       // the run was cancelled: a question answered Cancel, or one without an answer
 };

@@ -3,6 +3,9 @@
 // loop, then unloads the plug-in and the module.
 #include <dlfcn.h>
 #include <malloc.h>
+#include <poppler-version.h>
+#include <qpdf/QPDF.hh>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -22,12 +25,14 @@
 #include "host/engine/core/EventLoop.h"
 #include "host/program/BatchFile.h"
 #include "host/program/CommandLine.h"
+#include "host/program/RunReport.h"
 #include "host/program/Supervisor.h"
 #include "host/ui/AnswersFile.h"
 #include "host/ui/IdleProcs.h"
 #include "host/ui/MainWindow.h"
 #include "host/ui/Menus.h"
 #include "host/ui/UiSession.h"
+#include "platform/hostapi/ModuleVersion.h"
 #include "platform/win/PathMap.h"
 
 namespace {
@@ -88,7 +93,10 @@ void EchoScripts(FILE* out) {
         script += c;
       }
     }
-    std::fprintf(out, "[javascript] not run (%s): %s\n", recorded.document.c_str(), script.c_str());
+    std::string document = recorded.document;  // the host keeps the Windows form; its user reads Linux paths
+    std::string linuxPath;
+    if (!document.empty() && QvWindowsToLinuxPathA(document, linuxPath)) document = linuxPath;
+    std::fprintf(out, "[javascript] not run (%s): %s\n", document.c_str(), script.c_str());
     std::fflush(out);
   });
 }
@@ -224,6 +232,27 @@ int RunBatchFileRequest(const std::vector<std::string>& request) {
   return kExitBatchFile;
 }
 
+// --version: the host's own version and its engine's libraries, then the version the plug-in exports.
+int PrintVersions(const std::string& pluginPath) {
+  std::printf("pdfhost %d.%d (QPDF %s, poppler %s)\n", host::Facts().majorVersion, host::Facts().minorVersion,
+              QPDF::QPDFVersion().c_str(), poppler::version_string().c_str());
+  void* module = dlopen(pluginPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!module) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "pdfhost: cannot load the plug-in %s: %s\n", pluginPath.c_str(), dlerror());
+    return kExitLoadFailed;
+  }
+  const auto* version = static_cast<const char*>(dlsym(module, QV_MODULE_VERSION_NAME));
+  std::printf("plug-in %s: %s\n", pluginPath.c_str(), version ? (std::string("version ") + version).c_str() : "no version");
+  dlclose(module);
+  return kExitOk;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -247,18 +276,57 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   std::string plugin = line.plugin.empty() ? ExecutableFolder() + "/Quorvanta.api" : line.plugin;
+  if (line.version) return PrintVersions(plugin);
   if (!line.answersFile.empty() && !host::ui::LoadAnswersFile(line.answersFile, &error)) {
     std::fprintf(stderr, "pdfhost: %s\n", error.c_str());
     return kExitUsage;
   }
+  const bool unattended = UnattendedRunRequested() && line.menuItem.empty() && !line.printMenus;
+  const bool isRun = unattended || !line.menuItem.empty();
+  // What became of the run's files; under the supervisor its workers' events reach it through their pipes.
+  host::program::RunReport report(line.quiet ? nullptr : stderr, isatty(STDERR_FILENO) != 0);
+  auto cancelled = [&report](const std::string& why) {
+    host::program::RunObserver* worker = host::program::WorkerRunObserver();
+    (worker != nullptr ? *worker : static_cast<host::program::RunObserver&>(report)).Cancelled(why);
+  };
   // Every dialog, box and chooser of the run is printed with the answer it got.
-  host::ui::EchoJournal(stdout);
+  const bool progressOnTerminal = !line.quiet && isatty(STDERR_FILENO) != 0;
+  host::ui::EchoJournal(
+      stdout,
+      [cancelled](const QvUiRecord& record) {
+        const std::string why = host::ui::CancelOf(record);
+        if (!why.empty()) cancelled(why);
+      },
+      [progressOnTerminal] {
+        // The progress line gives way to what the run shows (a worker clears its supervisor's line).
+        if (!progressOnTerminal) return;
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+      });
+  host::ui::SetCancelPressedObserver(
+      [cancelled](const std::string& caption) { cancelled("Cancel was pressed in the dialog \"" + caption + "\""); });
   EchoScripts(stdout);
-  if (UnattendedRunRequested() && !line.noSupervisor && line.menuItem.empty() && !line.printMenus) {
+  int code = kExitOk;
+  if (unattended && !line.noSupervisor) {
     host::program::SupervisorOptions options;
     options.crashOnFile = line.crashOnFile;
     options.logPath = host::program::ProcessingLogPath();
-    return host::program::RunSupervised([&] { return Run(plugin, line); }, options);
+    options.report = &report;
+    code = host::program::RunSupervised([&] { return Run(plugin, line); }, options);
+  } else {
+    host::AddDocumentFileObserver(&report);
+    code = Run(plugin, line);
+    host::RemoveDocumentFileObserver(&report);
   }
-  return Run(plugin, line);
+  if (isRun) {
+    const std::string log = host::program::ProcessingLogPath();
+    report.PrintEnd(stdout, stderr, FileExists(log) ? log : std::string());
+    return report.ExitStatus(code);
+  }
+  if (!line.printMenus && code == kExitOk) {
+    std::fprintf(stderr, "pdfhost: nothing to run: give --menu NAME (--menus lists the items) or set QUORVANTASEQU "
+                         "for an unattended run (pdfhost --help lists the options)\n");
+    return kExitUsage;
+  }
+  return code;
 }

@@ -44,7 +44,7 @@ bool HiddenFromRestartedWorker(const std::string& linuxPath, ULONGLONG lastWrite
 }
 
 void Report(const std::string& line) {
-  std::string text = line + "\n";
+  const std::string& text = line;
   const char* p = text.data();
   size_t left = text.size();
   while (left > 0) {
@@ -55,21 +55,29 @@ void Report(const std::string& line) {
   }
 }
 
-class WorkerReporter : public DocumentFileObserver {
+class WorkerReporter : public RunObserver {
  public:
   void Opening(const std::string& linuxPath, const std::u16string& windowsPath) override {
     if (g_worker.crashed.count(linuxPath) > 0) throw host::Error(pdErrBadFile);
-    Report("open\t" + linuxPath + "\t" + QvUtf16ToUtf8(windowsPath));
+    Report(EncodeRunEvent("open", linuxPath, QvUtf16ToUtf8(windowsPath)));
     const size_t slash = linuxPath.find_last_of('/');
     if (!g_worker.crashOnFile.empty() && linuxPath.substr(slash + 1) == g_worker.crashOnFile) {
       std::signal(SIGSEGV, SIG_DFL);  // past any handler a sanitizer installed: the process dies of it
       std::raise(SIGSEGV);
     }
   }
-  void Closed(const std::string& linuxPath) override { Report("closed\t" + linuxPath); }
+  void Closed(const std::string& linuxPath) override { Report(EncodeRunEvent("closed", linuxPath, "")); }
+  void OpenFailed(const std::string& linuxPath, const std::string& reason) override {
+    Report(EncodeRunEvent("openfailed", linuxPath, reason));
+  }
+  void Failed(const std::string& linuxPath, const std::string& reason) override {
+    Report(EncodeRunEvent("failed", linuxPath, reason));
+  }
+  void Cancelled(const std::string& why) override { Report(EncodeRunEvent("cancelled", "", why)); }
 };
 
 WorkerReporter g_reporter;
+bool g_inWorker = false;
 
 unsigned long long Now() {
   FILETIME t{};
@@ -77,10 +85,37 @@ unsigned long long Now() {
   return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
 }
 
-// The files a worker read, in order, and those still open when it ended.
-struct WorkerTrace {
+// The files a worker read, in order, and those still open when it ended; every event goes on to the
+// supervisor's report.
+struct WorkerTrace : RunObserver {
   std::vector<std::string> opened;
   std::vector<std::pair<std::string, std::string>> open;  // Linux and Windows paths
+  RunObserver* report = nullptr;
+
+  void Opening(const std::string& linuxPath, const std::u16string& windowsPath) override {
+    opened.push_back(linuxPath);
+    open.emplace_back(linuxPath, QvUtf16ToUtf8(windowsPath));
+    if (report != nullptr) report->Opening(linuxPath, windowsPath);
+  }
+  void Closed(const std::string& linuxPath) override {
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+      if (it->first == linuxPath) {
+        open.erase(std::next(it).base());
+        break;
+      }
+    }
+    if (report != nullptr) report->Closed(linuxPath);
+  }
+  void OpenFailed(const std::string& linuxPath, const std::string& reason) override {
+    Closed(linuxPath);
+    if (report != nullptr) report->OpenFailed(linuxPath, reason);
+  }
+  void Failed(const std::string& linuxPath, const std::string& reason) override {
+    if (report != nullptr) report->Failed(linuxPath, reason);
+  }
+  void Cancelled(const std::string& why) override {
+    if (report != nullptr) report->Cancelled(why);
+  }
 };
 
 void ReadReports(int fd, WorkerTrace& trace) {
@@ -95,23 +130,8 @@ void ReadReports(int fd, WorkerTrace& trace) {
     while ((end = pending.find('\n')) != std::string::npos) {
       const std::string line = pending.substr(0, end);
       pending.erase(0, end + 1);
-      const size_t tab = line.find('\t');
-      if (tab == std::string::npos) continue;
-      const std::string kind = line.substr(0, tab);
-      std::string rest = line.substr(tab + 1);
-      if (kind == "open") {
-        const size_t second = rest.find('\t');
-        const std::string linuxPath = rest.substr(0, second);
-        trace.opened.push_back(linuxPath);
-        trace.open.emplace_back(linuxPath, second == std::string::npos ? linuxPath : rest.substr(second + 1));
-      } else if (kind == "closed") {
-        for (auto it = trace.open.rbegin(); it != trace.open.rend(); ++it) {
-          if (it->first == rest) {
-            trace.open.erase(std::next(it).base());
-            break;
-          }
-        }
-      }
+      std::string kind, path, text;
+      ApplyRunEvent(line, trace, &kind, &path, &text);
     }
   }
 }
@@ -149,6 +169,8 @@ std::string CrashLogLines(const std::string& logText, const std::string& windows
   return lines.str();
 }
 
+RunObserver* WorkerRunObserver() { return g_inWorker ? &g_reporter : nullptr; }
+
 std::string ProcessingLogPath() {
   char folder[MAX_PATH] = {};
   std::string linuxFolder;
@@ -178,7 +200,8 @@ int RunSupervised(const std::function<int()>& worker, const SupervisorOptions& o
     if (pid == 0) {
       ::close(fds[0]);
       g_worker.reportFd = fds[1];
-      SetDocumentFileObserver(&g_reporter);
+      g_inWorker = true;
+      AddDocumentFileObserver(&g_reporter);
       if (restarted) QvSetFindFilter(&HiddenFromRestartedWorker);
       const int code = worker();
       std::fflush(nullptr);
@@ -186,6 +209,7 @@ int RunSupervised(const std::function<int()>& worker, const SupervisorOptions& o
     }
     ::close(fds[1]);
     WorkerTrace trace;
+    trace.report = options.report;
     ReadReports(fds[0], trace);
     ::close(fds[0]);
     int status = 0;
@@ -201,6 +225,12 @@ int RunSupervised(const std::function<int()>& worker, const SupervisorOptions& o
     std::fprintf(stderr, "pdfhost: the worker process ended by signal %d while reading %s; starting a new one\n",
                  signal, linuxPath.c_str());
     if (!options.logPath.empty()) AppendToLog(options.logPath, windowsPath, signal);
+    if (options.report != nullptr) {
+      const char* name = strsignal(signal);
+      options.report->Failed(linuxPath, "The host process ended by signal " + std::to_string(signal) + " (" +
+                                            (name ? name : "?") + ") while processing the file; the file is left as it was.");
+      options.report->Closed(linuxPath);
+    }
     g_worker.crashed.insert(linuxPath);
     g_worker.taken.insert(trace.opened.begin(), trace.opened.end());
   }

@@ -9,17 +9,23 @@
 #include <functional>
 #include <string>
 
+#include "host/program/RunReport.h"
+
 namespace host {
 namespace program {
 
 struct SupervisorOptions {
   std::string crashOnFile;  // test switch: the worker dies of SIGSEGV when it reads a file of this name
   std::string logPath;      // the processing log (Linux path); the failure lines go there when it exists
+  RunObserver* report = nullptr;  // takes the events of every worker, and a crash as the failure of its file
 };
 
 // Runs `worker` in child processes as above; the exit code of the worker that ended by itself, or
 // kExitWorkerCrashed.
 int RunSupervised(const std::function<int()>& worker, const SupervisorOptions& options);
+
+// In a worker: the observer that passes the run's events to the supervisor; null elsewhere.
+RunObserver* WorkerRunObserver();
 
 // The processing log the plug-in keeps in the user's application-data folder.
 std::string ProcessingLogPath();

@@ -71,6 +71,18 @@ void Report(const std::string& what) {
   QvUiRecordShown(r);
 }
 
+std::function<void(const std::string&)>& CancelPressedObserver() {
+  static auto* observer = new std::function<void(const std::string&)>;
+  return *observer;
+}
+
+void TellCancelPressed(HWND dialog) {
+  if (!CancelPressedObserver()) return;
+  char caption[256] = {};
+  GetWindowTextA(dialog, caption, sizeof caption);
+  CancelPressedObserver()(caption);
+}
+
 using Action = std::function<void(HWND)>;
 
 // The index of the item with this text in a list or combo box or list view; -1 when there is none.
@@ -129,7 +141,11 @@ bool ParseAction(const std::vector<std::string>& w, Action* action, std::string*
     *action = [id, post](HWND h) {
       HWND control = GetDlgItem(h, id);
       if (post && control != nullptr) {
+        if (id == IDCANCEL) TellCancelPressed(h);
         PostMessageA(control, BM_CLICK, 0, 0);
+      } else if (id == IDCANCEL && control != nullptr) {
+        TellCancelPressed(h);  // before the click: the dialog and its caption go with it
+        if (!QvUiClick(h, id)) Report("click " + std::to_string(id) + " (no such control, or disabled or hidden)");
       } else if (!QvUiClick(h, id)) {
         Report("click " + std::to_string(id) + " (no such control, or disabled or hidden)");
       }
@@ -184,6 +200,10 @@ struct Pending {
 };
 
 }  // namespace
+
+void SetCancelPressedObserver(std::function<void(const std::string& caption)> observer) {
+  CancelPressedObserver() = std::move(observer);
+}
 
 bool LoadAnswersText(const std::string& text, std::string* error) {
   std::string localError;

@@ -21,6 +21,7 @@
 // Linux or Windows form.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace host {
@@ -30,6 +31,9 @@ namespace ui {
 // (nothing is queued then).
 bool LoadAnswersText(const std::string& text, std::string* error);
 bool LoadAnswersFile(const std::string& linuxPath, std::string* error);
+// Called when an answer presses a dialog's Cancel button (click or post-click 2), with the dialog's
+// caption: the run's user cancelled it (a progress window's Cancel leaves no other trace). Null: nobody.
+void SetCancelPressedObserver(std::function<void(const std::string& caption)> observer);
 
 }  // namespace ui
 }  // namespace host

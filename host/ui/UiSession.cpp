@@ -68,16 +68,36 @@ std::string FormatRecord(const QvUiRecord& r) {
   return s;
 }
 
-void EchoJournal(FILE* out) {
+void EchoJournal(FILE* out, std::function<void(const QvUiRecord&)> also, std::function<void()> before) {
   if (out == nullptr) {
     QvUiSetObserver(nullptr);
     return;
   }
-  QvUiSetObserver([out](const QvUiRecord& r) {
+  QvUiSetObserver([out, also, before](const QvUiRecord& r) {
+    if (before) before();
     std::fprintf(out, "%s\n", FormatRecord(r).c_str());
     for (size_t i = 0; i < r.rows.size(); ++i) std::fprintf(out, "  row %zu: %s\n", i + 1, r.rows[i].c_str());
     std::fflush(out);
+    if (also) also(r);
   });
+}
+
+std::string CancelOf(const QvUiRecord& r) {
+  if (r.kind == "answer") return std::string();  // an action of the answers file, not a question
+  std::string question = "the " + r.kind;
+  if (!r.title.empty()) question += " \"" + r.title + "\"";
+  if (r.kind == "dialog") {
+    question += " (" + r.text + ")";
+  } else if (r.kind == "messagebox" || r.kind == "alert") {
+    question += ": \"" + r.text + "\"";
+  }
+  const std::string& a = r.answer;
+  auto has = [&a](const char* marker) { return a.find(marker) != std::string::npos; };
+  if (has("(default)") || has(": default)") || has("(no answer")) return "no answer for " + question;
+  if (has("(driver left it open")) return "the answers did not close " + question;
+  if (a == "cancel" || a.rfind("cancel ", 0) == 0 || (a.rfind("IDCANCEL", 0) == 0 && !has("(only button")))
+    return question + " was answered Cancel";
+  return std::string();
 }
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "platform/win/WinUiAnswers.h"
@@ -23,8 +24,13 @@ bool ExecuteMenuItemByName(const std::string& name, std::string* error);
 // One journal record as a line: "[kind] title: text (detail) -> answer".
 std::string FormatRecord(const QvUiRecord& record);
 // Prints every record as it is made, a dialog's table rows on lines of their own after it (null stops
-// printing).
-void EchoJournal(FILE* out);
+// printing); `before` is called before each record is printed (a progress line on a terminal makes way),
+// `also` with each record after it is printed.
+void EchoJournal(FILE* out, std::function<void(const QvUiRecord&)> also = nullptr, std::function<void()> before = nullptr);
+// Whether the record is a question that cancelled what asked it: answered Cancel, or not answered at all
+// (the safe default taken, a dialog its answers left open). Empty when not; else which question it was
+// and why ("no answer for the dialog \"Password Protect Documents\" (120 CDlgPasswordProtect)").
+std::string CancelOf(const QvUiRecord& record);
 
 }  // namespace ui
 }  // namespace host

@@ -127,7 +127,9 @@ TEST_F(BatchFileDialogTest, RefusalsLeaveTheDialogOpenAndWriteNothing) {
                "  click 1\n"
                "end\n");
   HostRun run = RunPdfHostWith({"--menu", "ZNDK:Quorvanta", "--answers", m_tree.Linux("answers.txt")}, Environment());
-  ASSERT_EQ(run.exitCode, 0) << run.output;
+  // The save dialog has no answer: the run counts as cancelled, and says which question it was.
+  ASSERT_EQ(run.exitCode, 11) << run.output;
+  EXPECT_NE(run.output.find("pdfhost: cancelled: no answer for the save \"Save As\"\n"), std::string::npos) << run.output;
   const size_t corrupt = run.output.find("Error reading a batch sequence file. Please verify that input batch sequence is not corrupt.");
   const size_t destination = run.output.find("Please select a destination folder or a filename.");
   const size_t save = run.output.find("[save]");

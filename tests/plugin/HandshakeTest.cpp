@@ -199,8 +199,8 @@ TEST_F(Handshake, MissingFormsOrCatalogStillLoads) {
 
 // pdfhost as a program: loads the plug-in built beside it, or reports the table it lacks.
 TEST(PdfHost, LoadsThePluginOrReportsTheMissingTable) {
-  HostRun ok = RunPdfHost({});
-  EXPECT_EQ(ok.exitCode, 0) << ok.output;
+  HostRun ok = RunPdfHost({});  // loaded, with nothing to run: the usage status
+  EXPECT_EQ(ok.exitCode, 1) << ok.output;
   EXPECT_NE(ok.output.find("ZNDK:Quorvanta loaded and initialised"), std::string::npos) << ok.output;
 
   HostRun missing = RunPdfHost({"--without-table", "PDMetadata"});
@@ -208,7 +208,7 @@ TEST(PdfHost, LoadsThePluginOrReportsTheMissingTable) {
   EXPECT_NE(missing.output.find("failed to load"), std::string::npos) << missing.output;
   EXPECT_NE(missing.output.find("\"PDMetadata\""), std::string::npos) << missing.output;
 
-  HostRun optional = RunPdfHost({"--without-table", "Catalog", "--without-table", "Forms"});
+  HostRun optional = RunPdfHost({"--without-table", "Catalog", "--without-table", "Forms", "--menus"});
   EXPECT_EQ(optional.exitCode, 0) << optional.output;
 
   HostRun old = RunPdfHost({"--table-version", "AcroSupport=0x60000"});

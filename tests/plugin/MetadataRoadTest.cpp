@@ -62,9 +62,13 @@ TEST_F(MetadataRoadTest, EditedTitleAndCustomFieldAreWrittenAndRestrictedFilesSt
                                                                  "  click 1\n"
                                                                  "end\n"
                                                                  "dialog 164\n  type 1083 \"Project\"\n  click 1\nend\n");
-  ASSERT_EQ(run.exitCode, 0) << run.output;
+  ASSERT_EQ(run.exitCode, 10) << run.output;  // the broken file failed
   EXPECT_NE(run.output.find("1 document(s) out of 4 have been updated with metadata changes."), std::string::npos)
       << run.output;
+  // The grid's rows are printed as the dialog closed, the typed cells in them.
+  const size_t grid = run.output.find(": 127 CDlgSpreadsheet -> IDOK\n  row 1: rl_report_multiline.pdf | Edited \u00c4 Title | ");
+  ASSERT_NE(grid, std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(" | Alpha Budget", grid), std::string::npos) << run.output;
   // The yellow row takes no typing.
   EXPECT_NE(run.output.find("cell 2013 3 1 (no such grid or cell, or the cell is read-only) -> not done"),
             std::string::npos)
@@ -140,7 +144,7 @@ TEST_F(MetadataRoadTest, ExportWritesTheSameCellsInEachFormat) {
   for (const char* name : {"out.xml", "out.csv", "out.TXT"}) {
     const HostRun run = RunMenu("ZNDK:QuorvantaExportMetadata",
                                 FileAnswers(paths) + "save " + m_tree.Linux(name) + "\nmessagebox no\n");
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.exitCode, 10) << run.output;  // the broken file failed
     EXPECT_NE(run.output.find("Do you want to open output file in the editor?"), std::string::npos) << run.output;
   }
   // LibreOffice reads the Excel XML; its CSV, ours and the tab text must hold the same cells.

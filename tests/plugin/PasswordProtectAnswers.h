@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/win/WinUiAnswers.h"
+#include "platform/win/WinWindow.h"
 #include "resources/SecurityDialogIds.h"
 #include "resources/resource.h"
 
@@ -33,4 +34,29 @@ inline void RestrictPermissions(HWND settings, const std::string& password) {
   QvUiSelectText(settings, IDC_ALLOW_CHANGES, "Filling Forms and Signing Only");
   QvUiSelectText(settings, IDC_ALLOW_PRINTING, "Low Resolution (150 dpi)");
   QvUiSetCheck(settings, IDC_ALLOW_COPYING, false);
+}
+
+// The same answers as an answers file for `pdfhost --menu ZNDK:QuorvantaPasswordProtect`: the folder
+// picked with "Add Folder", both passwords ("open sesame", "Owner-Pa55") and the restrictions above,
+// then the confirmation.
+inline std::string ProtectFolderAnswersFile(const std::string& folder) {
+  return "# pick the folder, set both passwords and the permissions, confirm\n"
+         "folder " + folder + "\n"
+         "dialog CDlgAddFiles\n"
+         "  click 1092                    # Add Folder...\n"
+         "  click 1\n"
+         "end\n"
+         "dialog 120\n"
+         "  check 1224 on\n"
+         "  type 1018 \"open sesame\"\n"
+         "  type 4040 \"open sesame\"\n"
+         "  check 1225 on\n"
+         "  type 4041 \"Owner-Pa55\"\n"
+         "  type 4042 \"Owner-Pa55\"\n"
+         "  select 4046 \"Filling Forms and Signing Only\"\n"
+         "  select 4047 \"Low Resolution (150 dpi)\"\n"
+         "  check 4048 off               # no copying of content\n"
+         "  click 1\n"
+         "end\n"
+         "alert ok\n";
 }

@@ -242,8 +242,8 @@ TEST_F(PasswordProtectCommandTest, BadInputsGetTheirProblemRecordsAndStayByteIde
 
 // Counts the host's document opens by file.
 struct OpenCounter : host::DocumentFileObserver {
-  OpenCounter() { host::SetDocumentFileObserver(this); }
-  ~OpenCounter() override { host::SetDocumentFileObserver(nullptr); }
+  OpenCounter() { host::AddDocumentFileObserver(this); }
+  ~OpenCounter() override { host::RemoveDocumentFileObserver(this); }
   void Opening(const std::string& linuxPath, const std::u16string&) override { ++opens[linuxPath]; }
   void Closed(const std::string&) override {}
   std::map<std::string, int> opens;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "PasswordProtectAnswers.h"
 #include "PluginHost.h"
 #include "TempTree.h"
 #include "foundation/CabFile.h"
@@ -55,27 +56,7 @@ int RunQpdf(const std::vector<std::string>& args, std::string* output = nullptr)
 }
 
 // The answers of the road, as the README shows them.
-std::string AnswersFor(const std::string& folder) {
-  return "# pick the folder, set both passwords and the permissions, confirm\n"
-         "folder " + folder + "\n"
-         "dialog CDlgAddFiles\n"
-         "  click 1092                    # Add Folder...\n"
-         "  click 1\n"
-         "end\n"
-         "dialog 120\n"
-         "  check 1224 on\n"
-         "  type 1018 \"open sesame\"\n"
-         "  type 4040 \"open sesame\"\n"
-         "  check 1225 on\n"
-         "  type 4041 \"Owner-Pa55\"\n"
-         "  type 4042 \"Owner-Pa55\"\n"
-         "  select 4046 \"Filling Forms and Signing Only\"\n"
-         "  select 4047 \"Low Resolution (150 dpi)\"\n"
-         "  check 4048 off               # no copying of content\n"
-         "  click 1\n"
-         "end\n"
-         "alert ok\n";
-}
+std::string AnswersFor(const std::string& folder) { return ProtectFolderAnswersFile(folder); }
 
 std::vector<std::string> CopySamples(const qvtest::TempTree& tree) {
   std::vector<std::string> files;
@@ -177,7 +158,7 @@ TEST_F(PasswordProtectRoadTest, HostProgramPrintsTheRowsOfTheResults) {
   tree.Write("answers.txt", AnswersFor(tree.Linux("documents")));
   HostRun run = RunPdfHostWith({"--menu", "ZNDK:QuorvantaPasswordProtect", "--answers", tree.Linux("answers.txt")},
                                {"XDG_CONFIG_HOME=" + tree.Linux("config")});
-  ASSERT_EQ(run.exitCode, 0) << run.output;
+  ASSERT_EQ(run.exitCode, 10) << run.output;  // a file failed
   const std::string row = "\n  row 1: Cannot open input document. The file is not a PDF document. | " +
                           tree.Windows("documents/zz-not-a.pdf") + " | " + std::to_string(files.size() + 1) + "\n";
   const size_t dialog = run.output.find("[dialog] Processing Results: ");
@@ -224,7 +205,7 @@ TEST_F(PasswordProtectRoadTest, HostProgramEndsARunOverDamagedFilesWithItsResult
   };
   for (const File& file : files) tree.Write("documents/" + file.name, file.bytes);
   HostRun run = RunRoad(tree);
-  ASSERT_EQ(run.exitCode, 0) << run.output;
+  ASSERT_EQ(run.exitCode, 10) << run.output;  // the damaged files failed
   const size_t dialog = run.output.find("[dialog] Processing Results: ");
   ASSERT_NE(dialog, std::string::npos) << run.output;
   std::string rows;

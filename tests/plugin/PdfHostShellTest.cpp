@@ -25,8 +25,8 @@ class PdfHostShellTest : public PluginHost {
 };
 
 TEST_F(PdfHostShellTest, ARunLeavesTheLogAndTheSettingsFile) {
-  HostRun run = Run({});
-  ASSERT_EQ(run.exitCode, 0) << run.output;
+  HostRun run = Run({});  // nothing to run: the usage status, after the plug-in's start and end
+  ASSERT_EQ(run.exitCode, 1) << run.output;
   std::string log = m_home.Read(Settings("QuorvantaLog.txt"));
   EXPECT_EQ(log.rfind("1: LOG STARTED: ", 0), 0u) << log;
   EXPECT_NE(log.find(": LOG STOPPED: "), std::string::npos) << log;
@@ -45,7 +45,7 @@ TEST_F(PdfHostShellTest, ARunLeavesTheLogAndTheSettingsFile) {
   ASSERT_TRUE(SaveCabToFile(m_home.Windows(Settings("Quorvanta.cfs")).c_str(), cab));
   ASCabDestroy(cab);
   run = Run({});
-  ASSERT_EQ(run.exitCode, 0) << run.output;
+  ASSERT_EQ(run.exitCode, 1) << run.output;
   log = m_home.Read(Settings("QuorvantaLog.txt"));
   EXPECT_NE(log.find("LOG STARTED", log.find("LOG STOPPED")), std::string::npos) << "appended: " << log;
   cab = LoadCabFromFile(m_home.Windows(Settings("Quorvanta.cfs")).c_str());
@@ -56,8 +56,8 @@ TEST_F(PdfHostShellTest, ARunLeavesTheLogAndTheSettingsFile) {
 
 TEST_F(PdfHostShellTest, AnOversizedLogIsRenamedBeforeTheRunLogs) {
   m_home.Write(Settings("QuorvantaLog.txt"), std::string(2000001, 'x'));
-  HostRun run = Run({});
-  ASSERT_EQ(run.exitCode, 0) << run.output;
+  HostRun run = Run({});  // nothing to run: the usage status, after the plug-in's start and end
+  ASSERT_EQ(run.exitCode, 1) << run.output;
   std::string log = m_home.Read(Settings("QuorvantaLog.txt"));
   EXPECT_EQ(log.rfind("1: LOG STARTED", 0), 0u);
   EXPECT_LT(log.size(), 2000u);

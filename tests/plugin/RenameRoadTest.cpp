@@ -24,34 +24,31 @@ const std::string kSamples = std::string(QV_SOURCE_DIR) + "/samples";
 const char* const kInputs[] = {"cairo_truetype_links.pdf", "damaged_truncated.pdf", "groff_ms_gropdf.pdf",
                                "pdftex_hyperref_labels.pdf", "rl_outlines_labels.pdf", "up.pdf"};
 
-// The files, the review grid ("Rename"), the final question and the report saved to report.txt.
-std::string FileAnswers(const qvtest::TempTree& tree, const std::string& files) {
-  return "open " + files + "\n"
-         "dialog CDlgAddFiles\n  click 1068\n  click 1\nend\n"
-         "dialog 127\n  click 1\nend\n"
-         "alert yes\n"
-         "save " + tree.Linux("report.txt") + "\n"
-         "dialog 147\n  click 1016\n  click 1\nend\n";
+// The road's answers file as shipped in samples/, for the tree: its folder "/home/ann/my documents" is the
+// tree's documents/, the report goes to report.txt, and `files` (paths, blank-separated) are the files to
+// rename.
+std::string Answers(const qvtest::TempTree& tree, const std::string& files) {
+  std::string text = qvtest::ReadBytes(kSamples + "/rename-answers.txt");
+  auto replaceAll = [&text](const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+  };
+  const std::string marker = "# the files to rename\n";
+  const size_t filesLine = text.find(marker);
+  EXPECT_NE(filesLine, std::string::npos) << text;
+  if (filesLine == std::string::npos) return text;
+  const size_t lineStart = filesLine + marker.size();
+  text.replace(lineStart, text.find('\n', lineStart) - lineStart, "open " + files);
+  replaceAll("\"/home/ann/my documents/", "\"" + tree.Linux("documents") + "/");
+  replaceAll("\"/home/ann/rename-report.txt\"", tree.Linux("report.txt"));
+  return text;
 }
 
-// The rename dialog's components, added one by one; then the files, the grid and the report.
-std::string Answers(const qvtest::TempTree& tree, const std::string& files) {
-  return "dialog 170\n"
-         "  click 1020\n  click 1020\n  click 1020\n  click 1020\n  click 1020\n"
-         "  click 1\n"
-         "end\n"
-         "dialog 178\n  click 1256\n  click 1\nend          # original name\n"
-         "dialog 178\n  click 1260\n  click 1\nend          # custom text\n"
-         "dialog 146\n  type 1261 \"_\"\n  click 1\nend\n"
-         "dialog 178\n  click 1254\n  click 1\nend          # counter\n"
-         "dialog 145\n  check 1140 on\n  type 1138 3\n  click 1\nend\n"
-         "dialog 178\n  click 1257\n  click 1\nend          # page area\n"
-         "open " + tree.Linux("documents/rl_outlines_labels.pdf") + "\n"
-         "dialog 132\n  select 1114 \"Points\"\n  type 1116 0\n  type 1117 400\n  type 1118 0\n  type 1036 100\n"
-         "  click 1\nend\n"
-         "dialog 178\n  click 1260\n  click 1\nend          # the Title\n"
-         "dialog 146\n  type 1261 \"_<title>\"\n  click 1\nend\n" +
-         FileAnswers(tree, files);
+// The part of the road after the naming dialogs: the files, the review grid ("Rename"), the final question
+// and the report saved to report.txt.
+std::string FileAnswers(const qvtest::TempTree& tree, const std::string& files) {
+  const std::string text = Answers(tree, files);
+  return text.substr(text.find("# the files to rename\n"));
 }
 
 class RenameRoadTest : public PluginHost {
@@ -113,10 +110,21 @@ TEST_F(RenameRoadTest, FilesAreRenamedAsProposedNeverOverAnotherAndTheDamagedOne
   const std::string files = CopyInputs();
   m_tree.Write("documents/groff_ms_gropdf_003_Pump Station Operating Notes.pdf", "was here first");
   HostRun run = Run(Answers(m_tree, files));
-  ASSERT_EQ(run.exitCode, 0) << run.output;
+  ASSERT_EQ(run.exitCode, 10) << run.output;  // the damaged file failed
   EXPECT_EQ(Documents(), kRenamed) << run.output;
   EXPECT_EQ(m_tree.Read("documents/groff_ms_gropdf_003_Pump Station Operating Notes.pdf"), "was here first");
   EXPECT_EQ(run.output.find("not used"), std::string::npos) << run.output;
+  // The review grid's rows are printed when it closes: each file and the name proposed for it.
+  const size_t grid = run.output.find(": 127 CDlgSpreadsheet -> IDOK\n");
+  ASSERT_NE(grid, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("  row 1: " + m_tree.Windows("documents/cairo_truetype_links.pdf") + " | " +
+                                *kRenamed.begin() + "\n"),
+            run.output.find('\n', grid) + 1)
+      << run.output;
+  EXPECT_NE(run.output.find(m_tree.Windows("documents/pdftex_hyperref_labels.pdf") +
+                            " | pdftex_hyperref_labels_004_Field Survey Notes 2024.pdf\n", grid),
+            std::string::npos)
+      << run.output;
   EXPECT_NE(run.output.find("5 file(s) out of 6 have been renamed.\n1 document(s) have been skipped or failed."),
             std::string::npos)
       << run.output;
@@ -151,11 +159,11 @@ TEST_F(RenameRoadTest, FilesAreRenamedAsProposedNeverOverAnotherAndTheDamagedOne
 TEST_F(RenameRoadTest, SettingsRoundTripThroughADocrenFileAndTheNextRun) {
   Load();
   std::string files = CopyInputs();
-  ASSERT_EQ(Run(Answers(m_tree, files)).exitCode, 0);
+  ASSERT_EQ(Run(Answers(m_tree, files)).exitCode, 10);
   const std::set<std::string> first = Documents();
   // The next run starts from "AutoRenameFiles.cfg": saved to a ".docren" file as it is, then cancelled.
   HostRun save = Run("dialog 170\n  click 1058\n  click 2\nend\nsave " + m_tree.Linux("naming.docren") + "\n");
-  ASSERT_EQ(save.exitCode, 0) << save.output;
+  ASSERT_EQ(save.exitCode, 11) << save.output;  // cancelled
   EXPECT_EQ(m_tree.Read("naming.docren"), m_tree.Read("config/Zendrik/Quorvanta/AutoRenameFiles.cfg"));
   // Without "AutoRenameFiles.cfg", the ".docren" file loaded into the dialog names fresh copies the same way.
   fs::remove(m_tree.Linux("config/Zendrik/Quorvanta/AutoRenameFiles.cfg"));
@@ -164,7 +172,7 @@ TEST_F(RenameRoadTest, SettingsRoundTripThroughADocrenFileAndTheNextRun) {
   files = CopyInputs();
   HostRun again = Run("open " + m_tree.Linux("naming.docren") + "\ndialog 170\n  click 1059\n  click 1\nend\n" +
                       FileAnswers(m_tree, files));
-  ASSERT_EQ(again.exitCode, 0) << again.output;
+  ASSERT_EQ(again.exitCode, 10) << again.output;
   EXPECT_EQ(Documents(), first) << again.output;
   EXPECT_EQ(m_tree.Read("config/Zendrik/Quorvanta/AutoRenameFiles.cfg"), m_tree.Read("naming.docren"));
 }

@@ -260,4 +260,12 @@ TEST_F(OpenInput, AConvertersReportsReachTheLog) {
   EXPECT_NE(errors[0].find("ended with exit code"), std::string::npos);
 }
 
+TEST_F(OpenInput, TheErrorReportLogsCodeAndMessageAndFreesWhatItWasGiven) {
+  ConversionErrorReportProc(2, 17, ASTextFromPDText("no pages in the file"), nullptr, ASCabNew());
+  ConversionErrorReportProc(2, 18, nullptr, nullptr, nullptr);
+  EXPECT_EQ(LogLinesWith("Conversion error"),
+            (std::vector<std::string>{"\t\tConversion error : 17", "\t\tConversion error message : no pages in the file",
+                                      "\t\tConversion error : 18"}));
+}
+
 }  // namespace

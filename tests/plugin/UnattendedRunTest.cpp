@@ -162,13 +162,13 @@ TEST_F(UnattendedRunTest, RunsThatEndEarlyLoseNoInput) {
        {}},
       {"broken XML", "", m_tree.Linux("broken.xml"), {}, {}, 0,
        {"Error loading XML format : ", "Error reading sequence file : " + m_tree.Linux("broken.xml")}, {}},
-      {"command ends in error", endInError + SaveCommand(), "", {}, {"--test-commands"}, 0,
+      {"command ends in error", endInError + SaveCommand(), "", {}, {"--test-commands"}, 10,
        {"\t\tBatch command is finished with an error. : 4\r\n",
         "Final action is skipped: a batch command ended with an error"},
        {}},
       {"command raises where the runner does not expect it", raise + SaveCommand(), "", {}, {"--test-commands"}, 7,
        {"\tUnexpected application exception occured during Quorvanta execution : "}, {}},
-      {"damaged input among good ones", ProtectCommand() + SaveCommand(), "", {}, {}, 0,
+      {"damaged input among good ones", ProtectCommand() + SaveCommand(), "", {}, {}, 10,
        {"\tCan't open input document : "}, {"cairo_truetype_links.pdf", "rl_outlines_labels.pdf"}},
   };
   const std::vector<std::string> inputs{"b_damaged.pdf", "cairo_truetype_links.pdf", "rl_outlines_labels.pdf"};
@@ -208,7 +208,7 @@ TEST_F(UnattendedRunTest, CancelStopsAfterTheFirstCommandOfTheFirstFile) {
   std::vector<std::string> variables = ProtectAndMove(ProtectCommand() + SaveCommand());
   variables.push_back("QUORVANTANOPROGRESS=no");
   HostRun run = Run(variables, {"--answers", m_tree.Linux("answers.txt")});
-  ASSERT_EQ(run.exitCode, 0) << run.output;
+  ASSERT_EQ(run.exitCode, 11) << run.output;  // cancelled
   const std::string log = Log();
   EXPECT_EQ(Count(log, "\tOpening input document : "), 1u) << log;
   EXPECT_EQ(Count(log, "\tProcessing command : "), 1u) << log;
@@ -228,7 +228,7 @@ TEST_F(UnattendedRunTest, AWorkerThatCrashesOnOneFileIsStartedAgainOnTheRest) {
   HostRun run = Run({"QUORVANTASEQU=" + Workflow(ProtectCommand() + SaveCommand()),
                      "QUORVANTAALTPATH=" + m_tree.Linux("in")},
                     {"--crash-on-file", "b.pdf"});
-  ASSERT_EQ(run.exitCode, 0) << run.output;
+  ASSERT_EQ(run.exitCode, 10) << run.output;  // the file it crashed on failed
   EXPECT_NE(run.output.find("ended by signal 11 while reading " + In("b.pdf")), std::string::npos) << run.output;
   const std::string log = Log();
   EXPECT_NE(log.find("\tERROR: The host process ended by signal 11 (Segmentation fault) while processing the file; "
@@ -276,6 +276,37 @@ TEST_F(UnattendedRunTest, WithoutTheSequenceVariableTheHostRunsAsUsual) {
   HostRun run = Run({"QUORVANTASEQU="}, {"--menus"});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(Log().find(": No sequence file specified\r\n"), std::string::npos) << Log();
+}
+
+}  // namespace
+
+namespace {
+
+// The save command writes "a.Pdf" as "a.Pdf"; a save that fails (its folder is gone) is no success in the
+// log, and the run says which file failed and why.
+TEST_F(UnattendedRunTest, SavedNamesKeepTheirExtensionAndAFailedSaveIsNoSuccess) {
+  CopyPdf("cairo_truetype_links.pdf", "in/a.Pdf");
+  CopyPdf("rl_outlines_labels.pdf", "in/b.PDF");
+  HostRun run = Run({"QUORVANTASEQU=" + Workflow(ProtectCommand() + SaveCommand()), "QUORVANTAALTPATH=" + m_tree.Linux("in")});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(fs::exists(m_tree.Linux("out/a.Pdf"))) << run.output;
+  EXPECT_TRUE(fs::exists(m_tree.Linux("out/b.PDF"))) << run.output;
+  EXPECT_EQ(qvtest::RunProgram({"qpdf", "--requires-password", m_tree.Linux("out/a.Pdf")}).exitCode, 0);
+  EXPECT_NE(run.output.find("pdfhost: 2 files done, 0 failed, 0 skipped in "), std::string::npos) << run.output;
+
+  fs::remove_all(m_tree.Linux("out"));
+  fs::remove_all(m_tree.Linux("home/config/Zendrik/Quorvanta/QuorvantaLog.txt"));
+  run = Run({"QUORVANTASEQU=" + Workflow(ProtectCommand() + SaveCommand()), "QUORVANTAALTPATH=" + m_tree.Linux("in")});
+  EXPECT_EQ(run.exitCode, 10) << run.output;
+  EXPECT_NE(run.output.find("pdfhost: failed: " + In("a.Pdf") + ": The folder " + m_tree.Linux("out") +
+                            " does not exist."),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("pdfhost: 0 files done, 2 failed, 0 skipped in "), std::string::npos) << run.output;
+  const std::string log = Log();
+  EXPECT_EQ(log.find("Document has been saved successfully"), std::string::npos) << log;
+  EXPECT_EQ(Count(log, "\tERROR: Document is not processed correctly: a batch command ended with an error : "), 2u)
+      << log;
 }
 
 }  // namespace

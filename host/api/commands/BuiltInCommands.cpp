@@ -11,6 +11,7 @@
 #include "host/api/core/HostText.h"
 #include "host/api/pdf/DocHandles.h"
 #include "host/engine/core/Error.h"
+#include "platform/win/PathMap.h"
 #include "platform/win/Utf.h"
 
 namespace host {
@@ -49,6 +50,25 @@ std::u16string BaseFileName(_t_AVCommand& command, PDDoc doc) {
   return dot == std::u16string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
+// A path in the host's own messages: the Linux form its user knows, when there is one.
+std::string ShownPath(const std::u16string& windowsPath) {
+  std::string linux;
+  return QvWindowsToLinuxPath(windowsPath, linux) ? linux : QvUtf16ToUtf8(windowsPath);
+}
+
+// The saved copy's extension: the document file's own when it is a PDF extension in any case ("a.Pdf"
+// stays "a.Pdf"), else ".pdf".
+std::u16string PdfExtension(PDDoc doc) {
+  const std::u16string& path = doc->windowsPath;
+  const size_t dot = path.find_last_of(u'.');
+  if (dot == std::u16string::npos || path.find_first_of(u"\\/", dot) != std::u16string::npos) return u".pdf";
+  const std::u16string extension = path.substr(dot);
+  std::u16string lower = extension;
+  for (char16_t& c : lower)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  return lower == u".pdf" ? extension : u".pdf";
+}
+
 AVCommandStatus SaveFilesWork(AVCommand cmd) {
   _t_AVCommand& command = *cmd;
   PDDoc doc = command.Document();
@@ -68,16 +88,16 @@ AVCommandStatus SaveFilesWork(AVCommand cmd) {
   const bool isFolder = hostimpl::ASFileSysGetItemProps(nullptr, folder, &props) == 0 && props.isThere &&
                         props.type == kASFileSysFolder;
   hostimpl::ASFileSysReleasePath(nullptr, folder);
-  if (!isFolder) return FailCommand(cmd, fileErrPathNotFound, "The folder " + QvUtf16ToUtf8(target) + " does not exist.");
+  if (!isFolder) return FailCommand(cmd, fileErrPathNotFound, "The folder " + ShownPath(target) + " does not exist.");
   if (target.back() != u'\\') target += u'\\';
-  target += BaseFileName(command, doc) + u".pdf";
+  target += BaseFileName(command, doc) + PdfExtension(doc);
   // A copy: the document stays bound to its own file for the steps after this one.
   ASPathName path = host::NewPath(target);
   try {
     hostimpl::PDDocSave(doc, PDSaveFull | PDSaveCopy, path, nullptr, nullptr, nullptr);
   } catch (const HostException& e) {
     host::ReleasePath(path);
-    return FailCommand(cmd, e.code, QvUtf16ToUtf8(target) + ": " + host::ErrorText(e.code));
+    return FailCommand(cmd, e.code, ShownPath(target) + ": " + host::LastError().text);
   }
   host::ReleasePath(path);
   return kAVCommandDone;

@@ -7,6 +7,7 @@
 #include "host/api/core/Atoms.h"
 #include "host/api/core/HostErrors.h"
 #include "host/api/core/HostText.h"
+#include "host/api/pdf/DocHandles.h"
 #include "host/engine/core/Error.h"
 #include "platform/win/Utf.h"
 
@@ -84,11 +85,46 @@ ASBool CancelRequested(void* data) {
   });
 }
 
+// What became of a run of the command, for those who follow the files of a run: a command that ended in
+// error or raised fails its document with the command's last error report (else the host's error text).
+PDDoc DocumentOf(const _t_AVCommand& command) {
+  try {
+    return command.Document();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+AVCommandStatus Observed(AVCommand cmd, AVCommandStatus status) {
+  if (status != kAVCommandInError) return status;
+  std::string reason;
+  for (const commands::Command::Report& report : cmd->Reports())
+    if (report.kind == kAVCommandReportError && !report.message.empty()) reason = report.message;
+  if (reason.empty()) reason = "The batch command \"" + cmd->Name() + "\" ended with an error.";
+  host::ReportDocumentFailure(DocumentOf(*cmd), reason);
+  return status;
+}
+
+template <typename Run>
+AVCommandStatus RunObserved(AVCommand cmd, Run&& run) {
+  _t_AVCommand& command = Cmd(cmd);
+  try {
+    return Observed(cmd, run(command));
+  } catch (...) {
+    host::ReportDocumentFailure(DocumentOf(command), CaughtErrorText());
+    throw;
+  }
+}
+
 }  // namespace
 
 AVCommand AVCommandNew(ASAtom name) {
   auto handler = std::dynamic_pointer_cast<RecordHandler>(Commands().Find(host::AtomText(name)));
-  if (!handler) return nullptr;
+  if (!handler) {
+    // A sequence naming a command this host lacks cannot do its work on the file in progress.
+    host::ReportDocumentFailure(nullptr, "The batch command \"" + host::AtomText(name) + "\" is not available on this host.");
+    return nullptr;
+  }
   auto command = std::make_unique<_t_AVCommand>(name, handler);
   handler->Created(*command);
   return command.release();
@@ -161,7 +197,9 @@ AVCommandStatus AVCommandSetInputs(AVCommand cmd, ASCab inputs) {
 }
 
 AVCommandStatus AVCommandShowDialog(AVCommand cmd) { return Cmd(cmd).ShowDialog(); }
-AVCommandStatus AVCommandWork(AVCommand cmd) { return Cmd(cmd).Work(); }
+AVCommandStatus AVCommandWork(AVCommand cmd) {
+  return RunObserved(cmd, [](_t_AVCommand& command) { return static_cast<AVCommandStatus>(command.Work()); });
+}
 AVCommandStatus AVCommandCancel(AVCommand cmd) { return Cmd(cmd).Cancel(); }
 AVCommandStatus AVCommandReset(AVCommand cmd) { return Cmd(cmd).Reset(); }
 
@@ -217,7 +255,9 @@ AVCommandStatus AVCommandExecute(AVCommand cmd) {
     AVCommandGetProps(cmd, props.cab);
     dialog = hostimpl::ASCabGetBool(props.cab, "CanShowDialog", false) != 0;
   }
-  return command.Execute(dialog, [cmd] { return CancelRequested(cmd) != 0; });
+  return RunObserved(cmd, [&](_t_AVCommand& run) {
+    return static_cast<AVCommandStatus>(run.Execute(dialog, [cmd] { return CancelRequested(cmd) != 0; }));
+  });
 }
 
 }  // namespace api

@@ -156,6 +156,11 @@ std::string ErrorText(ASErrorCode code, const std::string& reason) {
 
 namespace api {
 
+std::string CaughtErrorText() {
+  const CaughtError caught = CaughtErrorOf();
+  return ErrorText(caught.code == genErrNoError ? genErrGeneral : caught.code, caught.reason);
+}
+
 void Raise() {
   ASErrorCode code = genErrGeneral;
   std::string reason;

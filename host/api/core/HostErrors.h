@@ -34,6 +34,9 @@ std::string ErrorText(ASErrorCode code, const std::string& reason);
 
 namespace api {
 
+// Only inside a catch block: the text the funnel would record for the handled exception.
+std::string CaughtErrorText();
+
 // The funnel. Only inside a catch block: records the handled exception's host error as the current
 // error and throws the host exception with its code.
 [[noreturn]] void Raise();

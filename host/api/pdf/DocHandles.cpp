@@ -3,17 +3,21 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "host/api/HostImpl.h"
 #include "host/api/commands/BuiltInCommands.h"
 #include "host/api/content/PDEHandles.h"
+#include "host/api/core/HostErrors.h"
 #include "host/api/core/HostFile.h"
 #include "host/api/core/HostPath.h"
 #include "host/api/pdf/SecurityRecords.h"
 #include "host/engine/core/Error.h"
 #include "host/engine/pdf/DocSaver.h"
 #include "platform/win/PathMap.h"
+#include "platform/win/Utf.h"
 
 namespace host {
 namespace {
@@ -80,19 +84,45 @@ std::string LinuxPathOf(const std::u16string& windowsPath, ASErrorCode failCode)
 }
 
 namespace {
-DocumentFileObserver* g_fileObserver = nullptr;
+
+std::vector<DocumentFileObserver*>& FileObservers() {
+  static auto* observers = new std::vector<DocumentFileObserver*>;
+  return *observers;
+}
+
+template <typename Call>
+void TellObservers(Call call) {
+  const std::vector<DocumentFileObserver*> observers = FileObservers();  // one may remove itself
+  for (DocumentFileObserver* observer : observers) call(*observer);
+}
+
 }  // namespace
 
-void SetDocumentFileObserver(DocumentFileObserver* observer) { g_fileObserver = observer; }
+void AddDocumentFileObserver(DocumentFileObserver* observer) {
+  if (observer != nullptr) FileObservers().push_back(observer);
+}
 
-PDDoc OpenDocument(const std::u16string& windowsPath, PDAuthProc authProc, bool repair) {
-  std::string linuxPath = LinuxPathOf(windowsPath, pdErrFileNotFound);
-  if (g_fileObserver != nullptr) g_fileObserver->Opening(linuxPath, windowsPath);
+void RemoveDocumentFileObserver(DocumentFileObserver* observer) {
+  auto& observers = FileObservers();
+  observers.erase(std::remove(observers.begin(), observers.end(), observer), observers.end());
+}
+
+void ReportDocumentFailure(PDDoc doc, const std::string& reason) {
+  std::string path;
+  if (doc != nullptr && LiveDocs().count(doc)) path = doc->openedFrom.empty() ? doc->document.path : doc->openedFrom;
+  TellObservers([&](DocumentFileObserver& o) { o.Failed(path, reason); });
+}
+
+namespace {
+
+// The open itself, the observers aside.
+PDDoc ReadDocument(const std::string& linuxPath, const std::u16string& windowsPath, PDAuthProc authProc, bool repair) {
   std::shared_ptr<QPDF> qpdf = pdf::ReadFile(linuxPath, std::string(), repair);
   OpenGuard guard{NewHandle()};
   PDDoc doc = guard.doc;
   doc->windowsPath = windowsPath;
   doc->document.path = linuxPath;
+  doc->openedFrom = linuxPath;
   doc->cos = NewCosDoc(qpdf, doc);
   if (!qpdf) {
     // The file needs a password: the authorisation procedure tries candidates through
@@ -108,6 +138,20 @@ PDDoc OpenDocument(const std::u16string& windowsPath, PDAuthProc authProc, bool 
   if (doc->document.linearized) doc->flags |= PDDocIsLinearized;
   guard.doc = nullptr;
   return doc;
+}
+
+}  // namespace
+
+PDDoc OpenDocument(const std::u16string& windowsPath, PDAuthProc authProc, bool repair) {
+  std::string linuxPath = LinuxPathOf(windowsPath, pdErrFileNotFound);
+  TellObservers([&](DocumentFileObserver& o) { o.Opening(linuxPath, windowsPath); });
+  try {
+    return ReadDocument(linuxPath, windowsPath, authProc, repair);
+  } catch (...) {
+    const std::string reason = api::CaughtErrorText();
+    TellObservers([&](DocumentFileObserver& o) { o.OpenFailed(linuxPath, reason); });
+    throw;
+  }
 }
 
 bool AuthorizeDocument(PDDoc doc, const std::string& password) {
@@ -141,9 +185,10 @@ void ReleaseDocument(PDDoc doc) {
   CheckDoc(doc);
   if (--doc->refs > 0) return;
   bool deleteFile = (doc->flags & PDDocDeleteOnClose) && !doc->document.path.empty();
-  std::string path = doc->document.path;
+  const std::string path = doc->document.path;
+  const std::string openedFrom = doc->openedFrom;  // a save-as may have bound it to another file since
   DestroyDocument(doc);
-  if (g_fileObserver != nullptr && !path.empty()) g_fileObserver->Closed(path);
+  if (!openedFrom.empty()) TellObservers([&](DocumentFileObserver& o) { o.Closed(openedFrom); });
   if (deleteFile) ::unlink(path.c_str());
 }
 
@@ -168,10 +213,23 @@ void SaveDocument(PDDoc doc, const std::u16string& windowsTarget, ASUns16 saveFl
   options.major = major;
   options.minor = minor;
   options.objectStreams = api::HasCompactSaveRequest(doc);
-  std::string target = LinuxPathOf(windowsTarget, pdErrCannotSave);
   const std::string previous = doc->document.path;
-  bool moved = target != previous;
-  const pdf::SaveResult saved = pdf::SaveDocument(doc->document, target, options);
+  std::string target;
+  pdf::SaveResult saved;
+  try {
+    target = LinuxPathOf(windowsTarget, pdErrCannotSave);
+    saved = pdf::SaveDocument(doc->document, target, options);
+  } catch (...) {
+    const std::string reason = api::CaughtErrorText();
+    if (doc->openedFrom.empty() && previous.empty()) {  // a new document: the file it was to become
+      const std::string named = target.empty() ? QvUtf16ToUtf8(windowsTarget) : target;
+      TellObservers([&](DocumentFileObserver& o) { o.Failed(named, reason); });
+    } else {
+      ReportDocumentFailure(doc, reason);
+    }
+    throw;
+  }
+  const bool moved = target != previous;
   api::DropCompactSaveRequest(doc);
   if (options.copy) return;
   // A file the document was to delete at its close is a temporary one: it goes once the document moved on.

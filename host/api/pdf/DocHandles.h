@@ -16,6 +16,7 @@ struct _t_PDDoc {
   host::pdf::Document document;
   std::unique_ptr<_t_CosDoc> cos;
   std::u16string windowsPath;  // the file the document is bound to; empty for a new document
+  std::string openedFrom;      // the file it was opened from (Linux path): what failures are reported against
   ASInt32 flags = 0;           // read through host::Flags, which adds the change flags
   unsigned long long flagsRevision = 0;  // the document revision the flags last took in
   bool repairNoted = false;    // PDDocWasRepaired was set for what the engine repaired
@@ -40,14 +41,23 @@ PDDoc CheckDoc(PDDoc doc);
 PDPage CheckPage(PDPage page);
 
 // Follows the files documents are read from (the host program's supervisor tracks a worker's inputs
-// through it): `opening` before a file is read, which may raise to refuse it; `closed` when the last
-// reference to a document read from a file goes. Null: nobody follows.
+// through it, and its run report what became of each file): `Opening` before a file is read, which may
+// raise to refuse it; `OpenFailed` when the read did not give a document; `Failed` when a save of a
+// document read from the file failed or raised, or a batch command on it ended in error (an empty path:
+// no document was named, the file in progress is meant); `Closed` when the last reference to a document
+// read from a file goes. Reasons are the host's error texts.
 struct DocumentFileObserver {
   virtual ~DocumentFileObserver() = default;
   virtual void Opening(const std::string& linuxPath, const std::u16string& windowsPath) = 0;
   virtual void Closed(const std::string& linuxPath) = 0;
+  virtual void OpenFailed(const std::string& /*linuxPath*/, const std::string& /*reason*/) {}
+  virtual void Failed(const std::string& /*linuxPath*/, const std::string& /*reason*/) {}
 };
-void SetDocumentFileObserver(DocumentFileObserver* observer);
+// Observers are told in the order they were added; removing one that is not there does nothing.
+void AddDocumentFileObserver(DocumentFileObserver* observer);
+void RemoveDocumentFileObserver(DocumentFileObserver* observer);
+// Tells the observers that work on the document failed (null: on the file in progress).
+void ReportDocumentFailure(PDDoc doc, const std::string& reason);
 
 // Opens the file at a Windows-form path. Needs a password: the authorisation procedure is asked (it
 // calls AuthorizeDocument); without success pdErrNeedPassword. Not a PDF: pdErrBadFile.

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "platform/mfc/ui/CFont.h"
+#include "platform/mfc/ui/CGridCtrl.h"
 #include "platform/mfc/ui/ControlModels.h"
 #include "platform/mfc/ui/ResourceTables.h"
+#include "platform/win/Utf.h"
 #include "platform/win/WinUiAnswers.h"
 
 namespace {
@@ -54,13 +56,32 @@ HFONT DialogFont(const QvDialogTemplate& t) {
   return h;
 }
 
-// The rows of the dialog's tables (report lists with column headers) as they stand, cells joined by
-// " | ": without a screen the journal is the only place a run's results can be read.
+// The rows of a grid below its fixed header rows, every column: row 1 is the row an answer's "cell"
+// names row 1.
+void GridRows(HWND h, std::vector<std::string>& rows) {
+  const auto* grid = dynamic_cast<const CGridCtrl*>(CWnd::FromHandlePermanent(h));
+  if (grid == nullptr) return;
+  for (int r = grid->GetFixedRowCount(); r < grid->GetRowCount(); ++r) {
+    std::string row;
+    for (int c = 0; c < grid->GetColumnCount(); ++c) {
+      const CStringW text = grid->GetItemText(r, c);
+      row += (c > 0 ? " | " : "") + QvUtf16ToUtf8(std::u16string_view(text.GetString(), static_cast<size_t>(text.GetLength())));
+    }
+    rows.push_back(row);
+  }
+}
+
+// The rows of the dialog's tables (report lists with column headers, grids) as they stand, cells joined
+// by " | ": without a screen the journal is the only place a run's results can be read.
 std::vector<std::string> TableRows(HWND dlg) {
   std::vector<std::string> rows;
   char cls[32];
   std::vector<char> cell(32768);
   for (HWND h = ::GetWindow(dlg, GW_CHILD); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
+    if (::GetClassNameA(h, cls, sizeof cls) != 0 && std::strcmp(cls, "MFCGridCtrl") == 0) {
+      GridRows(h, rows);
+      continue;
+    }
     const DWORD style = static_cast<DWORD>(::GetWindowLongA(h, GWL_STYLE));
     if (::GetClassNameA(h, cls, sizeof cls) == 0 || std::strcmp(cls, WC_LISTVIEWA) != 0 ||
         (style & LVS_TYPEMASK) != LVS_REPORT || (style & LVS_NOCOLUMNHEADER) != 0)
@@ -84,6 +105,20 @@ std::vector<std::string> TableRows(HWND dlg) {
     }
   }
   return rows;
+}
+
+// A dialog whose one button is its only way out is a note (the run's results): like a box with a
+// single button, it needs no answer.
+bool IsNote(HWND dlg) {
+  int buttons = 0;
+  char cls[32];
+  for (HWND h = ::GetWindow(dlg, GW_CHILD); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
+    const DWORD type = static_cast<DWORD>(::GetWindowLongA(h, GWL_STYLE)) & BS_TYPEMASK;
+    if (::GetClassNameA(h, cls, sizeof cls) != 0 && std::strcmp(cls, WC_BUTTONA) == 0 &&
+        (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON))
+      ++buttons;
+  }
+  return buttons == 1;
 }
 
 std::string ResultName(INT_PTR result) {
@@ -213,6 +248,7 @@ INT_PTR CDialog::DoModal() {
     ::ShowWindow(dlg, SW_SHOW);
     bool driven = QvUiRunDialogDriver(dlg, static_cast<int>(templateId), className);
     if (!::QvDialogEnded(dlg, &result) && ::IsWindow(dlg)) {
+      const bool note = !driven && IsNote(dlg);
       // Nobody ended the dialog: cancel it the way Escape does, through its own Cancel command.
       ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
       if (!::QvDialogEnded(dlg, &result)) {
@@ -220,7 +256,7 @@ INT_PTR CDialog::DoModal() {
         how = " (forced)";
       }
       ::QvDialogEnded(dlg, &result);
-      how = (driven ? " (driver left it open: cancelled" : " (no answer: cancelled") + how + ")";
+      how = (driven ? " (driver left it open: cancelled" : note ? " (only button: closed" : " (no answer: cancelled") + how + ")";
     }
   }
   m_nModalResult = static_cast<int>(result);

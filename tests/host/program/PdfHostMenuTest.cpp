@@ -52,11 +52,15 @@ TEST(PdfHostMenu, MenuItemRunsWithTheAnswersFile) {
   EXPECT_NE(run.output.find(expected), std::string::npos) << run.output;
 }
 
+// The run ends cancelled (status 11), naming the question that had no answer.
 TEST(PdfHostMenu, DialogWithoutAnswerIsCancelledAndTheRunEnds) {
   qvtest::TempTree tree;
   tree.Write("answers.txt", "alert ok\n");
   HostRun run = PdfHost("--menu QvTest:Run --answers " + tree.Linux("answers.txt"));
-  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.exitCode, 11) << run.output;
+  EXPECT_NE(run.output.find("pdfhost: cancelled: no answer for the dialog \"Test Settings\" (100 CTestDialog)\n"),
+            std::string::npos)
+      << run.output;
   EXPECT_NE(run.output.find("[dialog] Test Settings: 100 CTestDialog -> IDCANCEL (no answer: cancelled)\n"
                             "  row 1: a.pdf\n  row 2: b.pdf\n"
                             "[alert] The test dialog was cancelled. (ok, note icon) -> ok (only button)\n"),

@@ -329,7 +329,7 @@ TEST_F(Commands, TheSaveCommandSavesACopyIntoItsFolderOrFailsWithAReason) {
   ASSERT_EQ(reports.size(), 4u);
   EXPECT_EQ(reports[0], "2 The save command has no document to save.");
   EXPECT_NE(reports[1].find("\"WorkflowPlaybackSaveSomewhereElse\""), std::string::npos);
-  EXPECT_NE(reports[3].find(m_tree.Windows("missing")), std::string::npos);
+  EXPECT_EQ(reports[3], "2 The folder " + m_tree.Linux("missing") + " does not exist.");  // its user's path
   hostimpl::AVCommandDestroy(save);
 }
 
