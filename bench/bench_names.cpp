@@ -2,12 +2,13 @@
 // bookmarks lead to N named destinations (default 32,000) through the bookmark and action calls, beside
 // `qpdf --json=2 --json-key=outlines`, which resolves each outline item's destination to its page; the
 // resolving alone is printed too. Then merges of 50, 100 and 200 generated inputs, each with its own
-// named destinations and bookmarks to them, beside `qpdf --empty --pages`: a merge that carries the
+// named destinations and a few bookmarks to them, beside `qpdf --empty --pages`: a merge that carries the
 // names in time linear in their number keeps its time per input flat as the count doubles.
 //
 //   bench_names [--names N] [--pages P] [--rounds R] [--inputs-names M] [--merges "50 100 200"]
 //
-// Defaults: 32,000 names over 100 pages, 3 rounds; 500 names and 5 pages per merge input.
+// Defaults: 32,000 names over 100 pages, 3 rounds; 500 names, 10 bookmarks and 5 pages per merge input
+// (few bookmarks, so that the merge's time is the names').
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,9 +43,9 @@ std::string NameOf(const std::string& prefix, int i) {
 }
 
 // A document of `pages` pages whose name tree holds `names` destinations "<prefix>NNNNNN" (name i to page
-// i mod pages), in leaves of 64 under nodes of 64 kids as writers lay them out, and one bookmark per name
-// with a GoTo action by the name, in the order of the names.
-bool MakeNamesDocument(const std::string& path, int pages, int names, const std::string& prefix) {
+// i mod pages), in leaves of 64 under nodes of 64 kids as writers lay them out, and bookmarks with a GoTo
+// action by name to the first `bookmarks` names, in the order of the names.
+bool MakeNamesDocument(const std::string& path, int pages, int names, int bookmarks, const std::string& prefix) {
   QPDF q;
   q.emptyPDF();
   for (int i = 0; i < pages; ++i) {
@@ -85,7 +86,7 @@ bool MakeNamesDocument(const std::string& path, int pages, int names, const std:
 
   QPDFObjectHandle outlines = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
   QPDFObjectHandle previous;
-  for (int i = 0; i < names; ++i) {
+  for (int i = 0; i < std::min(names, bookmarks); ++i) {
     const std::string name = NameOf(prefix, i);
     QPDFObjectHandle item = q.makeIndirectObject(QPDFObjectHandle::newDictionary(
         {{"/Title", QPDFObjectHandle::newString(name)},
@@ -101,7 +102,7 @@ bool MakeNamesDocument(const std::string& path, int pages, int names, const std:
   }
   if (previous.isInitialized()) {
     outlines.replaceKey("/Last", previous);
-    outlines.replaceKey("/Count", QPDFObjectHandle::newInteger(names));
+    outlines.replaceKey("/Count", QPDFObjectHandle::newInteger(std::min(names, bookmarks)));
     q.getRoot().replaceKey("/Outlines", outlines);
   }
   QPDFWriter writer(q, path.c_str());
@@ -167,7 +168,7 @@ int main(int argc, char** argv) {
   const fs::path work = fs::temp_directory_path() / ("bench_names." + std::to_string(getpid()));
   fs::create_directories(work);
   const std::string big = (work / "names.pdf").string();
-  MakeNamesDocument(big, pages, names, "d");
+  MakeNamesDocument(big, pages, names, names, "d");
   host::Extension extension;
   if (!StartPluginSession(extension)) return 1;
 
@@ -202,7 +203,7 @@ int main(int argc, char** argv) {
     if (count < 1) continue;
     for (int i = static_cast<int>(inputs.size()); i < count; ++i) {
       const std::string input = (work / ("in" + std::to_string(i) + ".pdf")).string();
-      MakeNamesDocument(input, 5, inputNames, "f" + std::to_string(i) + "-");
+      MakeNamesDocument(input, 5, inputNames, 10, "f" + std::to_string(i) + "-");
       inputs.push_back(input);
     }
     const std::vector<std::string> these(inputs.begin(), inputs.begin() + count);
@@ -222,7 +223,7 @@ int main(int argc, char** argv) {
     std::snprintf(line, sizeof line, "per input: merge %.1f ms, qpdf %.1f ms", merge.MedianRun(0) / count,
                   merge.MedianRun(1) / count);
     std::cout << merge.Report("merge of " + std::to_string(count) + " inputs with " + std::to_string(inputNames) +
-                                  " named destinations and bookmarks each (" + std::to_string(count * inputNames) + " names)",
+                                  " named destinations and 10 bookmarks each (" + std::to_string(count * inputNames) + " names)",
                               {line, "qpdf carries neither the bookmarks nor the named destinations"});
   }
   fs::remove_all(work);
