@@ -495,12 +495,12 @@ bool NameTreeRemove(QPDFObjectHandle root, const std::string& key) { return Name
 
 namespace {
 
-// The document's reading of the tree, made again when the document changed since.
+// The document's reading of the tree, made again when objects were edited since.
 Document::NameTreeReading& ReadingOf(Document& doc, QPDFObjectHandle root) {
   Document::NameTreeReading& reading = doc.nameTrees[root.getObjectPtr()];
-  if (!reading.tree || reading.revision != doc.revision) {
+  if (!reading.tree || reading.objectEdits != doc.objectEdits) {
     reading.tree = std::make_shared<NameTree>(root);
-    reading.revision = doc.revision;
+    reading.objectEdits = doc.objectEdits;
   }
   return reading;
 }
@@ -518,7 +518,6 @@ void NameTreePut(Document& doc, QPDFObjectHandle root, const std::string& key, Q
   Document::NameTreeReading& reading = ReadingOf(doc, root);
   reading.tree->Put(key, value);
   MarkChanged(doc);
-  reading.revision = doc.revision;  // the change was the reading's own
 }
 
 bool NameTreeRemove(Document& doc, QPDFObjectHandle root, const std::string& key) {
@@ -526,7 +525,6 @@ bool NameTreeRemove(Document& doc, QPDFObjectHandle root, const std::string& key
   Document::NameTreeReading& reading = ReadingOf(doc, root);
   if (!reading.tree->Remove(key)) return false;
   MarkChanged(doc);
-  reading.revision = doc.revision;
   return true;
 }
 

@@ -65,9 +65,9 @@ void NameTreePut(QPDFObjectHandle root, const std::string& key, QPDFObjectHandle
 // Removes the first entry with the key; false when there is none.
 bool NameTreeRemove(QPDFObjectHandle root, const std::string& key);
 
-// The same over the document's reading of the tree, kept from one call to the next until the document
-// changes by other means; a document asked many lookups judges each tree once. Put and a removal that
-// removed mark the document changed.
+// The same over the document's reading of the tree, kept from one call to the next until objects of the
+// document are edited by other means (MarkObjectsEdited); a document asked many lookups judges each
+// tree once. Put and a removal that removed mark the document changed.
 bool NameTreeGet(Document& doc, QPDFObjectHandle root, const std::string& key, QPDFObjectHandle& value);
 void NameTreePut(Document& doc, QPDFObjectHandle root, const std::string& key, QPDFObjectHandle value);
 bool NameTreeRemove(Document& doc, QPDFObjectHandle root, const std::string& key);

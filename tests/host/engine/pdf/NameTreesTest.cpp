@@ -308,7 +308,8 @@ TEST_F(NameTrees, DamagedTreesAnswerAsAWalkOfEveryNode) {
   }
 }
 
-// The document's reading follows changes made by other means once the document is marked changed.
+// The document's reading follows edits of its objects made by other means once they are marked as such;
+// other changes of the document leave it.
 TEST_F(NameTrees, ReadingFollowsOtherChangesOfTheDocument) {
   QPDFObjectHandle leaf = Indirect("<< /Limits [(a) (c)] /Names [(a) 1 (c) 2] >>");
   QPDFObjectHandle root = Indirect("<< >>");
@@ -318,6 +319,8 @@ TEST_F(NameTrees, ReadingFollowsOtherChangesOfTheDocument) {
   leaf.getKey("/Names").appendItem(QPDFObjectHandle::newString("x"));  // outside the leaf's limits
   leaf.getKey("/Names").appendItem(QPDFObjectHandle::newInteger(3));
   pdf::MarkChanged(m_doc);
+  EXPECT_FALSE(pdf::NameTreeGet(m_doc, root, "x", value)) << "read as it was judged";
+  pdf::MarkObjectsEdited(m_doc);
   ASSERT_TRUE(pdf::NameTreeGet(m_doc, root, "x", value));
   EXPECT_EQ(value.getIntValue(), 3);
 }
