@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "document/AcrobatDoc.h"
-#include "library/MergeSettings.h"
+#include "document/MergeSettings.h"
 #include "platform/win/PathMap.h"
 
 inline CStringW BenchWindowsPath(const std::string& path) { return CStringW(QvLinuxToWindowsPath(path).c_str()); }

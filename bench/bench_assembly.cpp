@@ -27,7 +27,7 @@
 #include "bench/BenchTiming.h"
 #include "bench/PdfFileList.h"
 #include "document/AcrobatDoc.h"
-#include "library/SplitSettings.h"
+#include "document/SplitSettings.h"
 
 namespace {
 

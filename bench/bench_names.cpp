@@ -30,7 +30,7 @@
 #include "bench/BenchRun.h"
 #include "bench/BenchTiming.h"
 #include "document/AcrobatDoc.h"
-#include "library/AcrobatBookmark.h"
+#include "document/AcrobatBookmark.h"
 
 namespace {
 

@@ -37,10 +37,10 @@
 #include "bench/BenchOptions.h"
 #include "bench/BenchRun.h"
 #include "bench/PdfFileList.h"
-#include "host/engine/core/EventLoop.h"
 #include "host/api/core/Extension.h"
 #include "host/api/core/HostFacts.h"
 #include "host/api/core/TableRegistry.h"
+#include "host/engine/core/EventLoop.h"
 #include "host/engine/pdf/DocSaver.h"
 #include "host/engine/pdf/Document.h"
 #include "host/engine/pdf/PageTree.h"
@@ -55,7 +55,7 @@
 #include "plugin/QuorvantaApp.h"
 #include "resources/SecurityDialogIds.h"
 #include "resources/resource.h"
-#include "tests/plugin/PasswordProtectAnswers.h"
+#include "testkit/PasswordProtectAnswers.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "host/api/HostImpl.h"
 #include "host/api/pdf/DocHandles.h"
 #include "host/engine/render/PageRenderer.h"
-#include "tests/host/api/words/WordCompare.h"
 #include "platform/win/WinGdi.h"
+#include "testkit/WordCompare.h"
 
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-page-renderer.h>

@@ -12,7 +12,7 @@
 #include "host/api/HostImpl.h"
 #include "host/api/pdf/DocHandles.h"
 #include "host/api/words/WordCache.h"
-#include "tests/host/api/words/WordCompare.h"
+#include "testkit/WordCompare.h"
 
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-page.h>

@@ -6,7 +6,7 @@
 // Prints one line per page (its content sizes, and whether it differs) and a summary; exits 1 when
 // any page differs or fails. --quiet leaves out the lines of pages that render the same.
 #include "bench/BenchTiming.h"
-#include "tests/host/engine/content/RenderCompare.h"
+#include "testkit/RenderCompare.h"
 
 #include "bench/PdfFileList.h"
 

@@ -6,7 +6,7 @@
 // files, the share of files at or above 0.97, the share of paired words whose boxes agree, and the
 // words counted apart; exits 1 when the median page agreement is below 0.97 or that box share
 // below 0.98.
-#include "tests/host/api/words/WordCompare.h"
+#include "testkit/WordCompare.h"
 
 #include "bench/PdfFileList.h"
 

@@ -19,6 +19,21 @@ function(qv_no_undefined target)
   target_link_options(${target} PRIVATE -Wl,-z,defs)
 endfunction()
 
+# Links every object of the subsystem libraries qv_LAYER given into TARGET, whether or not anything calls
+# it, with what those libraries link (an INTERFACE library hands this on to what links it).
+function(qv_whole_archives target)
+  set(libs)
+  foreach(layer ${ARGN})
+    list(APPEND libs qv_${layer})
+  endforeach()
+  get_target_property(type ${target} TYPE)
+  set(scope PRIVATE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    set(scope INTERFACE)
+  endif()
+  target_link_libraries(${target} ${scope} -Wl,--whole-archive ${libs} -Wl,--no-whole-archive)
+endfunction()
+
 # One CTest test per test suite of the GoogleTest program TARGET (see QvTestSuites.cmake), named
 # PREFIX.Suite, labelled LABELS, listed when CTest runs so that adding a test needs no configuration.
 function(qv_test_suites target prefix labels timeout environment)

@@ -4,11 +4,11 @@
 #include <climits>
 #include <cstdlib>
 
+#include "document/AcrobatAction.h"
+#include "document/AcrobatBookmark.h"
 #include "document/AcrobatDoc.h"
+#include "document/NamedDestinations.h"
 #include "document/PageAnchors.h"
-#include "library/AcrobatAction.h"
-#include "library/AcrobatBookmark.h"
-#include "library/NamedDestinations.h"
 #include "platform/hostapi/HostFrame.h"
 
 namespace {

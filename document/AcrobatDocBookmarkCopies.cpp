@@ -3,12 +3,12 @@
 // position, and pages inserted, replaced and deleted by lists of requests.
 #include "document/AcrobatDoc.h"
 
+#include "document/AcrobatAction.h"
+#include "document/AcrobatBookmark.h"
+#include "document/MergeSettings.h"
 #include "document/PageInsertionList.h"
 #include "document/PageSelection.h"
 #include "foundation/HostErrorText.h"
-#include "library/AcrobatAction.h"
-#include "library/AcrobatBookmark.h"
-#include "library/MergeSettings.h"
 #include "platform/hostapi/HostFrame.h"
 
 namespace {

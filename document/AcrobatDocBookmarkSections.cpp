@@ -2,14 +2,14 @@
 // bookmarks that lead nowhere removed.
 #include <algorithm>
 
+#include "document/AcrobatAction.h"
+#include "document/AcrobatBookmark.h"
 #include "document/AcrobatDoc.h"
 #include "document/BookmarkInfo.h"
+#include "document/BookmarkRecords.h"
 #include "document/BookmarkWalks.h"
 #include "foundation/RegularExpression.h"
 #include "foundation/UniqueNames.h"
-#include "library/AcrobatAction.h"
-#include "library/AcrobatBookmark.h"
-#include "library/BookmarkRecords.h"
 #include "platform/hostapi/HostFrame.h"
 
 bool BookmarkTitleTokens = false;

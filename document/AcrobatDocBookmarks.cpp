@@ -1,8 +1,8 @@
 // Bookmarks of a document: the page a bookmark leads to, the root, counts and the top-level list.
+#include "document/AcrobatAction.h"
+#include "document/AcrobatBookmark.h"
 #include "document/AcrobatDoc.h"
 #include "document/BookmarkWalks.h"
-#include "library/AcrobatAction.h"
-#include "library/AcrobatBookmark.h"
 #include "platform/hostapi/HostCalls.h"
 
 int ParsePageNumScript(const char* script, int& page) { return GetJavaScriptPageNumber(script, &page) ? 1 : 0; }

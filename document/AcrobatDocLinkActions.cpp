@@ -1,8 +1,8 @@
 // Go-to actions made for a link annotation or a bookmark of the document and handed to it; once set, the
 // host action belongs to its target.
+#include "document/AcrobatAction.h"
 #include "document/AcrobatDoc.h"
-#include "library/AcrobatAction.h"
-#include "library/NamedDestinations.h"
+#include "document/NamedDestinations.h"
 #include "platform/hostapi/HostCalls.h"
 
 namespace {

@@ -3,16 +3,16 @@
 // subsets, reversal and padding; page ranges of listed documents appended; one page laid over another.
 #include "document/AcrobatDoc.h"
 
+#include "document/AcrobatAction.h"
+#include "document/AcrobatBookmark.h"
 #include "document/BookmarkWalks.h"
+#include "document/MergeSettings.h"
 #include "document/OperationScopes.h"
 #include "document/PageSelection.h"
 #include "foundation/FileNames.h"
 #include "foundation/HostErrorText.h"
 #include "foundation/KeyTextTable.h"
 #include "foundation/ProgressPump.h"
-#include "library/AcrobatAction.h"
-#include "library/AcrobatBookmark.h"
-#include "library/MergeSettings.h"
 #include "page/AcrobatElement.h"
 #include "page/AcrobatPage.h"
 #include "platform/hostapi/HostFrame.h"
@@ -21,13 +21,6 @@ namespace {
 
 // Cover pages are US Letter.
 const ASFixedRect kCoverPageBox{0, Int32ToFixed(792), Int32ToFixed(612), 0};
-
-void SetMonitorText(ASProgressMonitor monitor, void* data, const char* text) {
-  if (!monitor || !monitor->setText) return;
-  ASText host = StringToASText(text);
-  monitor->setText(host, data);
-  ASTextDestroy(host);
-}
 
 // The GoTo view of an input's bookmark: 0 XYZ, 1 Fit, 2 FitH, 3 FitBH, 4 XYZ at 100%.
 void BookmarkView(int view, ASAtom& fitType, ASFixed& zoom) {
@@ -92,6 +85,127 @@ PDBookmark AddInputBookmark(const CMergeOptions& rec, PDBookmark parent, CAcroba
   return bm;
 }
 
+// The merge's steps for one input, in the order they run. `pos` is the last page before the input's.
+
+// Raises when the user cancels, with the messages of a cancelled run.
+void CheckCancel(CAcrobatDoc& doc, ASCancelProc cancel, void* cancelData) {
+  if (!cancel || !cancel(cancelData)) return;
+  const ASErrorCode error = ASRegisterErrorString(1, "Processing has been canceled by user.");
+  doc.LogMessage("Processing canceled by the user");
+  doc.NotifyMessage("---------------------Processing canceled by the user-------------------------");
+  ASRaise(error);
+}
+
+// A US Letter page with the input's cover text (and barcode) after `pos`, which moves past it.
+void InsertCoverPage(CAcrobatDoc& doc, CMergeOptions& rec, int& pos) {
+  CAcrobatPage cover;
+  if (!doc.CreatePage(cover, pos, kCoverPageBox)) return;
+  ++pos;
+  doc.AddCenteredPageText(false, pos, rec.CoverPageText.GetString(), 12, 0, 0, 1.0f, false);
+  if (rec.AddBarcode) {
+    CAcrobatPage page;
+    if (doc.GetPage(page, pos)) rec.Barcode.Draw(page);
+  }
+}
+
+// The input's form fields flattened, or renamed apart from the other inputs' fields.
+void PrepareInputFields(CAcrobatDoc& doc, CAcrobatDoc& src, int index, bool flattenForms, bool renameFields) {
+  if (flattenForms) {
+    src.FlattenFormFields();
+  } else if (renameFields) {
+    doc.NotifyMessage("Renaming form fields...");
+    CString prefix;
+    prefix.Format("doc%d_", index);
+    src.RenameFields(prefix, CString());
+  }
+}
+
+// The input's pages after `pos`; raises when they cannot be inserted.
+void InsertInputPages(CAcrobatDoc& doc, CAcrobatDoc& src, const CMergeOptions& rec, int pos) {
+  if (doc.InsertPages(src, pos, rec.StartPage, rec.LastPage - rec.StartPage + 1)) return;
+  CString failure;
+  failure.Format("Cannot insert pages from %s", CString(rec.InputDocument).GetString());
+  doc.LogMessage(failure);
+  ASRaise(ASRegisterErrorString(1, failure.GetString()));
+}
+
+// The links of the input's pages, moved by `offset` pages.
+void CopyInputLinks(CAcrobatDoc& doc, CAcrobatDoc& src, const CMergeOptions& rec, int offset) {
+  CPageSelection pages;
+  pages.FirstPage = rec.StartPage;
+  pages.LastPage = rec.LastPage;
+  pages.PageSelection = 0;
+  pages.PageSubset = 0;
+  pages.Valid = true;
+  doc.CopyLinks(src, pages, offset);
+}
+
+// The input's bookmark (at its indent, going to its first page) and, below it, the input's own bookmarks.
+void AddInputBookmarks(CAcrobatDoc& doc, CAcrobatDoc& src, const CMergeOptions& rec, int pos, int offset,
+                       int view) {
+  PDBookmark root;
+  PDBookmark parent = LastBookmarkAtDepth(doc.GetBookmarkRoot(root), rec.Indent);
+  if (!rec.BookmarkTitle.IsEmpty()) {
+    const int t = pos + 1;
+    ASFixedRect rect{};
+    {
+      CAcrobatPage page;
+      if (doc.GetPage(page, t)) page.GetViewCropBox(rect);
+    }
+    ASAtom fitType;
+    ASFixed zoom;
+    BookmarkView(view, fitType, zoom);
+    CAcrobatAction action;
+    action.CreateGoToPage(doc.m_pdDoc, t, fitType, &rect, zoom);
+    PDBookmark bm = AddInputBookmark(rec, parent, action);
+    PDBookmarkSetOpen(bm, false);
+    parent = bm;
+  }
+  if (rec.TransferBookmarks && src.HasBookmarks()) {
+    doc.NotifyMessageW(CStringW(u"Transfering bookmarks..."));
+    doc.CopyBookmarks(src, parent, offset, rec);
+    PDBookmarkSetOpen(parent, false);
+  }
+}
+
+// The pages a subset or filter drops deleted; the pages left.
+int DropPages(CAcrobatDoc& doc, const CMergeOptions& rec, int pos, int count) {
+  const CDWordArray dropped = DroppedPages(rec, pos, rec.StartPage, count);
+  for (INT_PTR k = dropped.GetSize() - 1; k >= 0; --k) {
+    doc.DeletePages(static_cast<int>(dropped[k]), static_cast<int>(dropped[k]));
+  }
+  return count - static_cast<int>(dropped.GetSize());
+}
+
+// Padding right after the input's `count` pages, so that an input merged into the middle keeps it: a
+// blank page of its last page's size for an odd count, copies of its pages up to `blockPages`. The
+// pages of the input with its padding.
+int PadInput(CAcrobatDoc& doc, CAcrobatDoc& src, const CMergeOptions& rec, int pos, int count, bool padOdd,
+             int blockPages) {
+  if (padOdd && count % 2 == 1) {
+    ASFixedRect box{};
+    CAcrobatPage last;
+    if (src.GetPage(last, rec.LastPage)) last.GetMediaBox(box);
+    CAcrobatPage pad;
+    if (doc.CreatePage(pad, pos + count, box)) ++count;
+  }
+  for (int j = 0, original = count, extra = blockPages - count; j < extra; ++j) {
+    if (doc.CopyPageContents(pos + count, pos + 1 + (j % original))) ++count;
+  }
+  return count;
+}
+
+// Interleaved blocks: each input's pages moved, a block at a time, between the blocks of those before.
+void ArrangeBlocks(CAcrobatDoc& doc, int after, const CArray<CMergeOptions>& inputs, ProgressOperation& progress) {
+  int step = inputs[0].NumPagesPerInsert;
+  for (INT_PTR k = 1; k < inputs.GetSize(); ++k) {
+    progress.SetText("Arranging pages...");
+    progress.Step(static_cast<ASInt32>(k + 1));
+    doc.MovePageRange(after, step, inputs[k - 1].StopPage + 1, inputs[k].StopPage, inputs[k].NumPagesPerInsert);
+    step += inputs[k].NumPagesPerInsert;
+  }
+}
+
 }  // namespace
 
 bool CAcrobatDoc::MergeDocuments(int arrangement, int after, CArray<CMergeOptions>& inputs, bool padOddInputs,
@@ -103,9 +217,8 @@ bool CAcrobatDoc::MergeDocuments(int arrangement, int after, CArray<CMergeOption
   void* cancelData = nullptr;
   ASCancelProc cancel = AVAppGetCancelProc(&cancelData);
   const bool padBlocks = arrangement == 1 && equalBlockCounts;
-  if (monitor && monitor->beginOperation) monitor->beginOperation(m_pProgressClientData);
-  if (monitor && monitor->setDuration) monitor->setDuration(n, m_pProgressClientData);
-  SetMonitorText(monitor, m_pProgressClientData, "Merging documents...");
+  // One operation from the first input to the last block arranged, whoever's monitor shows it.
+  ProgressOperation progress(monitor, m_pProgressClientData, n, "Merging documents...");
 
   DURING
     const int maxBlocks = padBlocks ? PrepareMergeInputs(inputs, monitor) : 0;
@@ -113,10 +226,10 @@ bool CAcrobatDoc::MergeDocuments(int arrangement, int after, CArray<CMergeOption
     CStringW text;
     text.Format(u"Merging %d documents.", n);
     NotifyMessageW(text);
-    SetMonitorText(monitor, m_pProgressClientData, "Merging documents...");
+    progress.SetText("Merging documents...");
     for (int i = 0; i < n; ++i) {
       CMergeOptions& rec = inputs[i];
-      if (monitor && monitor->setCurrValue) UpdateProgress(monitor, i, m_pProgressClientData);
+      progress.Step(i);
       if (rec.InputDocument.IsEmpty() && !rec.BookmarkTitle.IsEmpty()) {
         AddBookmarkAtLevel(CString(rec.BookmarkTitle), rec.Indent, -1);
         continue;
@@ -124,126 +237,40 @@ bool CAcrobatDoc::MergeDocuments(int arrangement, int after, CArray<CMergeOption
       CAcrobatDoc src;
       int blocks = 0;
       if (!PrepareMergeInput(src, i, inputs, blocks)) continue;
-      if (cancel && cancel(cancelData)) {
-        const ASErrorCode error = ASRegisterErrorString(1, "Processing has been canceled by user.");
-        LogMessage("Processing canceled by the user");
-        NotifyMessage("---------------------Processing canceled by the user-------------------------");
-        ASRaise(error);
-      }
+      CheckCancel(*this, cancel, cancelData);
       if (m_pfnMessageCallback) {
         text.Format(u"File %d: %s", i + 1, rec.InputDocument.GetString());
         NotifyMessageW(text);
       }
-      const int first = rec.StartPage;
-      int count = rec.LastPage - rec.StartPage + 1;
-      int offset = pos - first + 1;
       if (!src.m_pdDoc) continue;
-      int inserted = 0;  // pages of this input in the document, after pos
+      int count = 0;  // pages of this input in the document after pos, as far as the steps got
       DURING
-        if (rec.InsertCoverPage) {
-          CAcrobatPage cover;
-          if (CreatePage(cover, pos, kCoverPageBox)) {
-            ++pos;
-            offset = pos - first + 1;
-            AddCenteredPageText(false, pos, rec.CoverPageText.GetString(), 12, 0, 0, 1.0f, false);
-            if (rec.AddBarcode) {
-              CAcrobatPage page;
-              if (GetPage(page, pos)) rec.Barcode.Draw(page);
-            }
-          }
-        }
-        if (flattenForms) {
-          src.FlattenFormFields();
-        } else if (renameFields) {
-          NotifyMessage("Renaming form fields...");
-          CString prefix;
-          prefix.Format("doc%d_", i);
-          src.RenameFields(prefix, CString());
-        }
-        if (!InsertPages(src, pos, first, count)) {
-          CString failure;
-          failure.Format("Cannot insert pages from %s", CString(rec.InputDocument).GetString());
-          LogMessage(failure);
-          ASRaise(ASRegisterErrorString(1, failure.GetString()));
-        }
-        inserted = count;
-        CPageSelection pages;
-        pages.FirstPage = first;
-        pages.LastPage = rec.LastPage;
-        pages.PageSelection = 0;
-        pages.PageSubset = 0;
-        pages.Valid = true;
-        CopyLinks(src, pages, offset);
-        PDBookmark root;
-        PDBookmark parent = LastBookmarkAtDepth(GetBookmarkRoot(root), rec.Indent);
-        if (!rec.BookmarkTitle.IsEmpty()) {
-          const int t = pos + 1;
-          ASFixedRect rect{};
-          {
-            CAcrobatPage page;
-            if (GetPage(page, t)) page.GetViewCropBox(rect);
-          }
-          ASAtom fitType;
-          ASFixed zoom;
-          BookmarkView(view, fitType, zoom);
-          CAcrobatAction action;
-          action.CreateGoToPage(m_pdDoc, t, fitType, &rect, zoom);
-          PDBookmark bm = AddInputBookmark(rec, parent, action);
-          PDBookmarkSetOpen(bm, false);
-          parent = bm;
-        }
-        if (rec.TransferBookmarks && src.HasBookmarks()) {
-          NotifyMessageW(CStringW(u"Transfering bookmarks..."));
-          CopyBookmarks(src, parent, offset, rec);
-          PDBookmarkSetOpen(parent, false);
-        }
-        const CDWordArray dropped = DroppedPages(rec, pos, first, count);
-        for (INT_PTR k = dropped.GetSize() - 1; k >= 0; --k) {
-          DeletePages(static_cast<int>(dropped[k]), static_cast<int>(dropped[k]));
-        }
-        count -= static_cast<int>(dropped.GetSize());
-        inserted = count;
+        if (rec.InsertCoverPage) InsertCoverPage(*this, rec, pos);
+        const int offset = pos - rec.StartPage + 1;
+        PrepareInputFields(*this, src, i, flattenForms, renameFields);
+        InsertInputPages(*this, src, rec, pos);
+        count = rec.LastPage - rec.StartPage + 1;
+        CopyInputLinks(*this, src, rec, offset);
+        AddInputBookmarks(*this, src, rec, pos, offset, view);
+        count = DropPages(*this, rec, pos, count);
         if (count >= 1 && rec.ReversePageOrder) MovePages(pos + 1, pos + count);
       HANDLER
         CString hostError;
         GetHostErrorText(hostError);
         LogMessage(hostError);
-        count = inserted;
       END_HANDLER
       if (count < 1) continue;
-      // Padding goes right after the input's pages, so that an input merged into the middle keeps it.
-      if (padOddInputs && count % 2 == 1) {
-        ASFixedRect box{};
-        CAcrobatPage last;
-        if (src.GetPage(last, rec.LastPage)) last.GetMediaBox(box);
-        CAcrobatPage pad;
-        if (CreatePage(pad, pos + count, box)) ++count;
-      }
-      if (padBlocks) {
-        const int extra = maxBlocks * (rec.NumPagesPerInsert < 1 ? 1 : rec.NumPagesPerInsert) - count;
-        for (int j = 0, original = count; j < extra; ++j) {
-          if (CopyPageContents(pos + count, pos + 1 + (j % original))) ++count;
-        }
-      }
-      pos += count;
+      const int blockPages = padBlocks ? maxBlocks * (rec.NumPagesPerInsert < 1 ? 1 : rec.NumPagesPerInsert) : 0;
+      pos += PadInput(*this, src, rec, pos, count, padOddInputs, blockPages);
       rec.StopPage = pos;
     }
-    if (arrangement == 1 && n >= 2) {
-      int step = inputs[0].NumPagesPerInsert;
-      for (int k = 1; k < n; ++k) {
-        SetMonitorText(monitor, m_pProgressClientData, "Arranging pages...");
-        StepProgress(k + 1);
-        MovePageRange(after, step, inputs[k - 1].StopPage + 1, inputs[k].StopPage, inputs[k].NumPagesPerInsert);
-        step += inputs[k].NumPagesPerInsert;
-      }
-    }
+    if (arrangement == 1 && n >= 2) ArrangeBlocks(*this, after, inputs, progress);
   HANDLER
     result = false;
     CString hostError;
     GetHostErrorText(hostError);
     LogMessage(hostError);
   END_HANDLER
-  if (!m_pProgressMonitor && monitor && monitor->endOperation) monitor->endOperation(m_pProgressClientData);
   return result;
 }
 

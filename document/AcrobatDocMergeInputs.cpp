@@ -8,12 +8,12 @@
 
 #include "document/HostCommandSettings.h"
 #include "document/HtmlStamp.h"
+#include "document/MergeSettings.h"
 #include "foundation/FileNames.h"
 #include "foundation/FileOperations.h"
 #include "foundation/HostPaths.h"
 #include "foundation/ProgressPump.h"
 #include "foundation/TextEncoding.h"
-#include "library/MergeSettings.h"
 
 bool CAcrobatDoc::InsertPagesFromFile(const CStringW& path, const CStringArray& refusedExtensions, bool skipNonPdf,
                                       CString& error) {

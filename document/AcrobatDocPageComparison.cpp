@@ -8,10 +8,10 @@
 #include "document/AcrobatDoc.h"
 #include "document/OperationScopes.h"
 #include "document/PageComparison.h"
+#include "document/TextSimilarity.h"
 #include "foundation/DateTimeText.h"
 #include "foundation/KeyedArrayMaps.h"
 #include "foundation/TextEncoding.h"
-#include "library/TextSimilarity.h"
 #include "page/AcrobatPage.h"
 #include "platform/hostapi/HostFrame.h"
 

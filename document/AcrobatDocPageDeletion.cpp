@@ -13,7 +13,6 @@
 namespace {
 
 const char kAllPagesDeletedText[] = "All pages from this document have been deleted";
-const char kPageDeletedText[] = "This page has been deleted";
 
 // Plain 0-degree filled text centred on the page.
 void DrawCentredText(PDDoc doc, int page, const CStringW& text, int fontSize) {
@@ -121,15 +120,6 @@ bool CAcrobatDoc::DeletePagesByAnchors(const CArray<CPageAnchorPair>& pairs, int
   const bool ok = DeletePagesInMap(marked, false);
   deletedCount = count - GetNumPages();
   return ok;
-}
-
-bool CAcrobatDoc::DeletePagesWithText(const CPageTextQuery& query, int& pagesFound) {
-  pagesFound = 0;
-  CDWordArray pages;
-  if (!FindQueryPages(query, pages)) return false;
-  pagesFound = static_cast<int>(pages.GetSize());
-  const CStringW stubText = query.StubText.IsEmpty() ? CStringW(kPageDeletedText) : query.StubText;
-  return DeletePageList(pages, false, query.ReplaceWithStub, stubText.GetString());
 }
 
 void CAcrobatDoc::MovePage(int after, int page) {

@@ -3,6 +3,7 @@
 // summary of the page boxes.
 #include <cstdlib>
 
+#include "document/AcrobatBookmark.h"
 #include "document/AcrobatDoc.h"
 #include "document/OperationScopes.h"
 #include "document/PageAnchors.h"
@@ -11,7 +12,6 @@
 #include "foundation/ProgressPump.h"
 #include "foundation/StringEscaping.h"
 #include "foundation/UniqueNames.h"
-#include "library/AcrobatBookmark.h"
 #include "page/AcrobatPage.h"
 #include "platform/hostapi/HostFrame.h"
 
@@ -174,32 +174,6 @@ bool CAcrobatDoc::ExtractBookmarkedPages(CAcrobatDoc& target, bool useTitles, co
   PDBookmark root;
   CAcrobatBookmark::EnumDescendants(GetBookmarkRoot(root), MarkBookmarkPagesProc, &marks, true);
   return ExtractPagesInMap(target, pages, true);
-}
-
-bool CAcrobatDoc::ExtractPagesWithTextToFile(const CPageTextQuery& query, int& matchCount) {
-  matchCount = 0;
-  CDWordArray matchPages, pages;
-  if (!FindTermMatchPages(query.Terms, query.UseRegExp, query.MatchCase, query.WholeWords, query.IgnoreLineEnds,
-                          matchPages, pages)) {
-    return false;
-  }
-  if (matchPages.IsEmpty()) return true;
-  CAcrobatDoc target;
-  if (!ExtractPageList(target, matchPages, !query.KeepMatchOrder, query.AllowDuplicates, false)) {
-    // Nothing copied is nothing to save; a cancel after some pages is a failure.
-    return target.GetNumPages() == 0;
-  }
-  CStringW title;
-  GetFileTitle(title, false);
-  CStringW folder = query.OutputFolder.IsEmpty() ? GetFolderW(GetFilePathText()) : query.OutputFolder;
-  AddTrailingBackslashW(folder);
-  CStringW path = folder + query.Prefix + title + query.Suffix + u".pdf";
-  // Overwriting never reaches the source itself: its other pages would be lost.
-  if (!query.OverwriteExisting || path.CompareNoCase(GetFilePathText()) == 0) MakeUniqueFileNameParenW(path);
-  if (!target.SaveAsW(path)) return false;
-  matchCount = static_cast<int>(matchPages.GetSize());
-  if (!query.DeleteExtractedPages) return true;
-  return DeletePageList(pages, false, query.ReplaceWithStub, query.StubText.GetString());
 }
 
 bool CPageTextQuery::GetOutputPath(const WCHAR* name, CStringW& path) {

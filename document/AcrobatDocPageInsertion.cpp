@@ -3,8 +3,8 @@
 // page marks; a merge's folder bookmarks.
 #include "document/AcrobatDoc.h"
 
+#include "document/AcrobatAction.h"
 #include "document/BookmarkWalks.h"
-#include "library/AcrobatAction.h"
 #include "page/AcrobatElement.h"
 #include "page/AcrobatPage.h"
 #include "platform/hostapi/HostFrame.h"

@@ -6,12 +6,12 @@
 #include "document/AcrobatDoc.h"
 #include "document/OperationScopes.h"
 #include "document/PageText.h"
+#include "document/TextSearchRule.h"
 #include "foundation/ProgressPump.h"
 #include "foundation/RegularExpression.h"
 #include "foundation/TextEncoding.h"
 #include "page/AcrobatPage.h"
 #include "platform/hostapi/HostFrame.h"
-#include "search/TextSearchRule.h"
 
 namespace {
 

@@ -2,8 +2,12 @@
 
 #include <ctime>
 
+#include "document/AcrobatBookmark.h"
 #include "document/AcrobatDoc.h"
 #include "document/Conversion.h"
+#include "document/LinkProcessing.h"
+#include "document/PageSelection.h"
+#include "document/TocSettings.h"
 #include "foundation/FileNames.h"
 #include "foundation/FileOperations.h"
 #include "foundation/HostPaths.h"
@@ -12,10 +16,6 @@
 #include "foundation/StringEscaping.h"
 #include "foundation/TextFile.h"
 #include "foundation/UniqueNames.h"
-#include "document/LinkProcessing.h"
-#include "document/PageSelection.h"
-#include "library/AcrobatBookmark.h"
-#include "library/TocSettings.h"
 #include "page/AcrobatPage.h"
 #include "platform/win/PathMap.h"
 #include "platform/win/Utf.h"

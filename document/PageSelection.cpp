@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "document/AcrobatDoc.h"
+#include "document/PageNumberChecks.h"
 #include "foundation/CabinetAccess.h"
-#include "foundation/PageNumberChecks.h"
 #include "foundation/RegularExpression.h"
 #include "platform/hostapi/HostCalls.h"
 

@@ -13,10 +13,10 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "document/AcrobatAction.h"
 #include "document/AcrobatDoc.h"
 #include "foundation/StringEscaping.h"
 #include "foundation/XmlParsing.h"
-#include "library/AcrobatAction.h"
 #include "page/AcrobatPage.h"
 #include "platform/hostapi/HostCalls.h"
 #include "platform/hostapi/HostFrame.h"

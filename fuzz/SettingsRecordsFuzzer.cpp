@@ -8,21 +8,21 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "document/DestinationViewOptions.h"
 #include "document/HtmlStamp.h"
+#include "document/LinkAppearance.h"
+#include "document/MergeSettings.h"
 #include "document/PageSelection.h"
+#include "document/SplitSettings.h"
+#include "document/TextSearchRule.h"
 #include "foundation/CabFile.h"
 #include "foundation/SecuritySettings.h"
-#include "library/DestinationViewOptions.h"
-#include "library/LinkAppearance.h"
-#include "library/MergeSettings.h"
-#include "library/SplitSettings.h"
 #include "page/Barcode.h"
 #include "page/TextStamp.h"
 #include "platform/hostapi/HostCalls.h"
 #include "platform/hostapi/HostException.h"
 #include "search/SearchAndCopyJob.h"
 #include "search/SearchSettings.h"
-#include "search/TextSearchRule.h"
 #include "tools/AutoRenameJob.h"
 
 namespace {

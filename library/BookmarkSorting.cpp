@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "document/AcrobatAction.h"
 #include "foundation/CabinetAccess.h"
 #include "foundation/RegularExpression.h"
-#include "library/AcrobatAction.h"
 #include "platform/hostapi/HostCalls.h"
 #include "platform/win/WinCrt.h"
 #include "platform/win/WinString.h"

@@ -3,7 +3,7 @@
 // once into records, sorted stably, and its children unlinked and linked again in the new order.
 #pragma once
 
-#include "library/AcrobatBookmark.h"
+#include "document/AcrobatBookmark.h"
 #include "platform/hostapi/HostTypes.h"
 #include "platform/mfc/Mfc.h"
 

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "library/XBitArray.h"
+#include "document/XBitArray.h"
 #include "platform/mfc/Mfc.h"
 
 // (file path, 0-based index, count, caller data) → false asks to stop.

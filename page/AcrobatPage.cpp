@@ -1,7 +1,7 @@
 #include "page/AcrobatPage.h"
 
+#include "foundation/ExtensionIdentifier.h"
 #include "platform/hostapi/HostFrame.h"
-#include "plugin/PlugInHandshake.h"
 
 CAcrobatPage::CAcrobatPage()
     : m_pdPage(nullptr),

@@ -4,13 +4,13 @@
 #include <set>
 
 #include "foundation/CosWalkGuard.h"
+#include "foundation/ExtensionIdentifier.h"
 #include "foundation/FixedGeometry.h"
 #include "page/AcrobatElement.h"
 #include "page/AcrobatPage.h"
 #include "page/ContentWalkCallbacks.h"
 #include "page/FixedMatrix.h"
 #include "platform/hostapi/HostFrame.h"
-#include "plugin/PlugInHandshake.h"
 
 namespace {
 

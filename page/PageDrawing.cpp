@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ExtensionIdentifier.h"
 #include "page/AcrobatElement.h"
 #include "page/AcrobatPage.h"
 #include "page/ContentWalkCallbacks.h"
@@ -15,7 +16,6 @@
 #include "page/PathObjects.h"
 #include "page/TextStamp.h"
 #include "platform/hostapi/HostFrame.h"
-#include "plugin/PlugInHandshake.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/TextEncoding.h"
+#include "foundation/ExtensionIdentifier.h"
 #include "foundation/StampFonts.h"
+#include "foundation/TextEncoding.h"
 #include "platform/hostapi/HostFrame.h"
 #include "platform/win/WinCodePage.h"
-#include "plugin/PlugInHandshake.h"
 
 namespace {
 

@@ -1,21 +1,23 @@
 #include "plugin/Menus.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/mfc/Mfc.h"
 #include "plugin/DlgAbout.h"
 #include "plugin/DlgCreateBatchFile.h"
 #include "plugin/PasswordProtectCommand.h"
 #include "plugin/PlugInHandshake.h"
 #include "plugin/QuorvantaApp.h"
-#include "tools/MetadataCommands.h"
-#include "tools/RenameFilesCommand.h"
 
 namespace {
 
 enum class Parent { Extensions, Tools };
 
-// One item of the "Extensions" menu or of the tools submenu, in menu order. A command's item comes into
-// this table with the command: no item may stand here whose procedure does nothing.
+// One item of the "Extensions" menu or of the tools submenu. A command's item comes into the menu with
+// the command: no item may stand there whose procedure does nothing.
 struct MenuEntry {
+  int position;  // menu order
   Parent parent;
   const char* title;
   const char* name;
@@ -23,18 +25,29 @@ struct MenuEntry {
   AVComputeEnabledProc enabled;
 };
 
+// The shell's own items; the tools' commands (positions 30 to 50) register theirs.
 const MenuEntry kMenuTable[] = {
-    {Parent::Extensions, "&Create Batch File...", "ZNDK:Quorvanta", &DoCreateBatchFileCommand, &AlwaysEnabled},
-    {Parent::Tools, "&Password Protect Multiple Documents...", "ZNDK:QuorvantaPasswordProtect",
+    {10, Parent::Extensions, "&Create Batch File...", "ZNDK:Quorvanta", &DoCreateBatchFileCommand, &AlwaysEnabled},
+    {20, Parent::Tools, "&Password Protect Multiple Documents...", "ZNDK:QuorvantaPasswordProtect",
      &DoPasswordProtectCommand, &AlwaysEnabled},
-    {Parent::Tools, "&Edit Metadata For Multiple Documents...", "ZNDK:QuorvantaEditMetadata", &DoEditMetadataCommand,
-     &AlwaysEnabled},
-    {Parent::Tools, "E&xport Metadata and Document Properties For Multiple Documents...",
-     "ZNDK:QuorvantaExportMetadata", &DoExportMetadataCommand, &AlwaysEnabled},
-    {Parent::Tools, "&Rename PDF Files...", "ZNDK:QuorvantaAutoRename", &DoRenameFilesCommand, &AlwaysEnabled},
-    {Parent::Tools, "-", "ZNDK:QuorvantaSepHelpDest", nullptr, nullptr},
-    {Parent::Tools, "&Help...", "ZNDK:QuorvantaHelp2", &DoHelpCommand, &AlwaysEnabled},
+    {90, Parent::Tools, "-", "ZNDK:QuorvantaSepHelpDest", nullptr, nullptr},
+    {100, Parent::Tools, "&Help...", "ZNDK:QuorvantaHelp2", &DoHelpCommand, &AlwaysEnabled},
 };
+
+std::vector<ToolsMenuItem>& RegisteredToolsItems() {
+  static std::vector<ToolsMenuItem> items;
+  return items;
+}
+
+// The shell's items and the registered ones, in menu order.
+std::vector<MenuEntry> MenuEntries() {
+  std::vector<MenuEntry> entries(std::begin(kMenuTable), std::end(kMenuTable));
+  for (const ToolsMenuItem& item : RegisteredToolsItems())
+    entries.push_back({item.position, Parent::Tools, item.title, item.name, item.execute, &AlwaysEnabled});
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const MenuEntry& a, const MenuEntry& b) { return a.position < b.position; });
+  return entries;
+}
 
 const char kToolsTitle[] = "Quorvanta Tools";
 
@@ -73,7 +86,7 @@ void AddPluginMenus() {
   AVMenu extensions = AVMenubarAcquireMenuByName(menubar, "Extensions");
   if (extensions != nullptr) {
     AVMenu tools = AVMenuNew(kToolsTitle, "ZNDK:QuorvantaToolsMenu", gExtensionID);
-    for (const MenuEntry& entry : kMenuTable) AddEntry(entry.parent == Parent::Tools ? tools : extensions, entry);
+    for (const MenuEntry& entry : MenuEntries()) AddEntry(entry.parent == Parent::Tools ? tools : extensions, entry);
     AVMenuItem toolsItem = NewItem(kToolsTitle, "ZNDK:QuorvantaTools", tools);
     AVMenuAddMenuItem(extensions, toolsItem, APPEND_MENUITEM);
     AVMenuItemRelease(toolsItem);
@@ -82,6 +95,11 @@ void AddPluginMenus() {
   }
   AddToHostMenu(menubar, "AboutExtensions", "Quorvanta...", "ZNDK:AboutQuorvanta", &DoAboutCommand);
   AddToHostMenu(menubar, "UsingExtensions", "Quorvanta...", "ZNDK:QuorvantaHelp", &DoHelpCommand);
+}
+
+bool RegisterToolsMenuItem(const ToolsMenuItem& item) {
+  RegisteredToolsItems().push_back(item);
+  return true;
 }
 
 void DoAboutCommand(void*) {

@@ -4,6 +4,17 @@
 
 #include "platform/hostapi/HostCalls.h"
 
+// An item of the "Quorvanta Tools" submenu whose command lives in a subsystem above the plug-in's shell.
+// That subsystem registers it beside the command, at namespace scope, so that the item is in the menu
+// exactly when the command is linked in; `position` orders it among the shell's own items.
+struct ToolsMenuItem {
+  int position;
+  const char* title;
+  const char* name;
+  AVExecuteProc execute;
+};
+bool RegisterToolsMenuItem(const ToolsMenuItem& item);
+
 // Adds the plug-in's items to the host's "Extensions" (with the "Quorvanta Tools" submenu),
 // "AboutExtensions" and "UsingExtensions" menus; a menu the host lacks is skipped with its items.
 void AddPluginMenus();

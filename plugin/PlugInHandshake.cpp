@@ -1,11 +1,5 @@
 #include "plugin/PlugInHandshake.h"
 
-#include "platform/hostapi/HostFrame.h"
-
-#define HOST_TABLE(T) HFT g##T##HFT = nullptr;
-#include "hostapi/HostTableList.inc"
-#undef HOST_TABLE
-
 ASUns32 gCoreVersion = 0, gAcroSupportVersion = 0, gCosVersion = 0, gPDModelVersion = 0, gPDFEditWriteVersion = 0,
         gPDFEditReadVersion = 0, gPDSysFontVersion = 0, gPagePDEContentVersion = 0, gAcroViewVersion = 0,
         gPDSWriteVersion = 0, gPDSReadVersion = 0, gWinVersion = 0, gASExtraVersion = 0, gPDMetadataVersion = 0;
@@ -112,11 +106,4 @@ ASBool PluginImportReplaceAndRegister() {
   gFormsHFT = ASExtensionMgrGetHFT(ASAtomFromString("Forms"), 0x10002);
   gCatalogHFT = ASExtensionMgrGetHFT(ASAtomFromString("Catalog"), 0);
   return true;
-}
-
-// Raising is a C++ exception here, so no frame is ever restored by a jump: called directly, the
-// procedure raises the error of its frame.
-void HostExceptionRestoreProc(void* asEnviron) {
-  const auto* frame = static_cast<const ASExceptionFrame*>(asEnviron);
-  throw HostException{frame && frame->errorCode ? frame->errorCode : ASGetErrorCode()};
 }

@@ -15,8 +15,8 @@
 #include "search/SearchHitCallbacks.h"
 #include "search/SearchQueryFile.h"
 #include "search/TextMarkup.h"
-#include "search/TextSelections.h"
 #include "search/TextSearcher.h"
+#include "tools/TextSelections.h"
 
 namespace {
 

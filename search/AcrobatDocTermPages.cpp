@@ -1,13 +1,18 @@
-// Pages where any of a list of terms occurs, through one text search rule per term.
+// Pages where any of a list of terms occurs, through one text search rule per term, and those pages
+// deleted or extracted to a file of their own.
 #include <algorithm>
 #include <vector>
 
 #include "document/AcrobatDoc.h"
 #include "document/PageAnchors.h"
+#include "document/TextSearchRule.h"
+#include "foundation/FileNames.h"
 #include "foundation/TextSplitting.h"
-#include "search/TextSearchRule.h"
+#include "foundation/UniqueNames.h"
 
 namespace {
+
+const char kPageDeletedText[] = "This page has been deleted";
 
 bool MakeTermRules(const CStringW& terms, bool useRegExp, bool matchCase, bool wholeWords, bool ignoreLineEnds,
                    bool stopOnMatch, CTextSearchRuleArray& rules) {
@@ -104,4 +109,39 @@ bool CAcrobatDoc::FindQueryMatches(const CPageTextQuery& query, CFindTextEntryWA
 
 bool CAcrobatDoc::FindQueryPages(const CPageTextQuery& query, CDWordArray& pages) {
   return FindTermPages(query.Terms, query.UseRegExp, query.MatchCase, query.WholeWords, query.IgnoreLineEnds, pages);
+}
+
+bool CAcrobatDoc::DeletePagesWithText(const CPageTextQuery& query, int& pagesFound) {
+  pagesFound = 0;
+  CDWordArray pages;
+  if (!FindQueryPages(query, pages)) return false;
+  pagesFound = static_cast<int>(pages.GetSize());
+  const CStringW stubText = query.StubText.IsEmpty() ? CStringW(kPageDeletedText) : query.StubText;
+  return DeletePageList(pages, false, query.ReplaceWithStub, stubText.GetString());
+}
+
+bool CAcrobatDoc::ExtractPagesWithTextToFile(const CPageTextQuery& query, int& matchCount) {
+  matchCount = 0;
+  CDWordArray matchPages, pages;
+  if (!FindTermMatchPages(query.Terms, query.UseRegExp, query.MatchCase, query.WholeWords, query.IgnoreLineEnds,
+                          matchPages, pages)) {
+    return false;
+  }
+  if (matchPages.IsEmpty()) return true;
+  CAcrobatDoc target;
+  if (!ExtractPageList(target, matchPages, !query.KeepMatchOrder, query.AllowDuplicates, false)) {
+    // Nothing copied is nothing to save; a cancel after some pages is a failure.
+    return target.GetNumPages() == 0;
+  }
+  CStringW title;
+  GetFileTitle(title, false);
+  CStringW folder = query.OutputFolder.IsEmpty() ? GetFolderW(GetFilePathText()) : query.OutputFolder;
+  AddTrailingBackslashW(folder);
+  CStringW path = folder + query.Prefix + title + query.Suffix + u".pdf";
+  // Overwriting never reaches the source itself: its other pages would be lost.
+  if (!query.OverwriteExisting || path.CompareNoCase(GetFilePathText()) == 0) MakeUniqueFileNameParenW(path);
+  if (!target.SaveAsW(path)) return false;
+  matchCount = static_cast<int>(matchPages.GetSize());
+  if (!query.DeleteExtractedPages) return true;
+  return DeletePageList(pages, false, query.ReplaceWithStub, query.StubText.GetString());
 }

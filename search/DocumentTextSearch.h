@@ -1,7 +1,7 @@
 // The document search with rules (CAcrobatDoc::SearchText) and its hit callback.
 #pragma once
 
-#include "search/TextSearchRule.h"
+#include "document/TextSearchRule.h"
 #include "search/TextSearcher.h"
 
 // What the hit callback needs of one rule on one page.

@@ -2,9 +2,9 @@
 // (inside the matches of a second pattern too) and the words under each match.
 #include <algorithm>
 
+#include "document/XBitArray.h"
 #include "foundation/RegularExpression.h"
 #include "foundation/StringEscaping.h"
-#include "library/XBitArray.h"
 #include "platform/hostapi/HostFrame.h"
 #include "search/TermBoundaries.h"
 #include "search/TextSearcher.h"

@@ -9,9 +9,9 @@
 // doubled), so that the delimited reader gives them back whole.
 #pragma once
 
+#include "document/TextSearchRule.h"
 #include "platform/hostapi/HostTypes.h"
 #include "platform/mfc/Mfc.h"
-#include "search/TextSearchRule.h"
 
 class CSearchSettings {
  public:

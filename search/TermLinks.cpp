@@ -4,13 +4,13 @@
 
 #include <cmath>
 
+#include "document/AcrobatAction.h"
+#include "document/AcrobatAnnot.h"
 #include "document/AcrobatDoc.h"
 #include "document/OperationScopes.h"
 #include "foundation/FixedGeometry.h"
 #include "foundation/MachineFacts.h"
 #include "foundation/ProgressPump.h"
-#include "library/AcrobatAction.h"
-#include "library/AcrobatAnnot.h"
 #include "page/AcrobatPage.h"
 #include "search/TextMarkup.h"
 

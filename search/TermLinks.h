@@ -2,7 +2,7 @@
 // every occurrence of search terms (CAcrobatDoc::LinkSearchTerms, TermLinks.cpp).
 #pragma once
 
-#include "library/LinkAppearance.h"
+#include "document/LinkAppearance.h"
 #include "platform/hostapi/HostTypes.h"
 #include "search/TextSearcher.h"
 

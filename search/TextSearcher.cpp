@@ -4,12 +4,12 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/ExtensionIdentifier.h"
 #include "foundation/FixedGeometry.h"
 #include "foundation/RegularExpression.h"
 #include "foundation/StringEscaping.h"
 #include "foundation/TextEncoding.h"
 #include "platform/hostapi/HostFrame.h"
-#include "plugin/PlugInHandshake.h"
 
 namespace {
 

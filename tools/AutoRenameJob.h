@@ -3,10 +3,10 @@
 // renamed file to the user's batch script, and writes the processing report.
 #pragma once
 
+#include "document/FileNamePart.h"
+#include "document/FileRenameRule.h"
 #include "platform/hostapi/HostTypes.h"
 #include "platform/mfc/Mfc.h"
-#include "tools/FileNamePart.h"
-#include "tools/FileRenameRule.h"
 #include "tools/SpreadsheetColumn.h"
 
 class CAutoRenameJob {

@@ -2,11 +2,11 @@
 // name a file when it matches), the options, the output folder, and ".docren" settings files.
 #pragma once
 
+#include "document/FileNamePart.h"
+#include "document/FileRenameRule.h"
 #include "platform/hostapi/HostTypes.h"
 #include "platform/mfc/Mfc.h"
 #include "plugin/HyperLink.h"
-#include "tools/FileNamePart.h"
-#include "tools/FileRenameRule.h"
 
 class CDlgAutoRename : public CDialog {
  public:

@@ -2,8 +2,8 @@
 // search-and-replace rule. The caller copies its values in and takes them back after OK.
 #pragma once
 
+#include "document/FileRenameRule.h"
 #include "platform/mfc/Mfc.h"
-#include "tools/FileRenameRule.h"
 
 class CDlgAutoRenameOptions : public CDialogEx {
  public:

@@ -9,7 +9,7 @@
 #include "platform/hostapi/HostCalls.h"
 #include "platform/hostapi/HostFrame.h"
 #include "resources/RenameDialogIds.h"
-#include "search/TextSelections.h"
+#include "tools/TextSelections.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "document/AcrobatDoc.h"
 #include "document/PageText.h"
+#include "document/TextSearchRule.h"
 #include "foundation/FileNames.h"
 #include "foundation/FileOperations.h"
 #include "foundation/FixedGeometry.h"
@@ -14,7 +15,6 @@
 #include "foundation/SafeFileNames.h"
 #include "foundation/TextCleaning.h"
 #include "foundation/UniqueNames.h"
-#include "search/TextSearchRule.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // opened only when a component needs it, once per file, and closed at the end.
 #pragma once
 
+#include "document/FileNamePart.h"
 #include "platform/mfc/Mfc.h"
-#include "tools/FileNamePart.h"
 
 class CAcrobatDoc;
 

@@ -8,6 +8,7 @@
 #include "platform/hostapi/HostCalls.h"
 #include "plugin/DlgAddFiles.h"
 #include "plugin/Gate.h"
+#include "plugin/Menus.h"
 #include "plugin/ProcessingLog.h"
 #include "resources/MetadataDialogIds.h"
 #include "tools/DlgMetadataLoadOptions.h"
@@ -200,3 +201,8 @@ void DoEditMetadataCommand(void*) {
   text.Format(kUpdatedText, gMetadataEdit.updatedDocuments, static_cast<int>(files.GetSize()));
   AVAlertNote(text.GetString());
 }
+
+// The command's item of the tools submenu comes with it.
+[[maybe_unused]] const bool kMenuItemRegistered =
+    RegisterToolsMenuItem({30, "&Edit Metadata For Multiple Documents...",
+                           "ZNDK:QuorvantaEditMetadata", &DoEditMetadataCommand});

@@ -9,6 +9,7 @@
 #include "platform/hostapi/HostCalls.h"
 #include "plugin/DlgAddFiles.h"
 #include "plugin/Gate.h"
+#include "plugin/Menus.h"
 #include "plugin/ProgressMonitor.h"
 #include "tools/MetadataCommands.h"
 #include "tools/ToolAlerts.h"
@@ -101,3 +102,8 @@ void DoExportMetadataCommand(void*) {
   if (AskYesNoAlert("Do you want to open output file in the editor?"))
     ShellExecuteFileW(path.GetString(), u"open", nullptr, SW_SHOWNORMAL);
 }
+
+// The command's item of the tools submenu comes with it.
+[[maybe_unused]] const bool kMenuItemRegistered =
+    RegisterToolsMenuItem({40, "E&xport Metadata and Document Properties For Multiple Documents...",
+                           "ZNDK:QuorvantaExportMetadata", &DoExportMetadataCommand});

@@ -6,6 +6,7 @@
 #include "plugin/DlgAddFiles.h"
 #include "plugin/DlgResults.h"
 #include "plugin/Gate.h"
+#include "plugin/Menus.h"
 #include "plugin/QuorvantaApp.h"
 #include "tools/AutoRenameJob.h"
 #include "tools/DlgAutoRename.h"
@@ -80,3 +81,8 @@ void DoRenameFilesCommand(void*) {
   reportDialog.m_reportText = report;
   reportDialog.DoModal();
 }
+
+// The command's item of the tools submenu comes with it.
+[[maybe_unused]] const bool kMenuItemRegistered =
+    RegisterToolsMenuItem({50, "&Rename PDF Files...",
+                           "ZNDK:QuorvantaAutoRename", &DoRenameFilesCommand});

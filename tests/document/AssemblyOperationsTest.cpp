@@ -15,15 +15,15 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "DocumentHost.h"
-#include "host/api/conversion/ConversionHandlers.h"
 #include "PageMarks.h"
 #include "PdfObjects.h"
+#include "document/AcrobatBookmark.h"
 #include "document/BookmarkWalks.h"
 #include "document/FormField.h"
 #include "document/HtmlStamp.h"
+#include "document/MergeSettings.h"
 #include "document/PageInsertionList.h"
-#include "library/AcrobatBookmark.h"
-#include "library/MergeSettings.h"
+#include "host/api/conversion/ConversionHandlers.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 
 #include "DocumentHost.h"
 #include "PdfObjects.h"
-#include "library/AcrobatAction.h"
+#include "document/AcrobatAction.h"
+#include "document/AcrobatBookmark.h"
+#include "document/MergeSettings.h"
+#include "document/NamedDestinations.h"
 #include "document/PageSelection.h"
-#include "library/AcrobatBookmark.h"
-#include "library/MergeSettings.h"
-#include "library/NamedDestinations.h"
 #include "page/AcrobatPage.h"
 #include "platform/hostapi/HostCalls.h"
 

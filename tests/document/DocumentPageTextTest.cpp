@@ -4,7 +4,7 @@
 
 #include "DocumentHost.h"
 #include "document/PageText.h"
-#include "search/TextSearchRule.h"
+#include "document/TextSearchRule.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "DocumentHost.h"
 #include "PdfObjects.h"
 #include "document/FormField.h"
+#include "document/MergeSettings.h"
 #include "host/api/commands/BuiltInCommands.h"
-#include "library/MergeSettings.h"
-#include "tests/host/engine/content/RenderCompare.h"
+#include "testkit/RenderCompare.h"
 
 namespace {
 

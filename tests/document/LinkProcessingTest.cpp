@@ -12,10 +12,10 @@
 
 #include "DocumentHost.h"
 #include "PdfObjects.h"
+#include "document/AcrobatAction.h"
+#include "document/AcrobatBookmark.h"
+#include "document/NamedDestinations.h"
 #include "document/PageSelection.h"
-#include "library/AcrobatAction.h"
-#include "library/AcrobatBookmark.h"
-#include "library/NamedDestinations.h"
 #include "page/AcrobatPage.h"
 #include "platform/hostapi/HostCalls.h"
 

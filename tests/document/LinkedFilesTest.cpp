@@ -4,9 +4,9 @@
 
 #include "DocumentHost.h"
 #include "PdfObjects.h"
+#include "document/AcrobatBookmark.h"
 #include "document/LinkProcessing.h"
 #include "document/MergeLinkedFilesResult.h"
-#include "library/AcrobatBookmark.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "DocumentHost.h"
 #include "PageMarks.h"
+#include "document/MergeSettings.h"
 #include "host/ui/Progress.h"
-#include "library/MergeSettings.h"
 
 namespace {
 
@@ -311,6 +311,46 @@ TEST_F(MergeDocuments, InterleavedBlocksArePaddedToEqualCounts) {
   EXPECT_EQ(inputs[0].BlockCount, 3);
   EXPECT_EQ(inputs[1].BlockCount, 1);
   EXPECT_EQ(Marks(Save(doc)), (std::vector<std::string>{"A0", "INV", "A1", "INV", "A2", "INV"}));
+}
+
+// A caller's monitor that keeps what it was told as the host's monitor does.
+struct RecordingMonitor : ASProgressMonitorRec {
+  RecordingMonitor() : ASProgressMonitorRec{} {
+    size = sizeof(ASProgressMonitorRec);
+    beginOperation = [](void* data) { ++Record(data).begun; };
+    endOperation = [](void* data) { ++Record(data).ended; };
+    setDuration = [](ASInt32 value, void* data) { Record(data).duration = value; };
+    setCurrValue = [](ASInt32 value, void* data) { Record(data).values.push_back(value); };
+  }
+  static host::ui::ProgressRecord& Record(void* data) { return *static_cast<host::ui::ProgressRecord*>(data); }
+};
+
+TEST_F(MergeDocuments, OneProgressOperationEndedOnTheCallersMonitorAsOnTheHosts) {
+  Inputs({"rl_outlines_labels.pdf", "rl_invoice.pdf"});
+  CArray<CMergeOptions> inputs;
+  inputs.Add(Input("rl_outlines_labels.pdf"));
+  inputs.Add(Input("rl_invoice.pdf"));
+  {
+    // The host's monitor also shows the host's own operations (the inputs' pages inserted).
+    CAcrobatDoc doc;
+    ASSERT_TRUE(doc.CreateNew());
+    EXPECT_TRUE(doc.MergeDocuments(1, -1, inputs, false, false, 0, false, false));
+    EXPECT_GE(host::ui::DocProgress().begun, 1);
+    EXPECT_EQ(host::ui::DocProgress().ended, host::ui::DocProgress().begun);
+  }
+  RecordingMonitor monitor;
+  host::ui::ProgressRecord seen;
+  CAcrobatDoc doc;
+  ASSERT_TRUE(doc.CreateNew());
+  doc.m_pProgressMonitor = &monitor;
+  doc.m_pProgressClientData = &seen;
+  EXPECT_TRUE(doc.MergeDocuments(1, -1, inputs, false, false, 0, false, false));
+  EXPECT_EQ(seen.begun, 1);
+  EXPECT_EQ(seen.ended, 1);
+  EXPECT_EQ(seen.duration, 2);
+  // One value per input, then one per input arranged into the blocks.
+  EXPECT_EQ(seen.values, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(Marks(Save(doc)).size(), 8u);
 }
 
 TEST_F(MergeDocuments, PaddingStaysWithAnInputMergedIntoTheMiddle) {

@@ -7,7 +7,7 @@
 
 #include "DocumentHost.h"
 #include "document/PageComparison.h"
-#include "library/TextSimilarity.h"
+#include "document/TextSimilarity.h"
 
 namespace {
 

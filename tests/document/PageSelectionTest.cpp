@@ -7,8 +7,8 @@
 
 #include "DocumentHost.h"
 #include "document/AcrobatDoc.h"
+#include "document/PageNumberChecks.h"
 #include "foundation/CabinetAccess.h"
-#include "foundation/PageNumberChecks.h"
 #include "host/ui/DocViews.h"
 #include "platform/hostapi/HostCalls.h"
 #include "platform/win/WinUiAnswers.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "DocumentHost.h"
+#include "document/SplitSettings.h"
 #include "foundation/KeyTextTable.h"
 #include "host/api/commands/BuiltInCommands.h"
 #include "host/ui/Progress.h"
-#include "library/SplitSettings.h"
 #include "platform/win/Utf.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include <functional>
 
 #include "FoundationHost.h"
-#include "document/AcrobatDoc.h"
 #include "foundation/CosWalkGuard.h"
 #include "platform/hostapi/HostFrame.h"
 
@@ -44,7 +43,7 @@ class CosWalkGuardTest : public FoundationHost {
     END_HANDLER
     return entered;
   }
-  CAcrobatDoc m_doc;
+  HostDocument m_doc;
 };
 
 TEST_F(CosWalkGuardTest, EntersSharedAndLoopingObjectsOnce) {

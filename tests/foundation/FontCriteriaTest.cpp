@@ -5,7 +5,6 @@
 
 #include "FoundationHost.h"
 #include "TempTree.h"
-#include "document/AcrobatDoc.h"
 #include "tests/host/api/words/WordSupport.h"
 
 namespace {
@@ -18,7 +17,7 @@ class FontCriteria : public FoundationHost {
     return m_doc.m_pdDoc;
   }
   qvtest::TempTree m_tree;
-  CAcrobatDoc m_doc;
+  HostDocument m_doc;
 };
 
 // The words of page 0 in content order.

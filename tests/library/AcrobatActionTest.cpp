@@ -1,7 +1,7 @@
 // Actions in a new document through the host: kinds and subtypes, following actions, destination names,
 // remote page numbers, target pages of GoTo and page-setting scripts, view destinations, and the
 // diagnostic rendering of wide text.
-#include "library/AcrobatAction.h"
+#include "document/AcrobatAction.h"
 
 #include "PluginSession.h"
 #include "document/AcrobatDoc.h"

@@ -1,15 +1,15 @@
 // Bookmarks of real files through the host's outline calls: search by title, numbering, depth and
 // position, paths, walks, and the pages their actions lead to; named destinations of the /Names tree.
-#include "library/AcrobatBookmark.h"
+#include "document/AcrobatBookmark.h"
 
 #include <string>
 #include <vector>
 
 #include "PluginSession.h"
 #include "TempTree.h"
+#include "document/AcrobatAction.h"
+#include "document/NamedDestinations.h"
 #include "foundation/HostPaths.h"
-#include "library/AcrobatAction.h"
-#include "library/NamedDestinations.h"
 #include "platform/hostapi/HostCalls.h"
 
 namespace {

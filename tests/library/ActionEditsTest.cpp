@@ -3,7 +3,7 @@
 #include <tinyxml.h>
 
 #include "ActionHost.h"
-#include "library/DestinationViewOptions.h"
+#include "document/DestinationViewOptions.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "PluginSession.h"
 #include "ProgramRun.h"
 #include "TempTree.h"
+#include "document/AcrobatAction.h"
 #include "document/AcrobatDoc.h"
-#include "library/AcrobatAction.h"
 #include "platform/hostapi/HostCalls.h"
 
 class ActionHost : public qvtest::PluginSession {

@@ -5,8 +5,8 @@
 
 #include "ActionHost.h"
 #include "LocalHttpServer.h"
+#include "document/ActionValidation.h"
 #include "host/ui/DocViews.h"
-#include "library/ActionValidation.h"
 
 namespace {
 

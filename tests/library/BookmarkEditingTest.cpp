@@ -8,8 +8,8 @@
 
 #include "ActionHost.h"
 #include "LocalHttpServer.h"
-#include "library/AcrobatBookmark.h"
-#include "library/BookmarkRecords.h"
+#include "document/AcrobatBookmark.h"
+#include "document/BookmarkRecords.h"
 #include "library/BookmarkSorting.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "ActionHost.h"
+#include "document/AcrobatBookmark.h"
+#include "document/NamedDestinations.h"
 #include "foundation/HostText.h"
-#include "library/AcrobatBookmark.h"
-#include "library/NamedDestinations.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Link appearances that recolour the text under the link, on a real file (embedded TrueType subsets):
 // links made from their one-line text form, saved, rendered by pdftoppm and read by pdftotext.
 #include "ActionHost.h"
-#include "library/AcrobatAnnot.h"
+#include "document/AcrobatAnnot.h"
 #include "tests/page/DrawingChecks.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include "ActionHost.h"
+#include "document/AcrobatAnnot.h"
+#include "document/LinkAppearance.h"
 #include "foundation/CabinetAccess.h"
-#include "library/AcrobatAnnot.h"
-#include "library/LinkAppearance.h"
 #include "page/AcrobatPage.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ActionHost.h"
-#include "library/NamedDestinations.h"
+#include "document/NamedDestinations.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 
 #include "PluginSession.h"
 #include "TempTree.h"
+#include "document/MergeSettings.h"
+#include "document/OutputNamingCabinet.h"
+#include "document/SplitSettings.h"
+#include "document/TocSettings.h"
 #include "foundation/CabFile.h"
 #include "foundation/CabinetAccess.h"
-#include "library/MergeSettings.h"
-#include "library/OutputNamingCabinet.h"
-#include "library/SplitSettings.h"
-#include "library/TocSettings.h"
 #include "platform/hostapi/HostCalls.h"
 
 namespace {

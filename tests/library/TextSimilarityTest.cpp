@@ -1,4 +1,4 @@
-#include "library/TextSimilarity.h"
+#include "document/TextSimilarity.h"
 
 #include <gtest/gtest.h>
 

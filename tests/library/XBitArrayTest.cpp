@@ -1,4 +1,4 @@
-#include "library/XBitArray.h"
+#include "document/XBitArray.h"
 
 #include <gtest/gtest.h>
 

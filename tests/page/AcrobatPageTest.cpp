@@ -1,8 +1,8 @@
 // The page wrapper: ownership of the page, the content protocol (one acquisition, written back when
 // changed, notified), and what a wrapper without a page answers.
 #include "PageHost.h"
+#include "foundation/ExtensionIdentifier.h"
 #include "host/api/pdf/DocHandles.h"
-#include "plugin/PlugInHandshake.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ class PageWrapper : public PageHost {
     }
     g_notified = 0;
   }
-  size_t LivePages(CAcrobatDoc& doc) { return doc.m_pdDoc->livePages.size(); }
+  size_t LivePages(PageDocument& doc) { return doc.m_pdDoc->livePages.size(); }
 };
 
 TEST_F(PageWrapper, WithoutAPage) {
@@ -47,7 +47,7 @@ TEST_F(PageWrapper, WithoutAPage) {
 }
 
 TEST_F(PageWrapper, OwnedAndBorrowedPages) {
-  CAcrobatDoc& doc = OpenPages({Page(Box(0, 0, 10, 10)), Page(Box(0, 0, 10, 10))});
+  PageDocument& doc = OpenPages({Page(Box(0, 0, 10, 10)), Page(Box(0, 0, 10, 10))});
   {
     CAcrobatPage page;
     ASSERT_TRUE(doc.GetPage(page, 0));
@@ -71,7 +71,7 @@ TEST_F(PageWrapper, OwnedAndBorrowedPages) {
 }
 
 TEST_F(PageWrapper, ContentIsAcquiredOnceAndReleasedOnce) {
-  CAcrobatDoc& doc = OpenPages({Page(Box(0, 0, 10, 10))});
+  PageDocument& doc = OpenPages({Page(Box(0, 0, 10, 10))});
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
   ASSERT_TRUE(page.AcquireContent());
@@ -85,7 +85,7 @@ TEST_F(PageWrapper, ContentIsAcquiredOnceAndReleasedOnce) {
 }
 
 TEST_F(PageWrapper, ChangedContentIsWrittenBack) {
-  CAcrobatDoc& doc = OpenPages({Page(Box(0, 0, 10, 10) + Box(20, 20, 10, 10))});
+  PageDocument& doc = OpenPages({Page(Box(0, 0, 10, 10) + Box(20, 20, 10, 10))});
   {
     CAcrobatPage page;
     ASSERT_TRUE(doc.GetPage(page, 0));

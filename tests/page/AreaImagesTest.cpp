@@ -18,7 +18,7 @@ std::string Bytes(QPDFObjectHandle stream) {
 
 class AreaImages : public PageHost {
  protected:
-  std::string Save(CAcrobatDoc& doc, const std::string& name) {
+  std::string Save(PageDocument& doc, const std::string& name) {
     EXPECT_TRUE(doc.SaveAsW(CStringW(m_tree.WindowsW(name).c_str())));
     EXPECT_TRUE(qvtest::QpdfCheck(m_tree.Linux(name))) << name;
     return m_tree.Linux(name);
@@ -33,7 +33,7 @@ class AreaImages : public PageHost {
 
 // A black square at (100, 600) and a red one at (300, 600), 50 points each; page 2 receives the images.
 TEST_F(AreaImages, AreasBecomeImagesWhereTheySayTheyAre) {
-  CAcrobatDoc& doc = OpenPages({Page(Box(100, 600, 50, 50) + Box(300, 600, 50, 50, 1, 0, 0)), Page()});
+  PageDocument& doc = OpenPages({Page(Box(100, 600, 50, 50) + Box(300, 600, 50, 50, 1, 0, 0)), Page()});
   CAcrobatPage source, target;
   ASSERT_TRUE(doc.GetPage(source, 0));
   ASSERT_TRUE(doc.GetPage(target, 1));
@@ -87,7 +87,7 @@ TEST_F(AreaImages, AreasBecomeImagesWhereTheySayTheyAre) {
 // The rotated page's area is drawn as displayed: turned a quarter clockwise, a tall area becomes wide.
 TEST_F(AreaImages, RotatedPageAreaAsDisplayed) {
   Page rotated(Box(100, 600, 50, 100), 90);
-  CAcrobatDoc& doc = OpenPages({rotated});
+  PageDocument& doc = OpenPages({rotated});
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
   PDEImage image = page.RenderAreaToImage(Rect(100, 700, 150, 600), Rect(0, 100, 200, 0), 72, false);
@@ -119,7 +119,7 @@ TEST_F(AreaImages, NewDataKeepsTheSoftMask) {
     QPDFWriter w(q, path.c_str());
     w.write();
   }
-  CAcrobatDoc& doc = OpenFile("masked.pdf");
+  PageDocument& doc = OpenFile("masked.pdf");
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
   ASSERT_TRUE(page.AcquireContent());

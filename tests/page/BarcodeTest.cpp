@@ -66,7 +66,7 @@ class Barcodes : public PageHost {
   std::vector<bool> DrawOnPages(const std::vector<CBarcode>& barcodes, const std::string& name) {
     Page blank;
     blank.mediaBox = "[0 0 400 200]";
-    CAcrobatDoc& doc = OpenPages(std::vector<Page>(barcodes.size(), blank), name + ".in.pdf");
+    PageDocument& doc = OpenPages(std::vector<Page>(barcodes.size(), blank), name + ".in.pdf");
     std::vector<bool> drawn;
     for (size_t i = 0; i < barcodes.size(); ++i) {
       CAcrobatPage page;

@@ -53,7 +53,7 @@ TEST_F(BatesText, FormsAndAnnotations) {
   outer.content = "/Fm1 Do";
   pages[6].forms = {BatesForm(Line(1, 10, 500, 24, "NESTED7")), outer};
 
-  CAcrobatDoc& doc = OpenPages(pages);
+  PageDocument& doc = OpenPages(pages);
   struct {
     bool found;
     const char* text;
@@ -70,7 +70,7 @@ TEST_F(BatesText, FormsAndAnnotations) {
 }
 
 TEST_F(BatesText, PlainTextIsNoBatesNumberAndAFormTestsItsMark) {
-  CAcrobatDoc& fixture = OpenFixture("rl_bates_single.pdf");
+  PageDocument& fixture = OpenFixture("rl_bates_single.pdf");
   CAcrobatPage plain;
   ASSERT_TRUE(fixture.GetPage(plain, 0));
   CString text;
@@ -82,7 +82,7 @@ TEST_F(BatesText, PlainTextIsNoBatesNumberAndAFormTestsItsMark) {
   other.name = "Fm2";
   other.content = Line(1, 10, 500, 24, "X");
   p.forms = {BatesForm(Line(1, 10, 500, 24, "B1")), other};
-  CAcrobatDoc& doc = OpenPages({p});
+  PageDocument& doc = OpenPages({p});
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
   ASSERT_TRUE(page.AcquireContent());

@@ -56,7 +56,7 @@ Page FormAndContainerPage() {
 class ContentWalks : public PageHost {};
 
 TEST_F(ContentWalks, OrdersOfTheWalks) {
-  CAcrobatDoc& doc = OpenPages({FormAndContainerPage()});
+  PageDocument& doc = OpenPages({FormAndContainerPage()});
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
 
@@ -90,7 +90,7 @@ TEST_F(ContentWalks, OrdersOfTheWalks) {
 // A form rebuilt from its content (hosts before version 10 need it) shows that content with the form's
 // matrix.
 TEST_F(ContentWalks, FormRebuiltFromItsContent) {
-  CAcrobatDoc& doc = OpenPages({FormAndContainerPage()});
+  PageDocument& doc = OpenPages({FormAndContainerPage()});
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
   ASSERT_TRUE(page.AcquireContent());
@@ -113,7 +113,7 @@ TEST_F(ContentWalks, FormRebuiltFromItsContent) {
   // A form with a matrix of its own keeps its content in place: that matrix moves into the placement.
   Page scaled = FormAndContainerPage();
   scaled.forms[0].matrix = "[2 0 0 2 5 7]";
-  CAcrobatDoc& other = OpenPages({scaled}, "scaled.pdf");
+  PageDocument& other = OpenPages({scaled}, "scaled.pdf");
   CAcrobatPage scaledPage;
   ASSERT_TRUE(other.GetPage(scaledPage, 0));
   ASSERT_TRUE(scaledPage.AcquireContent());
@@ -136,7 +136,7 @@ TEST_F(ContentWalks, FormRebuiltFromItsContent) {
 }
 
 TEST_F(ContentWalks, BackwardRemovalWalkRemovesWhatTheCallbackRefuses) {
-  CAcrobatDoc& doc = OpenPages({FormAndContainerPage()});
+  PageDocument& doc = OpenPages({FormAndContainerPage()});
   {
     CAcrobatPage page;
     ASSERT_TRUE(doc.GetPage(page, 0));
@@ -162,7 +162,7 @@ TEST_F(ContentWalks, NestedFormsConcatenateTheirMatrices) {
   outer.name = "Fm2";
   outer.content = "q 1 0 0 1 0 200 cm /Fm1 Do Q";
   p.forms = {inner, outer};
-  CAcrobatDoc& doc = OpenPages({p});
+  PageDocument& doc = OpenPages({p});
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
   ASFixedRect box;
@@ -177,7 +177,7 @@ TEST_F(ContentWalks, ContentBoxWithAndWithoutAnnotations) {
   Page onlyAnnots;
   onlyAnnots.annots = {Annot("<< /Type /Annot /Subtype /Text /Rect [10 20 30 40] >>"),
                        Annot("<< /Type /Annot /Subtype /Square /Rect [100 200 150 250] >>")};
-  CAcrobatDoc& doc = OpenPages({Page(Box(50, 60, 10, 20)), onlyAnnots, Page()});
+  PageDocument& doc = OpenPages({Page(Box(50, 60, 10, 20)), onlyAnnots, Page()});
   CAcrobatPage boxed, annotated, empty, none;
   ASSERT_TRUE(doc.GetPage(boxed, 0) && doc.GetPage(annotated, 1) && doc.GetPage(empty, 2));
   ASFixedRect box = pagetest::Rect(1, 2, 3, 4);
@@ -197,7 +197,7 @@ TEST_F(ContentWalks, ContentBoxWithAndWithoutAnnotations) {
 }
 
 TEST_F(ContentWalks, ModifyingWalkChangesFormContentAndReportsIt) {
-  CAcrobatDoc& doc = OpenPages({FormAndContainerPage()});
+  PageDocument& doc = OpenPages({FormAndContainerPage()});
   {
     CAcrobatPage page;
     ASSERT_TRUE(doc.GetPage(page, 0));
@@ -230,7 +230,7 @@ TEST_F(ContentWalks, TaggedContainersClipsAndCropping) {
          "q 300 300 100 100 re W n 300 300 50 50 re f 350 350 50 50 re f Q 500 500 20 20 re f");
   p.annots = {Annot("<< /Type /Annot /Subtype /Square /Rect [0 0 10 10] >>"),
               Annot("<< /Type /Annot /Subtype /Square /Rect [320 320 330 330] >>")};
-  CAcrobatDoc& doc = OpenPages({p});
+  PageDocument& doc = OpenPages({p});
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
   const ASAtom watermark = ASAtomFromString("Watermark");
@@ -256,7 +256,7 @@ TEST_F(ContentWalks, TaggedContainersClipsAndCropping) {
 }
 
 TEST_F(ContentWalks, ElementAccessByIndex) {
-  CAcrobatDoc& doc = OpenPages({Page(Box(0, 0, 10, 10) + Box(20, 20, 10, 10))});
+  PageDocument& doc = OpenPages({Page(Box(0, 0, 10, 10) + Box(20, 20, 10, 10))});
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
   CAcrobatElement copy;
@@ -289,7 +289,7 @@ TEST_F(ContentWalks, AFormThatDrawsItselfIsEnteredOnce) {
   self.name = "Fm1";
   self.content = "0 0 10 10 re f /Fm1 Do";
   p.forms = {self};
-  CAcrobatDoc& doc = OpenPages({p});
+  PageDocument& doc = OpenPages({p});
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
   ASSERT_TRUE(page.AcquireContent());
@@ -315,7 +315,7 @@ TEST_F(ContentWalks, FormsDrawingTheNextTwiceAtEveryLevelEndTheWalk) {
     f.content = level < 30 ? next + next : "0 0 10 10 re f";
     p.forms.push_back(f);
   }
-  CAcrobatDoc& doc = OpenPages({p});
+  PageDocument& doc = OpenPages({p});
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
   ASSERT_TRUE(page.AcquireContent());

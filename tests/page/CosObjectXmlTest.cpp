@@ -49,7 +49,7 @@ class CosObjectXml : public PageHost {
     Parsed parsed(xml);
     return ReadCosObjectFromXml(Cos(), parsed.First(), ids);
   }
-  CAcrobatDoc m_doc;
+  PageDocument m_doc;
 };
 
 TEST_F(CosObjectXml, ScalarsAreWrittenWithTheirTypeAndValue) {
@@ -95,7 +95,7 @@ TEST_F(CosObjectXml, PagesAreWrittenAsIndexRotationAndCropBox) {
   pagetest::Page page;
   page.rotate = 90;
   page.cropBox = "[10 20 300 400]";
-  CAcrobatDoc& doc = OpenPages({pagetest::Page(), page});
+  PageDocument& doc = OpenPages({pagetest::Page(), page});
   const CString xml = Xml(doc.GetPageCosObj(1));
   EXPECT_NE(xml.Find("type=\"dict\" indirect=\"true\""), -1) << xml;
   EXPECT_NE(xml.Find("value=\"1\"><rotation key=\"Rotation\" angle=\"90\" /><cropbox key=\"CropBox\" left=\"10.000000\" "
@@ -255,7 +255,7 @@ TEST_F(CosObjectXml, CyclicObjectsEnd) {
   const std::string cyclicPath = m_tree.Linux("cyclic.pdf");
   QPDFWriter w(q, cyclicPath.c_str());
   w.write();
-  CAcrobatDoc& cyclic = OpenFile("cyclic.pdf");
+  PageDocument& cyclic = OpenFile("cyclic.pdf");
   CStringArray keys;
   keys.Add("Form");
   keys.Add("Act");
@@ -291,7 +291,7 @@ TEST_F(CosObjectXml, SharedStructuresAreWrittenOnceAndTooDeepOnesNotAtAll) {
   for (int n = 4 + levels; n < 4 + levels + 300; ++n) objects.push_back("[" + std::to_string(n + 1) + " 0 R]");
   objects.push_back("[]");
   qvtest::WritePdfObjects(m_tree.Linux("shared.pdf"), objects);
-  CAcrobatDoc& shared = OpenFile("shared.pdf");
+  PageDocument& shared = OpenFile("shared.pdf");
   const CString xml = Xml(CosDictGet(shared.GetCatalog(), ASAtomFromString("Top")));
   int streams = 0;
   for (int at = xml.Find("<data>"); at >= 0; at = xml.Find("<data>", at + 1)) ++streams;
@@ -403,7 +403,7 @@ TEST_F(CosObjectXml, FixtureObjectsSurviveTheRoundTrip) {
     SCOPED_TRACE(source.file);
     const std::vector<int> numbers = Numbers(m_tree.Linux(source.file), source.pick);
     ASSERT_FALSE(numbers.empty());
-    CAcrobatDoc& original = OpenFile(source.file);
+    PageDocument& original = OpenFile(source.file);
     CString xml;
     std::vector<CString> parts;
     for (int number : numbers) {
@@ -422,7 +422,7 @@ TEST_F(CosObjectXml, FixtureObjectsSurviveTheRoundTrip) {
     const qvtest::ProgramRun lint = qvtest::RunProgram({"xmllint", "--noout", m_tree.Linux("objects.xml")});
     EXPECT_EQ(lint.exitCode, 0) << lint.output;
 
-    CAcrobatDoc copy;
+    PageDocument copy;
     ASSERT_TRUE(copy.CreateNew());
     CosObj list = CosNewArray(copy.GetCosDoc(), false, 1);
     for (const CString& part : parts) {

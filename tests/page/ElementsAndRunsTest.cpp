@@ -35,7 +35,7 @@ TEST_F(ElementsAndRuns, MatrixOperationsOnFormsContainersAndText) {
   f.name = "Fm1";
   f.content = "0 0 10 10 re f";
   p.forms = {f};
-  CAcrobatDoc& doc = OpenPages({p});
+  PageDocument& doc = OpenPages({p});
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
 
@@ -79,7 +79,7 @@ TEST_F(ElementsAndRuns, MatrixOperationsOnFormsContainersAndText) {
 }
 
 TEST_F(ElementsAndRuns, BoxesThroughMatricesAndCopies) {
-  CAcrobatDoc& doc = OpenPages({Page("0 0 10 20 re f BT /F1 12 Tf 10 10 Td () Tj ET q 0 0 5 5 re W n 1 1 2 2 re f Q")});
+  PageDocument& doc = OpenPages({Page("0 0 10 20 re f BT /F1 12 Tf 10 10 Td () Tj ET q 0 0 5 5 re W n 1 1 2 2 re f Q")});
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
   CAcrobatElement path(ElementAt(page, 0));
@@ -123,7 +123,7 @@ TEST_F(ElementsAndRuns, LigaturesExpandBeforeTranslation) {
   const std::string content = Line(3, 12, 72, 700, "\\336le") + Line(3, 12, 72, 680, "\\214") +
                               Line(4, 12, 72, 660, "\\257ow") + Line(1, 12, 72, 640, "\\223") +
                               Line(3, 12, 72, 620, "a\\336\\336\\336\\336\\336\\336z") + Line(3, 12, 72, 600, " \\336x");
-  CAcrobatDoc& doc = OpenPages({Page(content)});
+  PageDocument& doc = OpenPages({Page(content)});
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
   ASSERT_TRUE(page.AcquireContent());
@@ -163,7 +163,7 @@ TEST_F(ElementsAndRuns, LigaturesExpandBeforeTranslation) {
 }
 
 TEST_F(ElementsAndRuns, EmptyRunsSizesAndMeasures) {
-  CAcrobatDoc& doc = OpenPages(
+  PageDocument& doc = OpenPages(
       {Page("BT /F1 12 Tf () Tj ET BT /F1 1 Tf 0 -12 12 0 100 100 Tm (x) Tj ET BT /F1 12 Tf 24 Tc 72 500 Td (ab) Tj ET")});
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));

@@ -48,7 +48,7 @@ TEST_F(FeatureCensus, CountsElementsAnnotationsActionsAndPageFeatures) {
       Annot("<< /Type /Annot /Subtype /Widget /Rect [0 0 10 10] /A << /S /SubmitForm /F (x) >> >>"),
       Annot("<< /Type /Annot /Subtype /Widget /Rect [0 0 10 10] /A << /S /ResetForm >> >>"),
   };
-  CAcrobatDoc& doc = OpenPages({p, Page(Line(1, 12, 72, 700, "Plain"))});
+  PageDocument& doc = OpenPages({p, Page(Line(1, 12, 72, 700, "Plain"))});
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
   CDWordArray census;
@@ -108,7 +108,7 @@ TEST_F(FeatureCensus, ImageTests) {
   compressedThenText.images = {Picture("Im1", 64, true)};
   Page raw("q 50 0 0 50 0 0 cm /Im1 Do Q");
   raw.images = {Picture("Im1", 64, false)};
-  CAcrobatDoc& doc = OpenPages({later, Page(Line(1, 12, 72, 700, "Only text")), Page(), compressed, compressedThenText, raw});
+  PageDocument& doc = OpenPages({later, Page(Line(1, 12, 72, 700, "Only text")), Page(), compressed, compressedThenText, raw});
   struct {
     bool noImages, compressed;
   } expected[] = {{false, false}, {true, false}, {false, true}, {false, true}, {false, false}, {false, false}};

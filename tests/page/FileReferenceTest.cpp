@@ -9,7 +9,7 @@ namespace {
 class FileReference : public PageHost {};
 
 TEST_F(FileReference, RelativePathsResolveAgainstTheDocumentsFolder) {
-  CAcrobatDoc& doc = OpenPages({pagetest::Page()});
+  PageDocument& doc = OpenPages({pagetest::Page()});
   m_tree.Write("sub/file.pdf", "%PDF-1.4\n");
   CosDoc cos = doc.GetCosDoc();
   CosObj fileSpec = CosNewDict(cos, false, 2);
@@ -40,7 +40,7 @@ TEST_F(FileReference, RelativePathsResolveAgainstTheDocumentsFolder) {
 }
 
 TEST_F(FileReference, InvalidAndEmptySpecifications) {
-  CAcrobatDoc& doc = OpenPages({pagetest::Page()});
+  PageDocument& doc = OpenPages({pagetest::Page()});
   CFileSpec none(CosNewNull());
   EXPECT_FALSE(none.IsValid());
   CString di = "kept?";

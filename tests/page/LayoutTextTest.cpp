@@ -69,7 +69,7 @@ class LayoutText : public PageHost {
 
 TEST_F(LayoutText, LinesMatchPdftotextAtEveryRotation) {
   WriteUprightCopy(qvtest::DataPath("page/qpdf_rotate_0_90_180_270.pdf"), m_tree.Linux("upright.pdf"));
-  CAcrobatDoc& doc = OpenFile("upright.pdf");
+  PageDocument& doc = OpenFile("upright.pdf");
   const int rotations[] = {0, 90, 180, 270};
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE("rotation " + std::to_string(rotations[i]));
@@ -107,7 +107,7 @@ TEST_F(LayoutText, SpacesAndLineBreaksFromRunGeometry) {
   };
   std::vector<Page> pages;
   for (const Case& c : cases) pages.push_back(Page(c.content));
-  CAcrobatDoc& doc = OpenPages(pages);
+  PageDocument& doc = OpenPages(pages);
   for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
     SCOPED_TRACE(cases[i].name);
     CAcrobatPage page;
@@ -123,7 +123,7 @@ TEST_F(LayoutText, SpacesAndLineBreaksFromRunGeometry) {
 TEST_F(LayoutText, AreaLimitsRunsAndAnnotationTextFollows) {
   Page p(Line(1, 12, 72, 700, "Inside") + Line(1, 12, 72, 400, "Outside"));
   p.annots = {Annot("<< /Type /Annot /Subtype /FreeText /Rect [70 690 200 720] /Contents (Note) >>")};
-  CAcrobatDoc& doc = OpenPages({p});
+  PageDocument& doc = OpenPages({p});
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
   // View space: y down from the top of the 792-point page.
@@ -145,7 +145,7 @@ TEST_F(LayoutText, FormContentIsPlacedThroughTheFormsOwnMatrix) {
   form.matrix = "[2 0 0 2 100 50]";
   form.content = Line(1, 12, 10, 10, "Scaled");
   p.forms = {form};
-  CAcrobatDoc& doc = OpenPages({p}, "form.pdf");
+  PageDocument& doc = OpenPages({p}, "form.pdf");
   const std::vector<drawtest::Word> words = drawtest::Find(drawtest::Words(m_tree.Linux("form.pdf"), 1), "Scaled");
   ASSERT_EQ(words.size(), 1u);
   const drawtest::Word& w = words[0];
@@ -163,7 +163,7 @@ TEST_F(LayoutText, FormContentIsPlacedThroughTheFormsOwnMatrix) {
 }
 
 TEST_F(LayoutText, PartsMapPositionsBackToRuns) {
-  CAcrobatDoc& doc = OpenPages({Page(Line(1, 12, 72, 700, "Hello") + Line(2, 12, 110, 700, "World") +
+  PageDocument& doc = OpenPages({Page(Line(1, 12, 72, 700, "Hello") + Line(2, 12, 110, 700, "World") +
                                      Line(1, 12, 72, 680, "Next"))});
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));

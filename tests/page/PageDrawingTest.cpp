@@ -19,7 +19,7 @@ using pagetest::Rect;
 class PageDrawing : public PageHost {
  protected:
   // The document saved under a new name and checked by qpdf.
-  std::string Save(CAcrobatDoc& doc, const std::string& name) {
+  std::string Save(PageDocument& doc, const std::string& name) {
     EXPECT_TRUE(doc.SaveAsW(CStringW(m_tree.WindowsW(name).c_str())));
     EXPECT_TRUE(qvtest::QpdfCheck(m_tree.Linux(name))) << name;
     return m_tree.Linux(name);
@@ -39,7 +39,7 @@ CColorValue Rgb(double r, double g, double b) {
 }
 
 TEST_F(PageDrawing, BackgroundMarginsCrossLinesAndMarksLandWhereDrawn) {
-  CAcrobatDoc& doc = OpenFixture("rl_base14_positions.pdf");
+  PageDocument& doc = OpenFixture("rl_base14_positions.pdf");
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
   page.FillBackground(Rgb(1, 0.8, 0.8));
@@ -84,7 +84,7 @@ TEST_F(PageDrawing, BackgroundMarginsCrossLinesAndMarksLandWhereDrawn) {
 }
 
 TEST_F(PageDrawing, CropMarksStandOffTheRectangle) {
-  CAcrobatDoc& doc = OpenPages({Page()});
+  PageDocument& doc = OpenPages({Page()});
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
   page.DrawCropMarks(Rect(100, 250, 500, 150), Fx(10), Fx(20), true, true, false, true, true, true, true, true);
@@ -109,7 +109,7 @@ TEST_F(PageDrawing, CropMarksStandOffTheRectangle) {
 }
 
 TEST_F(PageDrawing, ContainersNestInChildOrderWithTheirProperties) {
-  CAcrobatDoc& doc = OpenPages({Page()});
+  PageDocument& doc = OpenPages({Page()});
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
   CPathContainer outer;
@@ -181,7 +181,7 @@ TEST_F(PageDrawing, JpegImagesKeepTheirSizeColourModelAndBytes) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     const std::string jpeg = MakeJpeg(m_tree.Linux(std::string(k.name) + ".jpg"), k.width, k.height, k.components);
-    CAcrobatDoc& doc = OpenPages({Page()}, std::string(k.name) + ".pdf");
+    PageDocument& doc = OpenPages({Page()}, std::string(k.name) + ".pdf");
     CAcrobatPage page;
     ASSERT_TRUE(doc.GetPage(page, 0));
     page.AddJpegImage(m_tree.Windows(std::string(k.name) + ".jpg").c_str());
@@ -211,7 +211,7 @@ TEST_F(PageDrawing, AMissingOrForeignFileLeavesThePageAsItWas) {
   m_tree.Write("truncated.jpg", std::string("\xFF\xD8\xFF\xC0\x00\x11\x08", 7));
   for (const char* file : {"missing.jpg", "not.jpg", "truncated.jpg"}) {
     SCOPED_TRACE(file);
-    CAcrobatDoc& doc = OpenPages({Page(pagetest::Line(1, 12, 72, 700, "Kept"))}, std::string(file) + ".pdf");
+    PageDocument& doc = OpenPages({Page(pagetest::Line(1, 12, 72, 700, "Kept"))}, std::string(file) + ".pdf");
     CAcrobatPage page;
     ASSERT_TRUE(doc.GetPage(page, 0));
     page.AddJpegImage(m_tree.Windows(file).c_str());
@@ -225,7 +225,7 @@ TEST_F(PageDrawing, AMissingOrForeignFileLeavesThePageAsItWas) {
 }
 
 TEST_F(PageDrawing, UnicodeLinesReadBackAsWritten) {
-  CAcrobatDoc& doc = OpenPages({Page()});
+  PageDocument& doc = OpenPages({Page()});
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
   CStringWArray lines;
@@ -241,7 +241,7 @@ TEST_F(PageDrawing, UnicodeLinesReadBackAsWritten) {
 }
 
 TEST_F(PageDrawing, PrivateStringsMarkThePage) {
-  CAcrobatDoc& doc = OpenPages({Page()});
+  PageDocument& doc = OpenPages({Page()});
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
   EXPECT_TRUE(page.SetPrivateString("Alpha"));

@@ -18,7 +18,7 @@ using pagetest::Rect;
 
 class PageEdits : public PageHost {
  protected:
-  std::string Save(CAcrobatDoc& doc, const std::string& name) {
+  std::string Save(PageDocument& doc, const std::string& name) {
     EXPECT_TRUE(doc.SaveAsW(CStringW(m_tree.WindowsW(name).c_str())));
     EXPECT_TRUE(qvtest::QpdfCheck(m_tree.Linux(name)))
         << name << qvtest::RunProgram({"qpdf", "--check", m_tree.Linux(name)}).output;
@@ -47,14 +47,14 @@ TEST_F(PageEdits, MarkedContentIsRemovedByItsExactTag) {
   Page page("/Watermark BMC " + pagetest::Line(1, 30, 100, 500, "STAMPED") + "EMC\n" +
             pagetest::Line(1, 12, 72, 700, "BODYTEXT") + "/Outer BMC /Watermark BMC " +
             pagetest::Line(1, 12, 72, 300, "NESTED") + "EMC EMC\n");
-  CAcrobatDoc& doc = OpenPages({page}, "lower.pdf");
+  PageDocument& doc = OpenPages({page}, "lower.pdf");
   CAcrobatPage p;
   ASSERT_TRUE(doc.GetPage(p, 0));
   EXPECT_FALSE(p.RemoveMarkedContent(""));
   EXPECT_TRUE(p.RemoveMarkedContent("watermark"));
   std::string text = drawtest::PlainText(Save(doc, "same.pdf"));
   EXPECT_NE(text.find("STAMPED"), std::string::npos);
-  CAcrobatDoc& exact = OpenPages({page}, "exact.pdf");
+  PageDocument& exact = OpenPages({page}, "exact.pdf");
   CAcrobatPage q;
   ASSERT_TRUE(exact.GetPage(q, 0));
   EXPECT_TRUE(q.RemoveMarkedContent("Watermark"));
@@ -69,7 +69,7 @@ TEST_F(PageEdits, MarkedContentWithTheFirstPaths) {
   Page page(pagetest::Box(10, 10, 5, 5, 1, 0, 0) + pagetest::Line(1, 12, 72, 700, "KEPT") +
             pagetest::Box(20, 10, 5, 5, 0, 1, 0) + pagetest::Box(30, 10, 5, 5, 0, 0, 1) + "/Artifact BMC " +
             pagetest::Line(1, 12, 72, 600, "ARTIFACT") + "EMC\n");
-  CAcrobatDoc& doc = OpenPages({page});
+  PageDocument& doc = OpenPages({page});
   CAcrobatPage p;
   ASSERT_TRUE(doc.GetPage(p, 0));
   EXPECT_TRUE(p.RemoveMarkedContentAndPaths("Artifact", 2));
@@ -82,7 +82,7 @@ TEST_F(PageEdits, MarkedContentWithTheFirstPaths) {
   EXPECT_NE(text.find("KEPT"), std::string::npos);
   EXPECT_EQ(text.find("ARTIFACT"), std::string::npos);
   // Everything, and an empty page still commits.
-  CAcrobatDoc& all = OpenPages({page}, "all.pdf");
+  PageDocument& all = OpenPages({page}, "all.pdf");
   CAcrobatPage q;
   ASSERT_TRUE(all.GetPage(q, 0));
   EXPECT_TRUE(q.RemoveAllElements());
@@ -91,7 +91,7 @@ TEST_F(PageEdits, MarkedContentWithTheFirstPaths) {
 }
 
 TEST_F(PageEdits, BoxesDurationAndTransition) {
-  CAcrobatDoc& doc = OpenPages({Page(), Page()});
+  PageDocument& doc = OpenPages({Page(), Page()});
   CAcrobatPage none;
   EXPECT_FALSE(none.SetAllBoxes(Rect(0, 10, 10, 0)));
   CAcrobatPage first, second;
@@ -115,7 +115,7 @@ TEST_F(PageEdits, BoxesDurationAndTransition) {
   EXPECT_TRUE(std::regex_search(info, std::regex("Page +2 MediaBox: +0\\.00 +0\\.00 +400\\.00 +500\\.00"))) << info;
   EXPECT_TRUE(std::regex_search(info, std::regex("Page +2 TrimBox: +5\\.00 +5\\.00 +395\\.00 +495\\.00"))) << info;
   EXPECT_TRUE(std::regex_search(info, std::regex("Page +1 rot: +90"))) << info;
-  CAcrobatDoc& reopened = OpenFile("boxes.pdf");
+  PageDocument& reopened = OpenFile("boxes.pdf");
   CAcrobatPage again;
   ASSERT_TRUE(reopened.GetPage(again, 0));
   EXPECT_EQ(again.GetDuration(), pagetest::Fx(2.5));
@@ -132,7 +132,7 @@ TEST_F(PageEdits, RotationAboutTheCropBoxCentre) {
   page.mediaBox = "[0 0 812 992]";
   page.cropBox = "[100 100 712 892]";
   page.annots.push_back(Annot("<< /Type /Annot /Subtype /Square /Rect [150 650 250 700] >>"));
-  CAcrobatDoc& doc = OpenPages({page}, "half.pdf");
+  PageDocument& doc = OpenPages({page}, "half.pdf");
   const Word before = Find(drawtest::Words(m_tree.Linux("half.pdf"), 1), "MARK").at(0);
   CAcrobatPage p;
   ASSERT_TRUE(doc.GetPage(p, 0));
@@ -148,7 +148,7 @@ TEST_F(PageEdits, RotationAboutTheCropBoxCentre) {
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(rect[static_cast<size_t>(i)], expected[i], 0.01) << i;
 
   // A quarter turn about the bottom-left corner (100, 100): (x, y) goes to (200 - y, x).
-  CAcrobatDoc& quarterDoc = OpenPages({page}, "quarter.pdf");
+  PageDocument& quarterDoc = OpenPages({page}, "quarter.pdf");
   CAcrobatPage q;
   ASSERT_TRUE(quarterDoc.GetPage(q, 0));
   q.RotateContentAroundAnchor(90, 3);
@@ -156,7 +156,7 @@ TEST_F(PageEdits, RotationAboutTheCropBoxCentre) {
   const double turned[] = {-500, 150, -450, 250};
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(quarter[static_cast<size_t>(i)], turned[i], 0.01) << i;
   // A whole turn changes nothing.
-  CAcrobatDoc& wholeDoc = OpenPages({page}, "whole.pdf");
+  PageDocument& wholeDoc = OpenPages({page}, "whole.pdf");
   CAcrobatPage w;
   ASSERT_TRUE(wholeDoc.GetPage(w, 0));
   w.RotateContentAroundAnchor(-720, 0);
@@ -168,7 +168,7 @@ TEST_F(PageEdits, RotationAboutTheCropBoxCentre) {
 TEST_F(PageEdits, ScalingMovesWordsAndAnnotations) {
   Page page(pagetest::Line(1, 12, 100, 400, "SCALED"));
   page.annots.push_back(Annot("<< /Type /Annot /Subtype /Square /Rect [100 400 200 450] >>"));
-  CAcrobatDoc& doc = OpenPages({page});
+  PageDocument& doc = OpenPages({page});
   const Word before = Find(drawtest::Words(m_tree.Linux("pages.pdf"), 1), "SCALED").at(0);
   CAcrobatPage p;
   ASSERT_TRUE(doc.GetPage(p, 0));
@@ -189,7 +189,7 @@ TEST_F(PageEdits, ScalingMovesWordsAndAnnotations) {
 // On fixtures of other producers: a text stamp tagged "Watermark" goes by its exact tag only, the page's
 // own text staying; a move shifts known words and the annotation's rectangle by the same amount.
 TEST_F(PageEdits, FixturesLoseTheirStampAndMoveWithTheirAnnotations) {
-  CAcrobatDoc& invoice = OpenFixture("rl_invoice.pdf");
+  PageDocument& invoice = OpenFixture("rl_invoice.pdf");
   CTextStamp stamp(40);
   stamp.SetText("DRAFTCOPY");
   stamp.Angle = 0;
@@ -199,7 +199,7 @@ TEST_F(PageEdits, FixturesLoseTheirStampAndMoveWithTheirAnnotations) {
   EXPECT_NE(drawtest::PlainText(stamped).find("DRAFTCOPY"), std::string::npos);
   for (const char* tag : {"watermark", "Watermark"}) {
     SCOPED_TRACE(tag);
-    CAcrobatDoc& doc = OpenFile("stamped.pdf");
+    PageDocument& doc = OpenFile("stamped.pdf");
     CAcrobatPage page;
     ASSERT_TRUE(doc.GetPage(page, 0));
     EXPECT_TRUE(page.RemoveMarkedContent(tag));
@@ -209,7 +209,7 @@ TEST_F(PageEdits, FixturesLoseTheirStampAndMoveWithTheirAnnotations) {
     EXPECT_NE(text.find("Brightwater Test Supplies Ltd."), std::string::npos);
   }
 
-  CAcrobatDoc& attachment = OpenFixture("rl_attachment.pdf");
+  PageDocument& attachment = OpenFixture("rl_attachment.pdf");
   const std::vector<double> rectBefore = AnnotRect(m_tree.Linux("rl_attachment.pdf"));
   const std::vector<Word> before = drawtest::Words(m_tree.Linux("rl_attachment.pdf"), 1);
   CAcrobatPage page;

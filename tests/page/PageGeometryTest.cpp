@@ -19,7 +19,7 @@ Page Rotated(int rotate, const std::string& media, const std::string& crop = std
 }
 
 TEST_F(PageGeometry, ViewConversionsRoundTripAtEveryRotation) {
-  CAcrobatDoc& doc = OpenPages({Rotated(0, "[0 0 612 792]", "[36 36 576 756]"), Rotated(90, "[0 0 612 792]"),
+  PageDocument& doc = OpenPages({Rotated(0, "[0 0 612 792]", "[36 36 576 756]"), Rotated(90, "[0 0 612 792]"),
                                 Rotated(180, "[0 0 612 792]", "[36 36 576 756]"), Rotated(270, "[0 0 612 792]")});
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE("page " + std::to_string(i));
@@ -61,7 +61,7 @@ TEST_F(PageGeometry, ViewConversionsRoundTripAtEveryRotation) {
 }
 
 TEST_F(PageGeometry, ViewCropBoxLandscapeAndBoxes) {
-  CAcrobatDoc& doc = OpenPages({Rotated(0, "[0 0 500 500]"), Rotated(90, "[0 0 500 500]"), Rotated(180, "[0 0 500 500]"),
+  PageDocument& doc = OpenPages({Rotated(0, "[0 0 500 500]"), Rotated(90, "[0 0 500 500]"), Rotated(180, "[0 0 500 500]"),
                                 Rotated(270, "[0 0 500 500]"), Rotated(90, "[0 0 842 595]"), Rotated(0, "[0 0 842 595]")});
   const bool landscape[] = {false, true, false, true, false, true};
   for (int i = 0; i < 6; ++i) {
@@ -80,7 +80,7 @@ TEST_F(PageGeometry, ViewCropBoxLandscapeAndBoxes) {
 
   Page withArt;
   withArt.extra = "/ArtBox [10 10 100 100]";
-  CAcrobatDoc& boxes = OpenPages({withArt, Page()}, "boxes.pdf");
+  PageDocument& boxes = OpenPages({withArt, Page()}, "boxes.pdf");
   CAcrobatPage art, plain;
   ASSERT_TRUE(boxes.GetPage(art, 0) && boxes.GetPage(plain, 1));
   ASSERT_TRUE(art.GetArtBox(box));
@@ -95,7 +95,7 @@ TEST_F(PageGeometry, ViewCropBoxLandscapeAndBoxes) {
 TEST_F(PageGeometry, TransitionAndDuration) {
   Page shown;
   shown.extra = "/Trans << /S /Dissolve /D 1 >> /Dur 5";
-  CAcrobatDoc& doc = OpenPages({shown, Page()});
+  PageDocument& doc = OpenPages({shown, Page()});
   CAcrobatPage a, b;
   ASSERT_TRUE(doc.GetPage(a, 0) && doc.GetPage(b, 1));
   EXPECT_TRUE(a.HasTransition());

@@ -1,6 +1,6 @@
 // Tests of the page model: the plug-in's real handshake against the host linked into the test, PDF files
 // written by the tests with QPDF (pages with fonts, forms, images and annotations) or copied from
-// tests/data/page, opened through the document wrapper.
+// tests/data/page, opened through the host's own calls (the page model sits below the document wrapper).
 #pragma once
 
 #include <memory>
@@ -17,10 +17,10 @@
 #include <qpdf/QUtil.hh>
 #include <zlib.h>
 
+#include "../foundation/FoundationHost.h"
 #include "PluginSession.h"
 #include "ProgramRun.h"
 #include "TempTree.h"
-#include "document/AcrobatDoc.h"
 #include "page/AcrobatPage.h"
 #include "platform/hostapi/HostFrame.h"
 
@@ -161,26 +161,70 @@ inline void WritePdf(const std::string& path, const std::vector<Page>& pages) {
 
 }  // namespace pagetest
 
+// A document of the page tests: the host's document with the page wrapper attached to its pages, saved in
+// full with unused objects dropped, as the plug-in saves.
+class PageDocument : public HostDocument {
+ public:
+  bool GetPage(CAcrobatPage& page, int index) const {
+    return Attach(page, [&] { return PDDocAcquirePage(m_pdDoc, index); });
+  }
+  bool CreatePage(CAcrobatPage& page, int after, const ASFixedRect& mediaBox) const {
+    return Attach(page, [&] { return PDDocCreatePage(m_pdDoc, after, mediaBox); });
+  }
+  CosObj GetCatalog() const { return CosDocGetRoot(GetCosDoc()); }
+  CosObj GetPageCosObj(int index) const {
+    CAcrobatPage page;
+    return GetPage(page, index) ? PDPageGetCosObj(page.GetPage()) : CosNewNull();
+  }
+  bool IsModified() const { return (PDDocGetFlags(m_pdDoc) & PDDocNeedsSave) != 0; }
+  bool SaveAsW(const CStringW& path) {
+    ASPathName name = CreateTextPathName(path);
+    if (name == nullptr) return false;
+    bool saved = false;
+    DURING
+      PDDocSave(m_pdDoc, PDSaveFull | PDSaveLinearized | PDSaveCollectGarbage, name, ASGetDefaultFileSys(), nullptr,
+                nullptr);
+      saved = true;
+    HANDLER
+    END_HANDLER
+    ASFileSysReleasePath(ASGetDefaultFileSys(), name);
+    return saved;
+  }
+
+ private:
+  template <typename Acquire>
+  bool Attach(CAcrobatPage& page, Acquire acquire) const {
+    if (m_pdDoc == nullptr) return false;
+    bool ok = false;
+    DURING
+      page.Attach(acquire());
+      ok = true;
+    HANDLER
+    END_HANDLER
+    return ok;
+  }
+};
+
 class PageHost : public qvtest::PluginSession {
  protected:
   // Pages written into the tree and opened through the document wrapper; open until the test ends.
-  CAcrobatDoc& OpenPages(const std::vector<pagetest::Page>& pages, const std::string& name = "pages.pdf") {
+  PageDocument& OpenPages(const std::vector<pagetest::Page>& pages, const std::string& name = "pages.pdf") {
     pagetest::WritePdf(m_tree.Linux(name), pages);
     return OpenFile(name);
   }
-  CAcrobatDoc& OpenFile(const std::string& name) {
-    auto doc = std::make_unique<CAcrobatDoc>();
+  PageDocument& OpenFile(const std::string& name) {
+    auto doc = std::make_unique<PageDocument>();
     EXPECT_TRUE(doc->OpenW(CStringW(m_tree.WindowsW(name).c_str()))) << name;
     m_docs.push_back(std::move(doc));
     return *m_docs.back();
   }
   // A file of tests/data/page copied into the tree and opened.
-  CAcrobatDoc& OpenFixture(const std::string& fixture) {
+  PageDocument& OpenFixture(const std::string& fixture) {
     m_tree.Write(fixture, qvtest::ReadBytes(qvtest::DataPath("page/" + fixture)));
     return OpenFile(fixture);
   }
   // A word finder of the document in position order, destroyed with the test.
-  PDWordFinder WordFinder(CAcrobatDoc& doc) {
+  PDWordFinder WordFinder(PageDocument& doc) {
     PDWordFinder wf = PDDocCreateWordFinder(doc.m_pdDoc, nullptr, nullptr, nullptr, 0, WXE_XY_SORT, nullptr);
     m_finders.push_back(std::unique_ptr<_t_PDWordFinder, void (*)(PDWordFinder)>(wf, [](PDWordFinder f) { PDWordFinderDestroy(f); }));
     return wf;
@@ -188,6 +232,6 @@ class PageHost : public qvtest::PluginSession {
 
   // Destroyed in reverse: word finders, then documents, then the files.
   qvtest::TempTree m_tree;
-  std::vector<std::unique_ptr<CAcrobatDoc>> m_docs;
+  std::vector<std::unique_ptr<PageDocument>> m_docs;
   std::vector<std::unique_ptr<_t_PDWordFinder, void (*)(PDWordFinder)>> m_finders;
 };

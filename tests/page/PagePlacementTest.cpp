@@ -20,7 +20,7 @@ using pagetest::Rect;
 
 class PagePlacement : public PageHost {
  protected:
-  std::string Save(CAcrobatDoc& doc, const std::string& name) {
+  std::string Save(PageDocument& doc, const std::string& name) {
     EXPECT_TRUE(doc.SaveAsW(CStringW(m_tree.WindowsW(name).c_str())));
     EXPECT_TRUE(qvtest::QpdfCheck(m_tree.Linux(name))) << name;
     return m_tree.Linux(name);
@@ -34,7 +34,7 @@ TEST_F(PagePlacement, GridPlacesEveryCellAndMarksItsEdges) {
   Page source(pagetest::Line(1, 12, 10, 40, "CELLWORD") + pagetest::Line(1, 12, 204, 40, "CLIPPED"));
   source.mediaBox = "[0 0 400 100]";
   source.cropBox = "[0 0 200 100]";
-  CAcrobatDoc& doc = OpenPages({target, source});
+  PageDocument& doc = OpenPages({target, source});
   CAcrobatPage t, s;
   ASSERT_TRUE(doc.GetPage(t, 0));
   ASSERT_TRUE(doc.GetPage(s, 1));
@@ -66,7 +66,7 @@ TEST_F(PagePlacement, GridPlacesEveryCellAndMarksItsEdges) {
 }
 
 TEST_F(PagePlacement, EmptyGridPlacesNothingButCommits) {
-  CAcrobatDoc& doc = OpenPages({Page(), Page(pagetest::Line(1, 12, 10, 40, "CELLWORD"))});
+  PageDocument& doc = OpenPages({Page(), Page(pagetest::Line(1, 12, 10, 40, "CELLWORD"))});
   CAcrobatPage t, s;
   ASSERT_TRUE(doc.GetPage(t, 0));
   ASSERT_TRUE(doc.GetPage(s, 1));
@@ -81,10 +81,10 @@ TEST_F(PagePlacement, EmptyGridPlacesNothingButCommits) {
 // The source as displayed, centred on an 842 x 842 cell: every word keeps its displayed place, moved by
 // the difference of the two centres.
 TEST_F(PagePlacement, ImposedPagesAreUprightAtEverySourceRotation) {
-  CAcrobatDoc& source = OpenFixture("qpdf_rotate_0_90_180_270.pdf");
+  PageDocument& source = OpenFixture("qpdf_rotate_0_90_180_270.pdf");
   Page square;
   square.mediaBox = "[0 0 842 842]";
-  CAcrobatDoc& target = OpenPages({square, square, square, square}, "targets.pdf");
+  PageDocument& target = OpenPages({square, square, square, square}, "targets.pdf");
   for (int i = 0; i < 4; ++i) {
     CAcrobatPage s, t;
     ASSERT_TRUE(source.GetPage(s, i));
@@ -116,7 +116,7 @@ TEST_F(PagePlacement, FormPlacementIsClippedAndCopiesKeepAnnotations) {
   Page source(pagetest::Line(1, 12, 72, 700, "INSIDE") + pagetest::Line(1, 12, 400, 100, "OUTSIDE"));
   source.annots.push_back(Annot("<< /Type /Annot /Subtype /Text /Rect [10 10 30 30] /Contents (note) /C [1 0 0] "
                                 "/M (D:20240315093000) /F 4 >>"));
-  CAcrobatDoc& doc = OpenPages({Page(), source, Page()});
+  PageDocument& doc = OpenPages({Page(), source, Page()});
   CAcrobatPage formTarget, s, copyTarget;
   ASSERT_TRUE(doc.GetPage(formTarget, 0));
   ASSERT_TRUE(doc.GetPage(s, 1));

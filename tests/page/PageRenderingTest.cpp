@@ -42,7 +42,7 @@ TEST_F(PageRendering, BitmapSizesAndOrientation) {
   rotated.rotate = 90;
   Page cropped(Box(100, 250, 50, 50));  // at the crop box's top-left corner
   cropped.cropBox = "[100 100 300 300]";
-  CAcrobatDoc& doc = OpenPages({Page(Box(0, 742, 50, 50)), rotated, cropped});
+  PageDocument& doc = OpenPages({Page(Box(0, 742, 50, 50)), rotated, cropped});
   struct {
     int page, divisor, width, height;
   } sizes[] = {{0, 1, 612, 792}, {0, 1000, 2, 2}, {2, 1, 200, 200}, {2, 2, 100, 100}};
@@ -75,7 +75,7 @@ TEST_F(PageRendering, BitmapSizesAndOrientation) {
 
 // The host's drawing of a real page is poppler's own: pdftoppm at the same resolution.
 TEST_F(PageRendering, AgreesWithPdftoppm) {
-  CAcrobatDoc& doc = OpenFixture("rl_base14_positions.pdf");
+  PageDocument& doc = OpenFixture("rl_base14_positions.pdf");
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
   CBitmap bitmap;
@@ -109,7 +109,7 @@ TEST_F(PageRendering, AgreesWithPdftoppm) {
 }
 
 TEST_F(PageRendering, PixelMd5) {
-  CAcrobatDoc& doc = OpenPages({Page(Box(100, 100, 50, 50)), Page(Box(100, 100, 50, 50)), Page(Box(101, 100, 50, 50))});
+  PageDocument& doc = OpenPages({Page(Box(100, 100, 50, 50)), Page(Box(100, 100, 50, 50)), Page(Box(101, 100, 50, 50))});
   CString first, again, same, other;
   CAcrobatPage a, b, c;
   ASSERT_TRUE(doc.GetPage(a, 0) && doc.GetPage(b, 1) && doc.GetPage(c, 2));
@@ -128,7 +128,7 @@ TEST_F(PageRendering, PixelMd5) {
 
 // White share: every pixel of the area counts, and blue is tested as red and green are.
 TEST_F(PageRendering, WhiteShareAndBlankPages) {
-  CAcrobatDoc& doc = OpenPages({Page(), Page(Box(0, 0, 306, 396)), Page(Box(0, 0, 612, 792, 0, 0, 1)),
+  PageDocument& doc = OpenPages({Page(), Page(Box(0, 0, 306, 396)), Page(Box(0, 0, 612, 792, 0, 0, 1)),
                                 Page(Box(0, 0, 612, 792, 1, 1, 0)), Page(Box(0, 0, 612, 500, 1, 1, 0)),
                                 Page(Box(300, 400, 2, 2))});
   struct {
@@ -164,7 +164,7 @@ TEST_F(PageRendering, WhiteShareAndBlankPages) {
 
 TEST_F(PageRendering, AreasHashesAndMoments) {
   // A black square at the top-left of the area 100..300 x 400..600.
-  CAcrobatDoc& doc =
+  PageDocument& doc =
       OpenPages({Page(Box(100, 550, 50, 50)), Page(Box(0, 0, 306, 792)), Page(Box(306, 0, 306, 792)), Page()});
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
@@ -220,7 +220,7 @@ TEST_F(PageRendering, PagesSavedAsBmpFiles) {
   Page letter(Box(0, 692, 100, 100));
   Page tiny;
   tiny.mediaBox = "[0 0 1 1]";
-  CAcrobatDoc& doc = OpenPages({letter, tiny});
+  PageDocument& doc = OpenPages({letter, tiny});
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
   ASSERT_TRUE(page.SaveAsBitmap(m_tree.Windows("page.bmp").c_str(), 4, 32));

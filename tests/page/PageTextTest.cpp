@@ -46,7 +46,7 @@ class PageText : public PageHost {};
 
 // The words of a view-space area are those pdftotext places there, on pages of every rotation.
 TEST_F(PageText, AreaTextMatchesPdftotextAtEveryRotation) {
-  CAcrobatDoc& doc = OpenFixture("qpdf_rotate_0_90_180_270.pdf");
+  PageDocument& doc = OpenFixture("qpdf_rotate_0_90_180_270.pdf");
   PDWordFinder wf = WordFinder(doc);
   const int rotations[] = {0, 90, 180, 270};
   for (int i = 0; i < 4; ++i) {
@@ -80,7 +80,7 @@ TEST_F(PageText, AreaTextMatchesPdftotextAtEveryRotation) {
 }
 
 TEST_F(PageText, WholePageAndInvoiceBoxAgreeWithPdftotext) {
-  CAcrobatDoc& doc = OpenFixture("rl_invoice.pdf");
+  PageDocument& doc = OpenFixture("rl_invoice.pdf");
   PDWordFinder wf = WordFinder(doc);
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
@@ -107,7 +107,7 @@ TEST_F(PageText, WholePageAndInvoiceBoxAgreeWithPdftotext) {
 // Two words on a line and one on the next: a space after a word followed by one, a line feed after the
 // last word of a line, never a carriage return.
 TEST_F(PageText, SeparatorsComeFromTheWordAttributes) {
-  CAcrobatDoc& doc = OpenPages({Page{Line(1, 12, 72, 700, "Hello World") + Line(1, 12, 72, 680, "Second")}});
+  PageDocument& doc = OpenPages({Page{Line(1, 12, 72, 700, "Hello World") + Line(1, 12, 72, 680, "Second")}});
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
   CStringW text;
@@ -118,7 +118,7 @@ TEST_F(PageText, SeparatorsComeFromTheWordAttributes) {
 // A word half inside a small area is taken at 0.5; 40 % inside is not; an area inside a big word takes it.
 TEST_F(PageText, OverlapThreshold) {
   // "MMMM" in Helvetica 50 at (100, 400): 4 x 0.833 x 50 = 166.6 points wide.
-  CAcrobatDoc& doc = OpenPages({Page{Line(1, 50, 100, 400, "MMMM")}});
+  PageDocument& doc = OpenPages({Page{Line(1, 50, 100, 400, "MMMM")}});
   PDWordFinder wf = WordFinder(doc);
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
@@ -171,7 +171,7 @@ TEST_F(PageText, AnnotationTextFollowsThePageText) {
   Page onlyFreeText{pagetest::Box(100, 100, 50, 50)};
   onlyFreeText.annots = {
       Annot{"<< /Type /Annot /Subtype /FreeText /Rect [300 600 400 620] /Contents (Boxed) /DA (/F1 12 Tf) >>"}};
-  CAcrobatDoc& doc = OpenPages({withText, onlyNote, Page{pagetest::Box(100, 100, 50, 50)}, onlyFreeText});
+  PageDocument& doc = OpenPages({withText, onlyNote, Page{pagetest::Box(100, 100, 50, 50)}, onlyFreeText});
   PDWordFinder wf = WordFinder(doc);
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
@@ -215,7 +215,7 @@ TEST_F(PageText, SeveralAreasQuadrilateralsAndMarkup) {
   p.annots = {Annot{"<< /Type /Annot /Subtype /Highlight /Rect [398 695 432 712] /QuadPoints [398 712 432 712 398 695 "
                     "432 695] >>"},
               Annot{"<< /Type /Annot /Subtype /Highlight /Rect [398 95 432 112] >>"}};
-  CAcrobatDoc& doc = OpenPages({p});
+  PageDocument& doc = OpenPages({p});
   PDWordFinder wf = WordFinder(doc);
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));

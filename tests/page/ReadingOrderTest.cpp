@@ -56,7 +56,7 @@ TEST_F(ReadingOrder, RunsSortAsDisplayedAtEveryRotation) {
   const int rotations[] = {0, 90, 180, 270};
   std::vector<Page> pages;
   for (int r : rotations) pages.push_back(Upright(r, content));
-  CAcrobatDoc& doc = OpenPages(pages, "turned.pdf");
+  PageDocument& doc = OpenPages(pages, "turned.pdf");
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE("rotation " + std::to_string(rotations[i]));
     // pdftotext's words as displayed, by line (top first) and then from the left.
@@ -81,7 +81,7 @@ TEST_F(ReadingOrder, RunsSortAsDisplayedAtEveryRotation) {
 // 22.68 points wide): first-to-second upright, second-to-first on a page turned by 180 degrees.
 TEST_F(ReadingOrder, TurningThePageReversesALine) {
   const std::string content = Line(1, 12, 72, 700, "One") + Line(1, 12, 99.68, 700, "Two");
-  CAcrobatDoc& doc = OpenPages({Page(content, 0), Page(content, 180)}, "line.pdf");
+  PageDocument& doc = OpenPages({Page(content, 0), Page(content, 180)}, "line.pdf");
   struct Case {
     int page;
     std::vector<std::string> expected;

@@ -21,7 +21,7 @@ using pagetest::Pt;
 
 class SmallPageOperations : public PageHost {
  protected:
-  std::string Save(CAcrobatDoc& doc, const std::string& name) {
+  std::string Save(PageDocument& doc, const std::string& name) {
     EXPECT_TRUE(doc.SaveAsW(CStringW(m_tree.WindowsW(name).c_str())));
     EXPECT_TRUE(qvtest::QpdfCheck(m_tree.Linux(name))) << name;
     return m_tree.Linux(name);
@@ -36,7 +36,7 @@ class SmallPageOperations : public PageHost {
 
 TEST_F(SmallPageOperations, PrivateDataReadsBackAfterSaveAndReopen) {
   {
-    CAcrobatDoc& doc = OpenPages({Page(), Page()}, "plain.pdf");
+    PageDocument& doc = OpenPages({Page(), Page()}, "plain.pdf");
     CAcrobatPage page;
     ASSERT_TRUE(doc.GetPage(page, 0));
     EXPECT_FALSE(page.HasPrivateString("Mark")) << "no private data yet";
@@ -46,7 +46,7 @@ TEST_F(SmallPageOperations, PrivateDataReadsBackAfterSaveAndReopen) {
     page.Close();
     Save(doc, "marked.pdf");
   }
-  CAcrobatDoc& doc = OpenFile("marked.pdf");
+  PageDocument& doc = OpenFile("marked.pdf");
   CAcrobatPage page, other;
   ASSERT_TRUE(doc.GetPage(page, 0));
   ASSERT_TRUE(doc.GetPage(other, 1));
@@ -65,7 +65,7 @@ TEST_F(SmallPageOperations, ForeignPrivateDataIsReadOrRefused) {
   odd.extra = "/ZENDRIK << /Odd (A\\000B) /Number 5 /Empty () >>";
   number.extra = "/ZENDRIK 7";
   indirect.extra = "/ZENDRIK << /Key <48006900> >>";
-  CAcrobatDoc& doc = OpenPages({odd, number, indirect}, "foreign.pdf");
+  PageDocument& doc = OpenPages({odd, number, indirect}, "foreign.pdf");
   CAcrobatPage p0, p1, p2;
   ASSERT_TRUE(doc.GetPage(p0, 0));
   ASSERT_TRUE(doc.GetPage(p1, 1));
@@ -79,7 +79,7 @@ TEST_F(SmallPageOperations, ForeignPrivateDataIsReadOrRefused) {
 
 // Two lines 12 points apart in 12-point text from x = 10, wide and narrow, filled and stroked.
 TEST_F(SmallPageOperations, TextLinesStandTwelvePointsApart) {
-  CAcrobatDoc& doc = OpenPages({Page(), Page()});
+  PageDocument& doc = OpenPages({Page(), Page()});
   CAcrobatPage wide, narrow;
   ASSERT_TRUE(doc.GetPage(wide, 0));
   ASSERT_TRUE(doc.GetPage(narrow, 1));
@@ -170,7 +170,7 @@ TEST_F(SmallPageOperations, EncoderFoundByExtensionIgnoringCase) {
 // Unicode finder): left edges rising from the word's start to its end; past the last, false.
 TEST_F(SmallPageOperations, WordCharacterQuadrilaterals) {
   // "Café" in Helvetica 20 at (100, 400): C 0.722, a 0.556, f 0.278, é 0.556 of the size.
-  CAcrobatDoc& doc = OpenPages({Page(Line(1, 20, 100, 400, "Caf\\351"))});
+  PageDocument& doc = OpenPages({Page(Line(1, 20, 100, 400, "Caf\\351"))});
   const double left[] = {100, 114.44, 125.56, 131.12}, right = 142.24;
   PDWordFinder finders[] = {
       WordFinder(doc),
@@ -203,7 +203,7 @@ TEST_F(SmallPageOperations, WordCharacterQuadrilaterals) {
 
 // The text's bytes as they are, zero and high bytes included, in a direct string.
 TEST_F(SmallPageOperations, CosStringKeepsTheTextsBytes) {
-  CAcrobatDoc& doc = OpenPages({Page()});
+  PageDocument& doc = OpenPages({Page()});
   const std::string bytes("caf\xc3\xa9\0(x)\\", 10);
   const CosObj s = NewCosStringFromText(doc.GetCosDoc(), CString(bytes.data(), static_cast<int>(bytes.size())));
   EXPECT_EQ(CosObjGetType(s), CosString);

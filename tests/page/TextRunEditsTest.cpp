@@ -91,7 +91,7 @@ std::string AllContent(const std::string& path) {
 
 class TextRunEdits : public PageHost {
  protected:
-  std::string Save(CAcrobatDoc& doc, const std::string& name) {
+  std::string Save(PageDocument& doc, const std::string& name) {
     EXPECT_TRUE(doc.SaveAsW(CStringW(m_tree.WindowsW(name).c_str())));
     EXPECT_TRUE(qvtest::QpdfCheck(m_tree.Linux(name))) << name;
     return m_tree.Linux(name);
@@ -107,7 +107,7 @@ TEST_F(TextRunEdits, TheRectangleRecoloursBcdOfAbcde) {
   inForm.forms = {form};
   // Upwards from (300, 100): A 100-116, ..., E 166.7-182.7 along y.
   Page turnedText("BT /F1 24 Tf 0 1 -1 0 300 100 Tm (ABCDE) Tj ET\n");
-  CAcrobatDoc& doc = OpenPages({Page(kAbcde), inForm, turnedText, rotated});
+  PageDocument& doc = OpenPages({Page(kAbcde), inForm, turnedText, rotated});
   const ASFixedRect areas[] = {OverBcd(), Rect(168, 320, 215, 295), Rect(276, 165, 300, 118), OverBcd()};
   for (int i = 0; i < 4; ++i) {
     CAcrobatPage page;
@@ -150,7 +150,7 @@ TEST_F(TextRunEdits, TheRectangleRecoloursBcdOfAbcde) {
 }
 
 TEST_F(TextRunEdits, RectanglesHoldingNoCharacterChangeNothing) {
-  CAcrobatDoc& doc = OpenPages({Page(kAbcde)}, "plain.pdf");
+  PageDocument& doc = OpenPages({Page(kAbcde)}, "plain.pdf");
   const std::string before = AllContent(m_tree.Linux("plain.pdf"));
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
@@ -182,7 +182,7 @@ TEST_F(TextRunEdits, SplittingARunAtARectangle) {
       {"nothing inside", Rect(300, 700, 400, 600), false, {"ABCDE"}},
   };
   for (const Case& c : cases) {
-    CAcrobatDoc& doc = OpenPages({Page(kAbcde)}, std::string(c.name) + ".pdf");
+    PageDocument& doc = OpenPages({Page(kAbcde)}, std::string(c.name) + ".pdf");
     CAcrobatPage page;
     ASSERT_TRUE(doc.GetPage(page, 0));
     ASSERT_TRUE(page.AcquireContent());
@@ -197,7 +197,7 @@ TEST_F(TextRunEdits, SplittingARunAtARectangle) {
 TEST_F(TextRunEdits, ColourSpacesPerCharacterRunsAndRewrites) {
   // F4 is Helvetica on StandardEncoding: code 174 is the "fi" ligature.
   const Page ligature("BT /F4 24 Tf 100 500 Td (\\256nd) Tj ET\nBT /F1 24 Tf 100 400 Td (other) Tj ET\n");
-  CAcrobatDoc& doc = OpenPages({Page(kAbcde), Page(kAbcde), ligature});
+  PageDocument& doc = OpenPages({Page(kAbcde), Page(kAbcde), ligature});
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
   CColorValue cyan;
@@ -238,7 +238,7 @@ TEST_F(TextRunEdits, ColourSpacesPerCharacterRunsAndRewrites) {
 // Runs of a composite font hold two-byte codes: rewriting them with single-byte text would garble them, so
 // they stay as they are; the ASCII runs of a simple font beside them are rewritten.
 TEST_F(TextRunEdits, RewritingLeavesRunsOfTwoByteFontsAlone) {
-  CAcrobatDoc& doc = OpenFixture("cairo_cjk_wqy.pdf");
+  PageDocument& doc = OpenFixture("cairo_cjk_wqy.pdf");
   const std::string before = drawtest::PlainText(m_tree.Linux("cairo_cjk_wqy.pdf"));
   ASSERT_NE(before.find("\xE5\x8F\x91\xE7\xA5\xA8\xE7\xBC\x96\xE5\x8F\xB7"), std::string::npos) << before;  // 发票编号
   CAcrobatPage page;

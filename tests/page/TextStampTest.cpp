@@ -13,7 +13,7 @@ using pagetest::Page;
 
 class TextStamps : public PageHost {
  protected:
-  std::string Save(CAcrobatDoc& doc, const std::string& name) {
+  std::string Save(PageDocument& doc, const std::string& name) {
     EXPECT_TRUE(doc.SaveAsW(CStringW(m_tree.WindowsW(name).c_str())));
     EXPECT_TRUE(qvtest::QpdfCheck(m_tree.Linux(name))) << name;
     return m_tree.Linux(name);
@@ -36,7 +36,7 @@ TEST_F(TextStamps, CentredStampsReachEveryPageBehindOrOnTop) {
     SCOPED_TRACE(behind ? "behind" : "on top");
     const std::string name = behind ? "behind.pdf" : "top.pdf";
     m_tree.Write(name, qvtest::ReadBytes(qvtest::DataPath("page/qpdf_rotate_0_90_180_270.pdf")));
-    CAcrobatDoc& doc = OpenFile(name);
+    PageDocument& doc = OpenFile(name);
     CTextStamp stamp;
     stamp.SetText("Café Stamp");
     stamp.Angle = 0;
@@ -62,7 +62,7 @@ TEST_F(TextStamps, CentredStampsReachEveryPageBehindOrOnTop) {
 }
 
 TEST_F(TextStamps, OnePageFormTagsAnEmptyTagAsWatermark) {
-  CAcrobatDoc& doc = OpenPages({Page(), Page()});
+  PageDocument& doc = OpenPages({Page(), Page()});
   CTextStamp stamp;
   stamp.SetTextW(CStringW(u"Entwurf"));
   stamp.Angle = 0;
@@ -81,7 +81,7 @@ TEST_F(TextStamps, OpacityIsClampedAndRendersLighter) {
     double given, stored;
   } cases[] = {{-0.5, 0}, {0.9995, 1.0}, {1.2, 1.0}, {0.999, 0.999}, {0.3, 0.3}};
   for (const Case& c : cases) {
-    CAcrobatDoc& doc = OpenPages({Page()}, "o" + std::to_string(c.given) + ".pdf");
+    PageDocument& doc = OpenPages({Page()}, "o" + std::to_string(c.given) + ".pdf");
     CAcrobatPage page;
     ASSERT_TRUE(doc.GetPage(page, 0));
     ASSERT_TRUE(page.AcquireContent());
@@ -112,7 +112,7 @@ TEST_F(TextStamps, OpacityIsClampedAndRendersLighter) {
 }
 
 TEST_F(TextStamps, LinesStepDownInStandardAndUnicodeFonts) {
-  CAcrobatDoc& doc = OpenPages({Page(), Page()});
+  PageDocument& doc = OpenPages({Page(), Page()});
   {
     CAcrobatPage page;
     ASSERT_TRUE(doc.GetPage(page, 0));

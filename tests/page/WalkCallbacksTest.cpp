@@ -18,7 +18,7 @@ class WalkCallbacks : public PageHost {};
 
 TEST_F(WalkCallbacks, TextRunsUnderAClipRectangle) {
   // One text element of three runs (each font change starts one), at x 72, about 100 and about 130.
-  CAcrobatDoc& doc = OpenPages({Page("BT /F1 12 Tf 72 700 Td (aaaaaa) Tj /F2 12 Tf (bbbbbb) Tj /F1 12 Tf (cccccc) Tj ET")});
+  PageDocument& doc = OpenPages({Page("BT /F1 12 Tf 72 700 Td (aaaaaa) Tj /F2 12 Tf (bbbbbb) Tj /F1 12 Tf (cccccc) Tj ET")});
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
   ResetTextRunOrder();
@@ -45,7 +45,7 @@ TEST_F(WalkCallbacks, FormTextIsItsLastTextElement) {
   f.name = "Fm1";
   f.content = Line(1, 10, 10, 10, "first") + Line(1, 10, 10, 30, "second");
   p.forms = {f};
-  CAcrobatDoc& doc = OpenPages({p});
+  PageDocument& doc = OpenPages({p});
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
   ASSERT_TRUE(page.AcquireContent());
@@ -56,7 +56,7 @@ TEST_F(WalkCallbacks, FormTextIsItsLastTextElement) {
 }
 
 TEST_F(WalkCallbacks, SplitRunsRecolourAndPatterns) {
-  CAcrobatDoc& doc = OpenPages({Page(Line(1, 12, 72, 700, "abc"))});
+  PageDocument& doc = OpenPages({Page(Line(1, 12, 72, 700, "abc"))});
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
   int any = 1;

@@ -70,7 +70,7 @@ TEST_F(WaterBack, CabinetFilesKeepOtherKeys) {
 }
 
 TEST_F(WaterBack, InputsNameTheFileAndTheDocument) {
-  CAcrobatDoc& doc = OpenPages({pagetest::Page()});
+  PageDocument& doc = OpenPages({pagetest::Page()});
   CWaterBackParams params;
   params.SetDefaults();
   AVCommand command = AVCommandNew(ASAtomFromString("WaterBackCmd"));
@@ -99,7 +99,7 @@ TEST_F(WaterBack, RunStampsTheChosenPagesOnly) {
   for (const Case& c : cases) {
     const std::string name = "report.final" + std::to_string(n++) + ".pdf";
     m_tree.Write(name, qvtest::ReadBytes(qvtest::DataPath("page/qpdf_rotate_0_90_180_270.pdf")));
-    CAcrobatDoc& doc = OpenFile(name);
+    PageDocument& doc = OpenFile(name);
     CWaterBackParams params;
     params.SetDefaults();
     params.SetText(CStringW(u"STAMPWORD Café"));
@@ -123,7 +123,7 @@ TEST_F(WaterBack, RunStampsTheChosenPagesOnly) {
 }
 
 TEST_F(WaterBack, WithoutTextOrFromAFileNothingRuns) {
-  CAcrobatDoc& doc = OpenPages({pagetest::Page()});
+  PageDocument& doc = OpenPages({pagetest::Page()});
   CWaterBackParams params;
   params.SetDefaults();
   EXPECT_EQ(params.Run(doc.m_pdDoc, "a.pdf"), 4) << "no text";

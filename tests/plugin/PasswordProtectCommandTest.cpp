@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "ListViewRows.h"
-#include "PasswordProtectAnswers.h"
 #include "PluginHost.h"
 #include "TempTree.h"
 #include "host/api/pdf/DocHandles.h"
@@ -17,6 +16,7 @@
 #include "plugin/QuorvantaApp.h"
 #include "resources/SecurityDialogIds.h"
 #include "resources/resource.h"
+#include "testkit/PasswordProtectAnswers.h"
 #include "tests/host/PdfFiles.h"
 
 namespace {

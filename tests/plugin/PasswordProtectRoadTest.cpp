@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "PasswordProtectAnswers.h"
 #include "PluginHost.h"
 #include "TempTree.h"
 #include "foundation/CabFile.h"
@@ -21,6 +20,7 @@
 #include "host/ui/AnswersFile.h"
 #include "host/ui/UiSession.h"
 #include "plugin/QuorvantaApp.h"
+#include "testkit/PasswordProtectAnswers.h"
 #include "tests/host/PdfFiles.h"
 
 extern char** environ;

@@ -8,9 +8,9 @@
 #include <regex>
 
 #include "ProgramRun.h"
+#include "document/TextSearchRule.h"
 #include "foundation/TextEncoding.h"
 #include "search/DocumentTextSearch.h"
-#include "search/TextSearchRule.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "document/PageSelection.h"
 #include "foundation/MachineFacts.h"
 #include "host/ui/PageViews.h"
-#include "search/TextSelections.h"
 #include "tests/page/DrawingChecks.h"
+#include "tools/TextSelections.h"
 
 namespace {
 

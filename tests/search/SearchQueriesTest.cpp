@@ -7,10 +7,10 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "SearchHost.h"
+#include "document/TextSearchRule.h"
 #include "foundation/CabinetAccess.h"
 #include "host/api/commands/BuiltInCommands.h"
 #include "search/SearchQueryFile.h"
-#include "search/TextSearchRule.h"
 #include "tests/page/DrawingChecks.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "SearchHost.h"
+#include "document/LinkAppearance.h"
 #include "host/ui/Progress.h"
-#include "library/LinkAppearance.h"
 #include "search/TermLinks.h"
 #include "tests/page/DrawingChecks.h"
 

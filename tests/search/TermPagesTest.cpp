@@ -5,7 +5,7 @@
 
 #include "SearchHost.h"
 #include "document/PageAnchors.h"
-#include "search/TextSearchRule.h"
+#include "document/TextSearchRule.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "../hostapi/HostSession.h"
 #include "ProgramRun.h"
 #include "SearchHost.h"
+#include "document/TextSearchRule.h"
 #include "host/api/core/HostFacts.h"
-#include "search/TextSearchRule.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // compiled pattern.
 #include "SearchHost.h"
 
+#include "document/TextSearchRule.h"
 #include "foundation/CabinetAccess.h"
-#include "search/TextSearchRule.h"
 
 namespace {
 

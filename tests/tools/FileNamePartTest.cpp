@@ -5,10 +5,10 @@
 #include <string>
 
 #include "PluginSession.h"
+#include "document/FileNamePart.h"
+#include "document/FileRenameRule.h"
 #include "foundation/CabinetAccess.h"
 #include "platform/hostapi/HostCalls.h"
-#include "tools/FileNamePart.h"
-#include "tools/FileRenameRule.h"
 
 namespace {
 

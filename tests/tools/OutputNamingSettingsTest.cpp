@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "document/OutputNamingSettings.h"
 #include "foundation/SecuritySettings.h"
-#include "tools/OutputNamingSettings.h"
 
 namespace {
 

@@ -136,7 +136,7 @@ TEST_F(PageAreaPickerTest, UnknownRememberedUnitFallsBackToInches) {
 TEST_F(PageAreaPickerTest, PreviewDrawsThePageAndADragBecomesTheArea) {
   // A black box at view (100, 50)-(200, 100) on an upright letter page; page 2 only an image-free box-less
   // page without text.
-  CAcrobatDoc& doc = OpenPages({Page(Box(100, 692, 100, 50) + pagetest::Line(1, 12, 300, 700, "Text")), Page("")});
+  PageDocument& doc = OpenPages({Page(Box(100, 692, 100, 50) + pagetest::Line(1, 12, 300, 700, "Text")), Page("")});
   CDlgTextFromPage dlg;
   dlg.m_sampleDoc = doc.m_pdDoc;
   const INT_PTR result = Run(dlg, [&](HWND h) {
@@ -201,7 +201,7 @@ TEST_F(PageAreaPickerTest, PreviewDrawsThePageAndADragBecomesTheArea) {
 
 TEST_F(PageAreaPickerTest, TurnedPageShowsItsDisplayedTopLeftFirst) {
   // Page turned by 90: the box lies at the page's bottom-left corner, which is the displayed top left.
-  CAcrobatDoc& doc = OpenPages({Page(Box(0, 0, 100, 50), 90)});
+  PageDocument& doc = OpenPages({Page(Box(0, 0, 100, 50), 90)});
   CAcrobatPage page;
   ASSERT_TRUE(doc.GetPage(page, 0));
   ASFixedRect view;
@@ -233,8 +233,8 @@ TEST_F(PageAreaPickerTest, TurnedPageShowsItsDisplayedTopLeftFirst) {
 // note says what is missing and the area stays as it was.
 TEST_F(PageAreaPickerTest, SetFromSelectedTextMeasuresTheSelectionOnItsOwnPage) {
   AfxGetApp()->WriteProfileInt("TextFromPage", "Units", 3);
-  CAcrobatDoc& sample = OpenPages({Page(pagetest::Line(1, 12, 72, 700, "Sample"))}, "sample.pdf");
-  CAcrobatDoc& active =
+  PageDocument& sample = OpenPages({Page(pagetest::Line(1, 12, 72, 700, "Sample"))}, "sample.pdf");
+  PageDocument& active =
       OpenPages({Page(""), Page(""), Page(pagetest::Line(1, 12, 72, 72, "Invoice 42"), 90)}, "active.pdf");
   const char kNoView[] =
       "No open PDF document is available.\nPlease close this dialog, open a document in the viewer and try again.";
@@ -284,7 +284,7 @@ TEST_F(PageAreaPickerTest, SetFromSelectedTextMeasuresTheSelectionOnItsOwnPage) 
 
 // The tool buttons' tooltips, asked for by the button's window; other tools are left to the tooltip.
 TEST_F(PageAreaPickerTest, ToolButtonsExplainThemselvesInTheirTooltips) {
-  CAcrobatDoc& doc = OpenPages({Page(pagetest::Line(1, 12, 72, 700, "Sample"))});
+  PageDocument& doc = OpenPages({Page(pagetest::Line(1, 12, 72, 700, "Sample"))});
   CDlgTextFromPage dlg;
   dlg.m_sampleDoc = doc.m_pdDoc;
   Run(dlg, [&](HWND h) {

@@ -2,7 +2,7 @@
 // LibreOffice, Ghostscript, groff, pdfTeX and qpdf): the median word-set agreement per page and the
 // share of paired words whose boxes agree within a point. bench/words_compare runs the same
 // comparison on any folder.
-#include "tests/host/api/words/WordCompare.h"
+#include "testkit/WordCompare.h"
 
 #include "TempTree.h"
 

@@ -2,8 +2,8 @@
 // rotation, a content stream, optionally a form), and the words the finder reports for them.
 #pragma once
 
+#include "testkit/WordCompare.h"
 #include "tests/host/api/PdfSupport.h"
-#include "tests/host/api/words/WordCompare.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>

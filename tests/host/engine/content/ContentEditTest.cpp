@@ -1,6 +1,6 @@
 // Editing content: adding and removing elements, splitting runs, replacing characters, moving
 // runs, and new text in created fonts, checked through pdftotext and a fresh parse.
-#include "tests/host/engine/content/RenderCompare.h"
+#include "testkit/RenderCompare.h"
 
 #include "host/engine/content/FontFactory.h"
 #include "host/engine/content/SystemFonts.h"

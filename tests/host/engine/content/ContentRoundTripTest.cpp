@@ -1,5 +1,5 @@
 // Parsing page content into elements and writing it back keeps every page's appearance.
-#include "tests/host/engine/content/RenderCompare.h"
+#include "testkit/RenderCompare.h"
 
 #include "TempTree.h"
 

@@ -1,6 +1,6 @@
 // Text decoding and text geometry of the content model: runs and character boxes at page
 // rotations and rotated text matrices, fonts of every kind, and agreement with pdftotext.
-#include "tests/host/engine/content/RenderCompare.h"
+#include "testkit/RenderCompare.h"
 
 #include "host/engine/content/CMap.h"
 #include "host/engine/content/Font.h"

@@ -1,6 +1,6 @@
 // Writing content back: text without a font, names with delimiters and '#', text shown outside
 // text objects, and the size of content written back untouched.
-#include "tests/host/engine/content/RenderCompare.h"
+#include "testkit/RenderCompare.h"
 
 #include "TempTree.h"
 

@@ -1,0 +1,1 @@
+// beside document/Records.cpp

@@ -1,0 +1,2 @@
+#include "document/AcrobatDoc.h"
+#include "../tests/support/TempTree.h"

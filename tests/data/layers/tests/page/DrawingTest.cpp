@@ -1,0 +1,6 @@
+#include "TempTree.h"
+#include "page/Drawing.h"
+#include "tests/host/PdfFiles.h"
+#include "tests/search/SearchHost.h"
+#include "document/AcrobatDoc.h"
+#include "../plugin/PluginHost.h"

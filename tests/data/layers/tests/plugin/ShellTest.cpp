@@ -1,0 +1,3 @@
+#include "PluginHost.h"
+#include "../page/DrawingTest.cpp"
+#include "tools/Naming.h"
