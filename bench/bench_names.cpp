@@ -29,8 +29,8 @@
 #include "bench/BenchPrograms.h"
 #include "bench/BenchRun.h"
 #include "bench/BenchTiming.h"
-#include "document/AcrobatDoc.h"
 #include "document/AcrobatBookmark.h"
+#include "document/AcrobatDoc.h"
 
 namespace {
 
