@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchMerge.h"
 #include "bench/BenchOptions.h"
 #include "bench/BenchPluginSession.h"
 #include "bench/BenchPrograms.h"
@@ -26,18 +27,11 @@
 #include "bench/BenchTiming.h"
 #include "bench/PdfFileList.h"
 #include "document/AcrobatDoc.h"
-#include "document/MergeSettings.h"
 #include "document/SplitSettings.h"
-#include "platform/win/PathMap.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A full save without linearization, as qpdf writes by default.
-const ASUns16 kPlainSave = 0x21;
-
-CStringW WindowsPath(const std::string& path) { return CStringW(QvLinuxToWindowsPath(path).c_str()); }
 
 std::vector<std::string> DefaultInputs() {
   std::vector<std::string> files;
@@ -51,34 +45,17 @@ std::vector<std::string> DefaultInputs() {
   return usable;
 }
 
-// The merge road as a user runs it: every input's pages, bookmarks and links, fields renamed per input.
-bool Merge(const std::vector<std::string>& files, const std::string& output) {
-  CAcrobatDoc target;
-  if (!target.CreateNew()) return false;
-  target.m_nSaveFlags = kPlainSave;
-  CArray<CMergeOptions> inputs;
-  for (const std::string& file : files) {
-    CMergeOptions rec;
-    rec.InputDocument = WindowsPath(file);
-    rec.LastPage = -1;
-    rec.NumPagesPerInsert = 1;
-    inputs.Add(rec);
-  }
-  if (!target.MergeDocuments(0, -1, inputs, false, false, 0, false, true)) return false;
-  return target.SaveAsW(WindowsPath(output));
-}
-
 // The split road as a user runs it: one output group per page, links into the other outputs made
 // remote, each output saved as the split saves it.
 bool Split(const std::string& input, const fs::path& folder, int& pages) {
   CAcrobatDoc source;
-  if (!source.OpenW(WindowsPath(input))) return false;
+  if (!source.OpenW(BenchWindowsPath(input))) return false;
   CGroupOfPageRangesArray groups;
   pages = source.GetNumPages();
   for (int i = 0; i < pages; ++i) {
     CGroupOfPageRanges group;
     group.AddRange(i, 1, 0);
-    group.Filename = WindowsPath((folder / ("page-" + std::to_string(i + 1) + ".pdf")).string());
+    group.Filename = BenchWindowsPath((folder / ("page-" + std::to_string(i + 1) + ".pdf")).string());
     groups.Add(group);
   }
   CSplitJobSettings settings;
@@ -123,7 +100,7 @@ int main(int argc, char** argv) {
   qpdfMerge.push_back((work / "qpdf-merged.pdf").string());
   RunComparison merge({"merge", "qpdf --empty --pages"});
   const bool merged = RunRounds(merge, rounds, [&](size_t side, int) {
-    if (side == 0) return TimeMs([&] { return Merge(copies, (work / "merged.pdf").string()); });
+    if (side == 0) return TimeMs([&] { return MergeFiles(copies, (work / "merged.pdf").string()); });
     return TimeMs([&] { return RunProgram(qpdfMerge) == 0; });
   });
   if (!merged) {

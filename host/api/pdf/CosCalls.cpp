@@ -45,7 +45,7 @@ QPDFObjectHandle ValueFor(CosDoc doc, CosObj value) {
 
 // Marks the document of an object as changed.
 void Changed(CosDoc doc) {
-  if (doc->pdDoc) host::pdf::MarkChanged(doc->pdDoc->document);
+  if (doc->pdDoc) host::pdf::MarkObjectsEdited(doc->pdDoc->document);
 }
 
 }  // namespace
@@ -335,6 +335,7 @@ void CosObjDestroy(CosObj obj) {
   if (!h.isIndirect()) return;
   CosDoc doc = host::CosDocOf(obj);
   doc->qpdf->replaceObject(h.getObjGen(), QPDFObjectHandle::newNull());
+  if (doc->pdDoc) host::pdf::MarkObjectsEdited(doc->pdDoc->document, false);
 }
 
 CosObj CosDocGetRoot(CosDoc dP) {

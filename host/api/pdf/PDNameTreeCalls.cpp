@@ -1,4 +1,4 @@
-// The PDModel table's name trees over the engine's byte-keyed name-tree walk.
+// The PDModel table's name trees over the engine's byte-keyed name trees, read once per document change.
 #include "host/api/HostImpl.h"
 
 #include <string>
@@ -67,7 +67,7 @@ ASBool PDNameTreeGet(PDNameTree tree, const char* key, ASInt32 keyLength, CosObj
   PDDoc doc = nullptr;
   QPDFObjectHandle root = Root(tree, &doc);
   QPDFObjectHandle found;
-  const bool present = pdf::NameTreeGet(root, KeyBytes(key, keyLength), found);
+  const bool present = pdf::NameTreeGet(doc->document, root, KeyBytes(key, keyLength), found);
   if (value) *value = present ? CosFromQpdf(doc, found) : NullCosObj();
   return present ? 1 : 0;
 }
@@ -78,14 +78,13 @@ void PDNameTreePut(PDNameTree tree, CosObj key, CosObj value) {
   QPDFObjectHandle keyObj = CosToQpdf(key);
   if (!keyObj.isString()) throw Error(cosErrBadType);
   if (!IsNullHandle(value) && CosDocOf(value) != CosDocOf(ToCos(tree))) throw Error(cosErrDocMismatch);
-  pdf::NameTreePut(root, keyObj.getStringValue(), CosToQpdf(value));
-  pdf::MarkChanged(doc->document);
+  pdf::NameTreePut(doc->document, root, keyObj.getStringValue(), CosToQpdf(value));
 }
 
 void PDNameTreeRemove(PDNameTree tree, const char* key, ASInt32 keyLength) {
   PDDoc doc = nullptr;
   QPDFObjectHandle root = Root(tree, &doc);
-  if (pdf::NameTreeRemove(root, KeyBytes(key, keyLength))) pdf::MarkChanged(doc->document);
+  pdf::NameTreeRemove(doc->document, root, KeyBytes(key, keyLength));
 }
 
 void PDNameTreeEnum(PDNameTree tree, PDNameTreeEnumProc proc, void* clientData) {

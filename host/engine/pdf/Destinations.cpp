@@ -60,10 +60,10 @@ QPDFObjectHandle NamedDestinationValue(Document& doc, QPDFObjectHandle name) {
   QPDFObjectHandle value = QPDFObjectHandle::newNull();
   if (name.isName()) {
     if (dests.isDictionary()) value = dests.getKey(name.getName());
-    if (value.isNull() && tree.isDictionary()) NameTreeGet(tree, name.getName().substr(1), value);
+    if (value.isNull() && tree.isDictionary()) NameTreeGet(doc, tree, name.getName().substr(1), value);
   } else if (name.isString()) {
     const std::string bytes = name.getStringValue();
-    if (tree.isDictionary()) NameTreeGet(tree, bytes, value);
+    if (tree.isDictionary()) NameTreeGet(doc, tree, bytes, value);
     if (value.isNull() && dests.isDictionary() && !bytes.empty() && bytes.find('\0') == std::string::npos) {
       value = dests.getKey("/" + bytes);
     }

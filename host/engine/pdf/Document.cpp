@@ -101,5 +101,10 @@ void KeepSource(Document& doc, const std::shared_ptr<QPDF>& source) {
 
 void MarkChanged(Document& doc) { ++doc.revision; }
 
+void MarkObjectsEdited(Document& doc, bool change) {
+  ++doc.objectEdits;
+  if (change) MarkChanged(doc);
+}
+
 }  // namespace pdf
 }  // namespace host

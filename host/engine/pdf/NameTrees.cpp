@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/engine/pdf/Document.h"
+
 namespace host {
 namespace pdf {
 namespace {
@@ -30,26 +32,6 @@ void WalkNodes(QPDFObjectHandle root, Visit visit) {
 
 bool IsKey(QPDFObjectHandle key, const std::string& bytes) { return key.isString() && key.getStringValue() == bytes; }
 
-// The leaf and the index in its /Names of the first entry with the key.
-bool FindEntry(QPDFObjectHandle root, const std::string& key, QPDFObjectHandle& leaf, int& index) {
-  bool found = false;
-  WalkNodes(root, [&](QPDFObjectHandle node) {
-    QPDFObjectHandle names = node.getKey("/Names");
-    if (!names.isArray()) return true;
-    const int n = names.getArrayNItems();
-    for (int i = 0; i + 1 < n; i += 2) {
-      if (IsKey(names.getArrayItem(i), key)) {
-        leaf = node;
-        index = i;
-        found = true;
-        return false;
-      }
-    }
-    return true;
-  });
-  return found;
-}
-
 bool ValidLimits(QPDFObjectHandle node, std::string& low, std::string& high) {
   QPDFObjectHandle limits = node.getKey("/Limits");
   if (!limits.isArray() || limits.getArrayNItems() != 2) return false;
@@ -64,6 +46,238 @@ bool ValidLimits(QPDFObjectHandle node, std::string& low, std::string& high) {
 void SetLimits(QPDFObjectHandle node, const std::string& low, const std::string& high) {
   node.replaceKey("/Limits",
                   QPDFObjectHandle::newArray({QPDFObjectHandle::newString(low), QPDFObjectHandle::newString(high)}));
+}
+
+// The least and greatest key of a subtree.
+struct Span {
+  bool any = false;
+  std::string low, high;
+};
+
+// Whether the subtree under `node` can be searched by its /Limits: leaves sorted without repeats, each
+// kid's keys within its /Limits, kids' /Limits in order and apart, no node entered twice, no node both
+// leaf and inner node. `span` receives the subtree's keys' range.
+bool CheckSound(QPDFObjectHandle node, int depth, std::set<QPDFObjGen>& entered, Span& span) {
+  if (!node.isDictionary()) return false;
+  if (node.isIndirect() && !entered.insert(node.getObjGen()).second) return false;
+  QPDFObjectHandle names = node.getKey("/Names");
+  QPDFObjectHandle kids = node.getKey("/Kids");
+  if (names.isArray()) {
+    const int n = names.getArrayNItems();
+    if (kids.isArray() || n % 2) return false;
+    for (int i = 0; i < n; i += 2) {
+      QPDFObjectHandle key = names.getArrayItem(i);
+      if (!key.isString()) return false;
+      std::string bytes = key.getStringValue();
+      if (span.any && !(span.high < bytes)) return false;
+      if (!span.any) span.low = bytes;
+      span.high = std::move(bytes);
+      span.any = true;
+    }
+    return true;
+  }
+  if (!kids.isArray()) return true;
+  if (depth >= kMaxNameTreeDepth) return false;
+  bool anyLimits = false;
+  std::string previous;
+  for (QPDFObjectHandle kid : kids.aitems()) {
+    Span inner;
+    if (!CheckSound(kid, depth + 1, entered, inner)) return false;
+    std::string low, high;
+    const bool limited = ValidLimits(kid, low, high);
+    if (inner.any && (!limited || inner.low < low || high < inner.high)) return false;
+    if (!limited) continue;  // an empty kid: nothing to find there
+    if (high < low || (anyLimits && !(previous < low))) return false;
+    previous = high;
+    anyLimits = true;
+    if (!inner.any) continue;
+    if (!span.any) span.low = inner.low;
+    span.high = inner.high;
+    span.any = true;
+  }
+  return true;
+}
+
+// The first kid of a sound tree's node whose /Limits reach up to the key (its upper end not below it),
+// or the number of kids when none does. Kids without /Limits hold nothing; where the search meets one,
+// the kids are read one by one.
+int FirstKidReaching(QPDFObjectHandle kids, const std::string& key) {
+  const int n = kids.getArrayNItems();
+  int lo = 0, hi = n;
+  std::string low, high;
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (!ValidLimits(kids.getArrayItem(mid), low, high)) {
+      for (int i = 0; i < n; ++i) {
+        if (ValidLimits(kids.getArrayItem(i), low, high) && key <= high) return i;
+      }
+      return n;
+    }
+    if (high < key) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
+// Down a sound tree to the leaf whose /Limits take the key, the nodes on the way (root first) in
+// `path`; an uninitialized handle when no kid takes it. For insertion (`closest`) a key between two
+// kids goes to the later one, one past the last kid to the last, and a node whose kids are all empty
+// to its first kid.
+QPDFObjectHandle Descend(QPDFObjectHandle root, const std::string& key, bool closest,
+                         std::vector<QPDFObjectHandle>& path) {
+  QPDFObjectHandle node = root;
+  for (;;) {
+    path.push_back(node);
+    QPDFObjectHandle kids = node.getKey("/Kids");
+    if (node.getKey("/Names").isArray() || !kids.isArray()) return node;
+    const int n = kids.getArrayNItems();
+    const int at = FirstKidReaching(kids, key);
+    std::string low, high;
+    if (at < n) {
+      QPDFObjectHandle kid = kids.getArrayItem(at);
+      if (!closest && !(ValidLimits(kid, low, high) && low <= key)) return QPDFObjectHandle();
+      node = kid;
+      continue;
+    }
+    if (!closest) return QPDFObjectHandle();
+    // Past every kid: the last one with /Limits, else (all empty) the first kid.
+    int last = n - 1;
+    while (last >= 0 && !ValidLimits(kids.getArrayItem(last), low, high)) --last;
+    if (last < 0 && n == 0) return node;
+    node = kids.getArrayItem(last < 0 ? 0 : last);
+  }
+}
+
+// The first pair of the sorted /Names whose key is not below `key` (its index), and whether it is the key.
+int LowerBound(QPDFObjectHandle names, const std::string& key, bool& equal) {
+  const int pairs = names.getArrayNItems() / 2;
+  int lo = 0, hi = pairs;
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (names.getArrayItem(2 * mid).getStringValue() < key) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  equal = lo < pairs && names.getArrayItem(2 * lo).getStringValue() == key;
+  return 2 * lo;
+}
+
+bool IsLeaf(QPDFObjectHandle node) { return node.getKey("/Names").isArray(); }
+
+// Entries of a leaf, kids of an inner node.
+int Items(QPDFObjectHandle node) {
+  if (IsLeaf(node)) return node.getKey("/Names").getArrayNItems() / 2;
+  QPDFObjectHandle kids = node.getKey("/Kids");
+  return kids.isArray() ? kids.getArrayNItems() : 0;
+}
+
+// A node's /Limits from what it holds (a sorted leaf's first and last key, the first and last kid's
+// /Limits); none for an empty node.
+void FitLimits(QPDFObjectHandle node) {
+  std::string low, high;
+  bool any = false;
+  if (IsLeaf(node)) {
+    QPDFObjectHandle names = node.getKey("/Names");
+    const int n = names.getArrayNItems();
+    if (n >= 2) {
+      low = names.getArrayItem(0).getStringValue();
+      high = names.getArrayItem(n - 2).getStringValue();
+      any = true;
+    }
+  } else {
+    QPDFObjectHandle kids = node.getKey("/Kids");
+    const int n = kids.isArray() ? kids.getArrayNItems() : 0;
+    std::string ignored;
+    for (int i = 0; i < n && !any; ++i) any = ValidLimits(kids.getArrayItem(i), low, ignored);
+    for (int i = n - 1; i >= 0 && any; --i) {
+      if (ValidLimits(kids.getArrayItem(i), ignored, high)) break;
+    }
+  }
+  if (any) {
+    SetLimits(node, low, high);
+  } else {
+    node.removeKey("/Limits");
+  }
+}
+
+// The QPDF that new nodes of the tree are made in: the first one of the path that has one.
+QPDF* OwnerOf(std::vector<QPDFObjectHandle>& path) {
+  for (QPDFObjectHandle& node : path) {
+    if (QPDF* q = node.getOwningQPDF()) return q;
+  }
+  return nullptr;
+}
+
+// A node's entries (or kids) cut into pieces of about three quarters of kNameTreeNodeSize (two at
+// least), each a new node with its /Limits; with `keepFirst` the first piece stays in `node`.
+std::vector<QPDFObjectHandle> Cut(QPDFObjectHandle node, bool keepFirst, QPDF* q) {
+  const bool leaf = IsLeaf(node);
+  const char* key = leaf ? "/Names" : "/Kids";
+  const size_t per = leaf ? 2 : 1;
+  const std::vector<QPDFObjectHandle> items = node.getKey(key).getArrayAsVector();
+  const size_t count = items.size() / per;
+  const size_t fill = kNameTreeNodeSize * 3 / 4;
+  const size_t pieces = std::max<size_t>(2, (count + fill - 1) / fill);
+  std::vector<QPDFObjectHandle> nodes;
+  for (size_t p = 0; p < pieces; ++p) {
+    const size_t from = count * p / pieces * per, to = count * (p + 1) / pieces * per;
+    QPDFObjectHandle piece = QPDFObjectHandle::newArray(
+        std::vector<QPDFObjectHandle>(items.begin() + static_cast<long>(from), items.begin() + static_cast<long>(to)));
+    QPDFObjectHandle target = QPDFObjectHandle::newDictionary();
+    if (p == 0 && keepFirst) {
+      target = node;
+    } else if (q) {
+      target = q->makeIndirectObject(target);
+    }
+    target.replaceKey(key, piece);
+    FitLimits(target);
+    nodes.push_back(target);
+  }
+  return nodes;
+}
+
+int IndexOfKid(QPDFObjectHandle kids, QPDFObjectHandle node) {
+  for (int i = 0; i < kids.getArrayNItems(); ++i) {
+    if (kids.getArrayItem(i).isSameObjectAs(node)) return i;
+  }
+  return -1;
+}
+
+// After one entry went in or out of the last node of `path`: nodes past kNameTreeNodeSize split (the
+// root hands its entries down to new kids, so that the tree grows at the top and stays balanced),
+// empty nodes leave their parents, and every /Limits on the way fits again.
+void Restore(std::vector<QPDFObjectHandle>& path) {
+  QPDF* q = OwnerOf(path);
+  for (size_t i = path.size(); i-- > 1;) {
+    QPDFObjectHandle node = path[i];
+    QPDFObjectHandle kids = path[i - 1].getKey("/Kids");
+    const int at = IndexOfKid(kids, node);
+    const int items = Items(node);
+    if (items == 0 && at >= 0) {
+      kids.eraseItem(at);
+    } else if (items > kNameTreeNodeSize && at >= 0) {
+      std::vector<QPDFObjectHandle> pieces = Cut(node, true, q);
+      for (size_t p = 1; p < pieces.size(); ++p) kids.insertItem(at + static_cast<int>(p), pieces[p]);
+    } else {
+      FitLimits(node);
+    }
+  }
+  QPDFObjectHandle root = path.front();
+  while (Items(root) > kNameTreeNodeSize) {
+    std::vector<QPDFObjectHandle> pieces = Cut(root, false, q);
+    root.removeKey("/Names");
+    root.removeKey("/Limits");
+    root.replaceKey("/Kids", QPDFObjectHandle::newArray(pieces));
+  }
+  if (!IsLeaf(root) && root.getKey("/Kids").isArray() && Items(root) == 0) {
+    root.removeKey("/Kids");
+    root.replaceKey("/Names", QPDFObjectHandle::newArray());
+  }
 }
 
 // A leaf's /Limits from its own keys (the root has none).
@@ -83,42 +297,20 @@ void RecomputeLeafLimits(QPDFObjectHandle leaf, bool isRoot) {
   if (any) SetLimits(leaf, low, high);
 }
 
-}  // namespace
-
-bool NameTreeGet(QPDFObjectHandle root, const std::string& key, QPDFObjectHandle& value) {
-  QPDFObjectHandle leaf;
-  int index = 0;
-  value = QPDFObjectHandle::newNull();
-  if (!FindEntry(root, key, leaf, index)) return false;
-  value = leaf.getKey("/Names").getArrayItem(index + 1);
-  return true;
+// The index in a leaf's /Names of the first entry with the key, or -1.
+int FindInLeaf(QPDFObjectHandle leaf, const std::string& key) {
+  QPDFObjectHandle names = leaf.getKey("/Names");
+  if (!names.isArray()) return -1;
+  for (int i = 0; i + 1 < names.getArrayNItems(); i += 2) {
+    if (IsKey(names.getArrayItem(i), key)) return i;
+  }
+  return -1;
 }
 
-void NameTreeEnum(QPDFObjectHandle root, const std::function<bool(QPDFObjectHandle, QPDFObjectHandle)>& proc) {
-  std::vector<std::pair<QPDFObjectHandle, QPDFObjectHandle>> entries;
-  WalkNodes(root, [&](QPDFObjectHandle node) {
-    QPDFObjectHandle names = node.getKey("/Names");
-    if (!names.isArray()) return true;
-    const int n = names.getArrayNItems();
-    for (int i = 0; i + 1 < n; i += 2) {
-      QPDFObjectHandle key = names.getArrayItem(i);
-      if (key.isString()) entries.emplace_back(key, names.getArrayItem(i + 1));
-    }
-    return true;
-  });
-  for (auto& entry : entries) {
-    if (!proc(entry.first, entry.second)) return;
-  }
-}
-
-void NameTreePut(QPDFObjectHandle root, const std::string& key, QPDFObjectHandle value) {
-  QPDFObjectHandle leaf;
-  int index = 0;
-  if (FindEntry(root, key, leaf, index)) {
-    leaf.getKey("/Names").setArrayItem(index + 1, value);
-    return;
-  }
-  // Down to the leaf that takes the key: the first kid whose range reaches it, else the last kid.
+// Insertion into a tree that is not sound: in byte order into the leaf whose range reaches the key (the
+// first kid whose /Limits' upper end does, else the last kid), widening the /Limits on the way down.
+// Answers the leaf.
+QPDFObjectHandle InsertUnsorted(QPDFObjectHandle root, const std::string& key, QPDFObjectHandle value) {
   std::set<QPDFObjGen> entered;
   QPDFObjectHandle node = root;
   std::vector<QPDFObjectHandle> path;
@@ -158,16 +350,181 @@ void NameTreePut(QPDFObjectHandle root, const std::string& key, QPDFObjectHandle
     std::string low, high;
     if (ValidLimits(path[i], low, high)) SetLimits(path[i], std::min(low, key), std::max(high, key));
   }
+  return node;
 }
 
-bool NameTreeRemove(QPDFObjectHandle root, const std::string& key) {
-  QPDFObjectHandle leaf;
-  int index = 0;
-  if (!FindEntry(root, key, leaf, index)) return false;
+}  // namespace
+
+void NameTree::Judge() {
+  m_first.clear();
+  std::set<QPDFObjGen> entered;
+  Span span;
+  if (CheckSound(m_root, 0, entered, span)) {
+    m_state = State::kSound;
+    return;
+  }
+  m_state = State::kFlat;
+  WalkNodes(m_root, [&](QPDFObjectHandle node) {
+    QPDFObjectHandle names = node.getKey("/Names");
+    if (!names.isArray()) return true;
+    const int n = names.getArrayNItems();
+    for (int i = 0; i + 1 < n; i += 2) {
+      QPDFObjectHandle key = names.getArrayItem(i);
+      if (key.isString()) m_first.emplace(key.getStringValue(), Entry{node, names.getArrayItem(i + 1)});
+    }
+    return true;
+  });
+}
+
+bool NameTree::Sound() {
+  if (m_state == State::kUnjudged) Judge();
+  return m_state == State::kSound;
+}
+
+bool NameTree::Get(const std::string& key, QPDFObjectHandle& value) {
+  value = QPDFObjectHandle::newNull();
+  if (!m_root.isDictionary()) return false;
+  if (!Sound()) {
+    auto found = m_first.find(key);
+    if (found == m_first.end()) return false;
+    value = found->second.value;
+    return true;
+  }
+  std::vector<QPDFObjectHandle> path;
+  QPDFObjectHandle leaf = Descend(m_root, key, false, path);
+  if (!leaf.isInitialized()) return false;
   QPDFObjectHandle names = leaf.getKey("/Names");
-  names.eraseItem(index + 1);
-  names.eraseItem(index);
-  RecomputeLeafLimits(leaf, leaf.isSameObjectAs(root));
+  if (!names.isArray()) return false;
+  bool equal = false;
+  const int at = LowerBound(names, key, equal);
+  if (equal) value = names.getArrayItem(at + 1);
+  return equal;
+}
+
+void NameTree::Put(const std::string& key, QPDFObjectHandle value) {
+  if (!m_root.isDictionary()) return;
+  if (!Sound()) {
+    auto found = m_first.find(key);
+    if (found != m_first.end()) {
+      const int at = FindInLeaf(found->second.leaf, key);
+      if (at >= 0) {
+        found->second.leaf.getKey("/Names").setArrayItem(at + 1, value);
+        found->second.value = value;
+        return;
+      }
+      m_first.erase(found);  // changed by other means: inserted as new
+    }
+    m_first[key] = Entry{InsertUnsorted(m_root, key, value), value};
+    return;
+  }
+  std::vector<QPDFObjectHandle> path;
+  QPDFObjectHandle leaf = Descend(m_root, key, true, path);
+  QPDFObjectHandle names = leaf.getKey("/Names");
+  if (!names.isArray()) {
+    leaf.removeKey("/Kids");  // an inner node without kids
+    names = QPDFObjectHandle::newArray();
+    leaf.replaceKey("/Names", names);
+  }
+  bool equal = false;
+  const int at = LowerBound(names, key, equal);
+  if (equal) {
+    names.setArrayItem(at + 1, value);
+    return;
+  }
+  names.insertItem(at, QPDFObjectHandle::newString(key));
+  names.insertItem(at + 1, value);
+  Restore(path);
+}
+
+bool NameTree::Remove(const std::string& key) {
+  if (!m_root.isDictionary()) return false;
+  if (!Sound()) {
+    auto found = m_first.find(key);
+    if (found == m_first.end()) return false;
+    QPDFObjectHandle leaf = found->second.leaf;
+    const int at = FindInLeaf(leaf, key);
+    if (at >= 0) {
+      QPDFObjectHandle names = leaf.getKey("/Names");
+      names.eraseItem(at + 1);
+      names.eraseItem(at);
+      RecomputeLeafLimits(leaf, leaf.isSameObjectAs(m_root));
+    }
+    m_state = State::kUnjudged;  // a later entry of the key may come forward
+    return at >= 0;
+  }
+  std::vector<QPDFObjectHandle> path;
+  QPDFObjectHandle leaf = Descend(m_root, key, false, path);
+  if (!leaf.isInitialized()) return false;
+  QPDFObjectHandle names = leaf.getKey("/Names");
+  if (!names.isArray()) return false;
+  bool equal = false;
+  const int at = LowerBound(names, key, equal);
+  if (!equal) return false;
+  names.eraseItem(at + 1);
+  names.eraseItem(at);
+  Restore(path);
+  return true;
+}
+
+bool NameTreeGet(QPDFObjectHandle root, const std::string& key, QPDFObjectHandle& value) {
+  return NameTree(root).Get(key, value);
+}
+
+void NameTreeEnum(QPDFObjectHandle root, const std::function<bool(QPDFObjectHandle, QPDFObjectHandle)>& proc) {
+  std::vector<std::pair<QPDFObjectHandle, QPDFObjectHandle>> entries;
+  WalkNodes(root, [&](QPDFObjectHandle node) {
+    QPDFObjectHandle names = node.getKey("/Names");
+    if (!names.isArray()) return true;
+    const int n = names.getArrayNItems();
+    for (int i = 0; i + 1 < n; i += 2) {
+      QPDFObjectHandle key = names.getArrayItem(i);
+      if (key.isString()) entries.emplace_back(key, names.getArrayItem(i + 1));
+    }
+    return true;
+  });
+  for (auto& entry : entries) {
+    if (!proc(entry.first, entry.second)) return;
+  }
+}
+
+void NameTreePut(QPDFObjectHandle root, const std::string& key, QPDFObjectHandle value) {
+  NameTree(root).Put(key, value);
+}
+
+bool NameTreeRemove(QPDFObjectHandle root, const std::string& key) { return NameTree(root).Remove(key); }
+
+namespace {
+
+// The document's reading of the tree, made again when objects were edited since.
+Document::NameTreeReading& ReadingOf(Document& doc, QPDFObjectHandle root) {
+  Document::NameTreeReading& reading = doc.nameTrees[root.getObjectPtr()];
+  if (!reading.tree || reading.objectEdits != doc.objectEdits) {
+    reading.tree = std::make_shared<NameTree>(root);
+    reading.objectEdits = doc.objectEdits;
+  }
+  return reading;
+}
+
+}  // namespace
+
+bool NameTreeGet(Document& doc, QPDFObjectHandle root, const std::string& key, QPDFObjectHandle& value) {
+  value = QPDFObjectHandle::newNull();
+  if (!root.isDictionary()) return false;
+  return ReadingOf(doc, root).tree->Get(key, value);
+}
+
+void NameTreePut(Document& doc, QPDFObjectHandle root, const std::string& key, QPDFObjectHandle value) {
+  if (!root.isDictionary()) return;
+  Document::NameTreeReading& reading = ReadingOf(doc, root);
+  reading.tree->Put(key, value);
+  MarkChanged(doc);
+}
+
+bool NameTreeRemove(Document& doc, QPDFObjectHandle root, const std::string& key) {
+  if (!root.isDictionary()) return false;
+  Document::NameTreeReading& reading = ReadingOf(doc, root);
+  if (!reading.tree->Remove(key)) return false;
+  MarkChanged(doc);
   return true;
 }
 

@@ -2,10 +2,18 @@
 // objects with keys compared as raw bytes, so that a key in UTF-16 and one in PDFDocEncoding stay two
 // keys. Every walk remembers the nodes it entered and goes at most kMaxNameTreeDepth levels down, so a
 // tree whose /Kids lead back into itself is read as far as it is a tree.
+//
+// A tree is first judged whole: when every node's keys lie within its /Limits, kids come in key order,
+// leaves are sorted and no node is entered twice, lookups go down by /Limits and insertions keep it so
+// (leaves and nodes split past kNameTreeNodeSize entries, /Limits exact at every level, the root without
+// them). Any other tree is read as before: all nodes in reading order, the first entry of a key winning.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -13,7 +21,37 @@
 namespace host {
 namespace pdf {
 
+struct Document;
+
 constexpr int kMaxNameTreeDepth = 64;
+// Entries of a leaf (kids of a node) past which it splits.
+constexpr int kNameTreeNodeSize = 64;
+
+// One tree as read through one object: its judgement (and, for a tree that is not sound, the first
+// entry of each key) is made on first use and kept while the tree changes only through this object.
+class NameTree {
+ public:
+  explicit NameTree(QPDFObjectHandle root) : m_root(std::move(root)) {}
+
+  bool Get(const std::string& key, QPDFObjectHandle& value);
+  void Put(const std::string& key, QPDFObjectHandle value);
+  bool Remove(const std::string& key);
+  // Whether lookups go down by /Limits (see above).
+  bool Sound();
+  QPDFObjectHandle Root() const { return m_root; }
+
+ private:
+  enum class State { kUnjudged, kSound, kFlat };
+  struct Entry {
+    QPDFObjectHandle leaf;  // the node whose /Names holds the key's first entry
+    QPDFObjectHandle value;
+  };
+  void Judge();
+
+  QPDFObjectHandle m_root;
+  State m_state = State::kUnjudged;
+  std::unordered_map<std::string, Entry> m_first;  // trees that are not sound: each key's first entry
+};
 
 // Whether an entry has the key; `value` receives the first one's value in reading order (a node's
 // /Names before its /Kids), a null object when there is none.
@@ -21,11 +59,18 @@ bool NameTreeGet(QPDFObjectHandle root, const std::string& key, QPDFObjectHandle
 // Calls `proc` with each key (a string) and value in reading order until it answers false. The entries
 // are gathered first, so `proc` may change the tree.
 void NameTreeEnum(QPDFObjectHandle root, const std::function<bool(QPDFObjectHandle, QPDFObjectHandle)>& proc);
-// Replaces the value of the first entry with the key, or inserts the entry in byte order into the leaf
-// whose /Limits take it and widens the /Limits on the way down.
+// Replaces the value of the first entry with the key, or inserts the entry in byte order: into a sound
+// tree as above, else into the leaf whose /Limits take it, widening the /Limits on the way down.
 void NameTreePut(QPDFObjectHandle root, const std::string& key, QPDFObjectHandle value);
 // Removes the first entry with the key; false when there is none.
 bool NameTreeRemove(QPDFObjectHandle root, const std::string& key);
+
+// The same over the document's reading of the tree, kept from one call to the next until objects of the
+// document are edited by other means (MarkObjectsEdited); a document asked many lookups judges each
+// tree once. Put and a removal that removed mark the document changed.
+bool NameTreeGet(Document& doc, QPDFObjectHandle root, const std::string& key, QPDFObjectHandle& value);
+void NameTreePut(Document& doc, QPDFObjectHandle root, const std::string& key, QPDFObjectHandle value);
+bool NameTreeRemove(Document& doc, QPDFObjectHandle root, const std::string& key);
 
 // The catalog's /Names dictionary's entry `name` (without slash); a null object when there is none.
 QPDFObjectHandle NameTreeOf(QPDF& q, const std::string& name);

@@ -290,7 +290,7 @@ void CopyNamedDestinations(Document& doc, Document& source, QPDF& from, std::vec
       continue;
     }
     if (!targetTree.isInitialized()) targetTree = MakeNameTree(q, "Dests");
-    NameTreePut(targetTree, entry.first, copy);
+    NameTreePut(doc, targetTree, entry.first, copy);
     added.insert(entry.first);
   }
   if (explicitOf.empty()) return;

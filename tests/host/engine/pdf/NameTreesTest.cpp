@@ -1,0 +1,328 @@
+// Name trees at scale: a tree of 100,000 names stays balanced with exact /Limits through insertions and
+// removals and reads back through qpdf; trees whose /Limits are wrong answer as a walk of every node
+// in reading order does.
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFNameTreeObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include "ProgramRun.h"
+#include "TempTree.h"
+#include "host/engine/pdf/Document.h"
+#include "host/engine/pdf/NameTrees.h"
+
+namespace pdf = host::pdf;
+
+namespace {
+
+QPDFObjectHandle Parse(const std::string& text) { return QPDFObjectHandle::parse(text); }
+
+std::string Key(int i) {
+  char text[16];
+  std::snprintf(text, sizeof text, "n%06d", i);
+  return text;
+}
+
+// What a node holds, checked on the way: leaf keys strictly rising, no node past the split size, every
+// node below the root with /Limits equal to its subtree's least and greatest key, the root without.
+struct Shape {
+  long entries = 0;
+  std::vector<int> leafDepths;
+};
+
+void CheckNode(QPDFObjectHandle node, int depth, bool isRoot, Shape& shape, std::string& low, std::string& high) {
+  ASSERT_TRUE(node.isDictionary());
+  if (!isRoot) {
+    ASSERT_TRUE(node.isIndirect());
+  }
+  QPDFObjectHandle names = node.getKey("/Names");
+  QPDFObjectHandle kids = node.getKey("/Kids");
+  ASSERT_NE(names.isArray(), kids.isArray()) << "a node is a leaf or has kids";
+  low.clear();
+  high.clear();
+  if (names.isArray()) {
+    ASSERT_LE(names.getArrayNItems(), 2 * pdf::kNameTreeNodeSize);
+    ASSERT_EQ(names.getArrayNItems() % 2, 0);
+    for (int i = 0; i < names.getArrayNItems(); i += 2) {
+      const std::string key = names.getArrayItem(i).getStringValue();
+      if (i > 0) {
+        ASSERT_LT(high, key);
+      }
+      if (i == 0) low = key;
+      high = key;
+    }
+    shape.entries += names.getArrayNItems() / 2;
+    shape.leafDepths.push_back(depth);
+  } else {
+    ASSERT_LE(kids.getArrayNItems(), pdf::kNameTreeNodeSize);
+    for (int i = 0; i < kids.getArrayNItems(); ++i) {
+      std::string kidLow, kidHigh;
+      CheckNode(kids.getArrayItem(i), depth + 1, false, shape, kidLow, kidHigh);
+      ASSERT_FALSE(kidLow.empty()) << "no empty kids";
+      if (i > 0) {
+        ASSERT_LT(high, kidLow);
+      }
+      if (i == 0) low = kidLow;
+      high = kidHigh;
+    }
+  }
+  if (isRoot) {
+    EXPECT_FALSE(node.hasKey("/Limits"));
+  } else {
+    QPDFObjectHandle limits = node.getKey("/Limits");
+    ASSERT_TRUE(limits.isArray());
+    ASSERT_EQ(limits.getArrayNItems(), 2);
+    EXPECT_EQ(limits.getArrayItem(0).getStringValue(), low);
+    EXPECT_EQ(limits.getArrayItem(1).getStringValue(), high);
+  }
+}
+
+Shape CheckTree(QPDFObjectHandle root) {
+  Shape shape;
+  std::string low, high;
+  CheckNode(root, 0, true, shape, low, high);
+  return shape;
+}
+
+// The answer of a walk of every node in reading order (a node's /Names before its /Kids, a node
+// entered once): the value of the key's first entry.
+bool Oracle(QPDFObjectHandle node, const std::string& key, std::vector<QPDFObjGen>& entered, QPDFObjectHandle& value) {
+  if (!node.isDictionary()) return false;
+  if (node.isIndirect()) {
+    if (std::find(entered.begin(), entered.end(), node.getObjGen()) != entered.end()) return false;
+    entered.push_back(node.getObjGen());
+  }
+  QPDFObjectHandle names = node.getKey("/Names");
+  for (int i = 0; names.isArray() && i + 1 < names.getArrayNItems(); i += 2) {
+    QPDFObjectHandle k = names.getArrayItem(i);
+    if (k.isString() && k.getStringValue() == key) {
+      value = names.getArrayItem(i + 1);
+      return true;
+    }
+  }
+  QPDFObjectHandle kids = node.getKey("/Kids");
+  for (int i = 0; kids.isArray() && i < kids.getArrayNItems(); ++i) {
+    if (Oracle(kids.getArrayItem(i), key, entered, value)) return true;
+  }
+  return false;
+}
+
+std::string Answer(bool found, QPDFObjectHandle value) { return found ? value.unparse() : "absent"; }
+
+class NameTrees : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto q = std::make_shared<QPDF>();
+    q->emptyPDF();
+    q->addPage(q->makeIndirectObject(Parse("<< /Type /Page /MediaBox [0 0 200 200] >>")), false);
+    pdf::Load(m_doc, q);
+  }
+  QPDF& Q() { return m_doc.Qpdf(); }
+  QPDFObjectHandle Indirect(const std::string& text) { return Q().makeIndirectObject(Parse(text)); }
+
+  // Every probe answers as the walk of every node does, through the document's reading and alone.
+  void ExpectAsWalk(QPDFObjectHandle root, const std::vector<std::string>& probes, const std::string& what) {
+    for (const std::string& key : probes) {
+      std::vector<QPDFObjGen> entered;
+      QPDFObjectHandle expected = QPDFObjectHandle::newNull();
+      const bool present = Oracle(root, key, entered, expected);
+      QPDFObjectHandle value;
+      const bool viaDoc = pdf::NameTreeGet(m_doc, root, key, value);
+      EXPECT_EQ(Answer(viaDoc, value), Answer(present, expected)) << what << ", key " << key;
+      const bool alone = pdf::NameTreeGet(root, key, value);
+      EXPECT_EQ(Answer(alone, value), Answer(present, expected)) << what << ", key " << key << " (one lookup)";
+    }
+  }
+
+  pdf::Document m_doc;
+};
+
+TEST_F(NameTrees, HundredThousandNamesStayBalancedAndReadBackThroughQpdf) {
+  const int n = 100000;
+  QPDFObjectHandle root = pdf::MakeNameTree(Q(), "Dests");
+  // Inserted in a scattered order (a step prime to n), so that splits happen all over the tree.
+  for (long i = 0, k = 0; i < n; ++i, k = (k + 7919) % n) {
+    pdf::NameTreePut(m_doc, root, Key(static_cast<int>(k)), QPDFObjectHandle::newInteger(k));
+  }
+  Shape shape = CheckTree(root);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(shape.entries, n);
+  ASSERT_FALSE(shape.leafDepths.empty());
+  EXPECT_GE(shape.leafDepths.front(), 2) << "several levels";
+  EXPECT_EQ(*std::min_element(shape.leafDepths.begin(), shape.leafDepths.end()),
+            *std::max_element(shape.leafDepths.begin(), shape.leafDepths.end()))
+      << "every leaf at one depth";
+
+  QPDFObjectHandle value;
+  for (int i = 0; i < n; ++i) {
+    ASSERT_TRUE(pdf::NameTreeGet(m_doc, root, Key(i), value)) << Key(i);
+    ASSERT_EQ(value.getIntValue(), i);
+  }
+  for (const std::string& absent : {std::string(), std::string("n"), std::string("m999999"), Key(n), Key(-1),
+                                    std::string("n000000\0", 8), std::string("o")}) {
+    EXPECT_FALSE(pdf::NameTreeGet(m_doc, root, absent, value)) << absent;
+  }
+
+  // Every third name out, then some back with other values, one replaced in place, keys at both ends.
+  for (int i = 0; i < n; i += 3) ASSERT_TRUE(pdf::NameTreeRemove(m_doc, root, Key(i))) << Key(i);
+  EXPECT_FALSE(pdf::NameTreeRemove(m_doc, root, Key(0)));
+  EXPECT_FALSE(pdf::NameTreeRemove(m_doc, root, "zzz"));
+  for (int i = 0; i < n; i += 300) pdf::NameTreePut(m_doc, root, Key(i), QPDFObjectHandle::newInteger(-i));
+  pdf::NameTreePut(m_doc, root, Key(1), QPDFObjectHandle::newInteger(-1));
+  pdf::NameTreePut(m_doc, root, "a", QPDFObjectHandle::newInteger(-2));
+  pdf::NameTreePut(m_doc, root, "z", QPDFObjectHandle::newInteger(-3));
+  std::map<std::string, long long> expected{{"a", -2}, {"z", -3}};
+  for (int i = 0; i < n; ++i) {
+    if (i % 300 == 0) {
+      expected[Key(i)] = -i;
+    } else if (i % 3 != 0) {
+      expected[Key(i)] = i == 1 ? -1 : i;
+    }
+  }
+  shape = CheckTree(root);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(shape.entries, static_cast<long>(expected.size()));
+  for (int i = 0; i < n; i += 7) {
+    auto it = expected.find(Key(i));
+    ASSERT_EQ(pdf::NameTreeGet(m_doc, root, Key(i), value), it != expected.end()) << Key(i);
+    if (it != expected.end()) {
+      EXPECT_EQ(value.getIntValue(), it->second) << Key(i);
+    }
+  }
+  // A lookup without the document's reading judges the tree afresh and agrees.
+  ASSERT_TRUE(pdf::NameTreeGet(root, Key(300), value));
+  EXPECT_EQ(value.getIntValue(), -300);
+  EXPECT_FALSE(pdf::NameTreeGet(root, Key(3), value));
+
+  qvtest::TempTree temp;
+  const std::string file = temp.Linux("names.pdf");
+  QPDFWriter writer(Q(), file.c_str());
+  writer.write();
+  EXPECT_TRUE(qvtest::QpdfCheck(file));
+  QPDF reread;
+  reread.processFile(file.c_str());
+  QPDFNameTreeObjectHelper tree(reread.getRoot().getKey("/Names").getKey("/Dests"), reread, false);
+  auto next = expected.begin();
+  long read = 0;
+  for (auto entry : tree) {
+    ASSERT_NE(next, expected.end());
+    ASSERT_EQ(entry.first, next->first);
+    ASSERT_EQ(entry.second.getIntValue(), next->second) << entry.first;
+    ++next;
+    ++read;
+  }
+  EXPECT_EQ(read, static_cast<long>(expected.size()));
+  QPDFObjectHandle found;
+  EXPECT_TRUE(tree.findObject(Key(99998), found));
+  EXPECT_EQ(found.getIntValue(), 99998);
+  EXPECT_FALSE(tree.findObject(Key(99999), found));
+  EXPECT_FALSE(reread.anyWarnings()) << "qpdf read the tree without repairing it";
+}
+
+// Trees written by others that are sound keep their shape and stay sound: /Limits wider than the keys,
+// an empty kid, a root leaf; insertions before, between and after the kids, a removal that empties a kid.
+TEST_F(NameTrees, SoundTreesOfOtherWritersGrowInPlace) {
+  QPDFObjectHandle low = Indirect("<< /Limits [(b) (f)] /Names [(c) 1 (e) 2] >>");
+  QPDFObjectHandle empty = Indirect("<< /Names [] >>");
+  QPDFObjectHandle high = Indirect("<< /Limits [(m) (p)] /Names [(m) 3 (p) 4] >>");
+  QPDFObjectHandle root = Indirect("<< >>");
+  root.replaceKey("/Kids", QPDFObjectHandle::newArray({low, empty, high}));
+  pdf::NameTree reading(root);
+  ASSERT_TRUE(reading.Sound());
+  const std::vector<std::string> probes{"a", "b", "c", "d", "e", "g", "m", "n", "p", "q", "z"};
+  ExpectAsWalk(root, probes, "as written");
+  for (const char* key : {"a", "g", "n", "z"}) {
+    pdf::NameTreePut(m_doc, root, key, QPDFObjectHandle::newString(key));
+  }
+  EXPECT_TRUE(pdf::NameTreeRemove(m_doc, root, "c"));
+  EXPECT_TRUE(pdf::NameTreeRemove(m_doc, root, "e"));
+  EXPECT_TRUE(pdf::NameTree(root).Sound());
+  ExpectAsWalk(root, probes, "after changes");
+  std::vector<std::string> keys;
+  pdf::NameTreeEnum(root, [&](QPDFObjectHandle key, QPDFObjectHandle) {
+    keys.push_back(key.getStringValue());
+    return true;
+  });
+  EXPECT_EQ(keys, (std::vector<std::string>{"a", "g", "m", "n", "p", "z"}));
+  // A key between two kids joins the later one; every /Limits fits its keys again.
+  EXPECT_EQ(low.getKey("/Limits").unparse(), "[ (a) (a) ]");
+  EXPECT_EQ(high.getKey("/Limits").unparse(), "[ (g) (z) ]");
+
+  // A leaf root past the split size hands its entries down.
+  QPDFObjectHandle flat = Indirect("<< /Names [] >>");
+  for (int i = 0; i <= pdf::kNameTreeNodeSize; ++i) pdf::NameTreePut(m_doc, flat, Key(i), QPDFObjectHandle::newInteger(i));
+  EXPECT_TRUE(flat.getKey("/Kids").isArray());
+  EXPECT_EQ(CheckTree(flat).entries, pdf::kNameTreeNodeSize + 1);
+  for (int i = 0; i <= pdf::kNameTreeNodeSize; ++i) EXPECT_TRUE(pdf::NameTreeRemove(m_doc, flat, Key(i)));
+  EXPECT_EQ(flat.getKey("/Names").unparse(), "[ ]") << "emptied back to an empty leaf";
+}
+
+// Trees whose /Limits, order or shape are wrong: every lookup answers what the walk of every node in
+// reading order answers (the first entry of a key), also after changes made through the reading.
+TEST_F(NameTrees, DamagedTreesAnswerAsAWalkOfEveryNode) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> kids;  // each kid's dictionary; the root lists them in order
+    const char* rootNames;          // the root's own /Names, or nullptr
+  };
+  const std::vector<Case> cases = {
+      {"a key outside its leaf's limits", {"<< /Limits [(a) (c)] /Names [(a) 1 (x) 2] >>", "<< /Limits [(m) (p)] /Names [(m) 3] >>"}, nullptr},
+      {"limits narrower than the leaf", {"<< /Limits [(b) (b)] /Names [(a) 1 (b) 2 (c) 3] >>"}, nullptr},
+      {"overlapping kids with one key twice", {"<< /Limits [(a) (m)] /Names [(a) 1 (m) 2] >>", "<< /Limits [(g) (z)] /Names [(g) 3 (m) 4] >>"}, nullptr},
+      {"kids out of order", {"<< /Limits [(m) (p)] /Names [(m) 1 (p) 2] >>", "<< /Limits [(a) (c)] /Names [(a) 3 (c) 4] >>"}, nullptr},
+      {"a kid without limits", {"<< /Names [(a) 1 (k) 2] >>", "<< /Limits [(m) (p)] /Names [(m) 3] >>"}, nullptr},
+      {"limits that are not strings", {"<< /Limits [1 2] /Names [(a) 1] >>"}, nullptr},
+      {"an unsorted root leaf with a repeat", {}, "[(b) 1 (a) 2 (b) 3 (c) 4]"},
+      {"a root with names and kids", {"<< /Limits [(a) (c)] /Names [(a) 1 (c) 2] >>"}, "[(c) 5 (d) 6]"},
+      {"a key that is not a string", {"<< /Limits [(a) (c)] /Names [/a 1 (a) 2 (c) 3] >>"}, nullptr},
+      {"a leaf with a key and no value", {"<< /Limits [(a) (c)] /Names [(a) 1 (c)] >>"}, nullptr},
+      {"a kid that is listed twice", {"<< /Limits [(a) (c)] /Names [(a) 1 (c) 2] >>", "SAME"}, nullptr},
+  };
+  const std::vector<std::string> probes{"a", "b", "c", "d", "g", "k", "m", "p", "x", "z"};
+  for (const Case& c : cases) {
+    QPDFObjectHandle root = Indirect("<< >>");
+    if (!c.kids.empty()) {
+      QPDFObjectHandle kids = QPDFObjectHandle::newArray();
+      for (const std::string& kid : c.kids) kids.appendItem(kid == "SAME" ? kids.getArrayItem(0) : Indirect(kid));
+      root.replaceKey("/Kids", kids);
+    }
+    if (c.rootNames) root.replaceKey("/Names", Parse(c.rootNames));
+    EXPECT_FALSE(pdf::NameTree(root).Sound()) << c.what;
+    ExpectAsWalk(root, probes, c.what);
+    // Changes through the document's reading: a replaced first entry, a new key, a removal that lets a
+    // later entry of the same key come forward.
+    pdf::NameTreePut(m_doc, root, "a", QPDFObjectHandle::newInteger(10));
+    pdf::NameTreePut(m_doc, root, "e", QPDFObjectHandle::newInteger(11));
+    ExpectAsWalk(root, probes, std::string(c.what) + ", after puts");
+    pdf::NameTreeRemove(m_doc, root, "m");
+    pdf::NameTreeRemove(m_doc, root, "b");
+    ExpectAsWalk(root, probes, std::string(c.what) + ", after removals");
+  }
+}
+
+// The document's reading follows edits of its objects made by other means once they are marked as such;
+// other changes of the document leave it.
+TEST_F(NameTrees, ReadingFollowsOtherChangesOfTheDocument) {
+  QPDFObjectHandle leaf = Indirect("<< /Limits [(a) (c)] /Names [(a) 1 (c) 2] >>");
+  QPDFObjectHandle root = Indirect("<< >>");
+  root.replaceKey("/Kids", QPDFObjectHandle::newArray({leaf}));
+  QPDFObjectHandle value;
+  EXPECT_FALSE(pdf::NameTreeGet(m_doc, root, "x", value));
+  leaf.getKey("/Names").appendItem(QPDFObjectHandle::newString("x"));  // outside the leaf's limits
+  leaf.getKey("/Names").appendItem(QPDFObjectHandle::newInteger(3));
+  pdf::MarkChanged(m_doc);
+  EXPECT_FALSE(pdf::NameTreeGet(m_doc, root, "x", value)) << "read as it was judged";
+  pdf::MarkObjectsEdited(m_doc);
+  ASSERT_TRUE(pdf::NameTreeGet(m_doc, root, "x", value));
+  EXPECT_EQ(value.getIntValue(), 3);
+}
+
+}  // namespace
