@@ -67,6 +67,17 @@ bool LoadSequenceFile(const CString& path, CCabFile& sequence) {
   return true;
 }
 
+// The host sets these when it starts the run again in a new process after the previous one died on a
+// file: that file, and the signal with its name.
+void LogEarlierHostCrash() {
+  const CString file = Env("QUORVANTACRASHEDFILE");
+  if (file.IsEmpty()) return;
+  const CString error = "ERROR: The host process ended by signal " + Env("QUORVANTACRASHSIGNAL") +
+                        " while processing the file; the file is left as it was";
+  LogWriteNameValue(error, file, 1);
+  LogWriteNameValue("The run goes on in a new host process with the files not yet processed", "", 1);
+}
+
 }  // namespace
 
 void OnAppDidInitialize(void*) {
@@ -91,6 +102,7 @@ int ParseFinalActionCode(const CString& text) {
 void RunUnattendedSequenceIdleProc(void*) {
   if (g_ran) return;
   g_ran = true;
+  LogEarlierHostCrash();
 
   CString sequencePath = Env("QUORVANTASEQU");
   const CString finalAction = Env("QUORVANTAFINAL");

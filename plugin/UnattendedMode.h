@@ -11,6 +11,11 @@
 //   QUORVANTAFILEEXT         extensions of the input files taken from folders, separated by "," or ";"
 //   QUORVANTANOSUBFOLDERS    "yes": input folders are searched without their subfolders
 //   EXECUTEINSTEPS           read and logged only
+//
+// and the host sets, for a run it starts again in a new process after the last one died on a file:
+//
+//   QUORVANTACRASHEDFILE     that file, logged as failed before the run goes on
+//   QUORVANTACRASHSIGNAL     the signal the process ended by, with its name: "11 (Segmentation fault)"
 #pragma once
 
 // OnAppDidInitialize (PlugInHandshake.h) arms the mode when QUORVANTASEQU is set.

@@ -3,7 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/program/TestBuild.h"
+
 namespace {
+
+const host::program::TestBuildHooks* g_testBuild = nullptr;
 
 bool ParseVersion(const std::string& text, ASUns32& version) {
   if (text.empty()) return false;
@@ -16,11 +20,20 @@ bool ParseVersion(const std::string& text, ASUns32& version) {
 
 }  // namespace
 
-const char* UsageText() {
-  return "usage: pdfhost [--plugin PATH] [--without-table NAME]... [--table-version NAME=VERSION]...\n"
+namespace host {
+namespace program {
+
+const TestBuildHooks* TestBuild() { return g_testBuild; }
+void SetTestBuild(const TestBuildHooks* hooks) { g_testBuild = hooks; }
+
+}  // namespace program
+}  // namespace host
+
+std::string UsageText() {
+  const host::program::TestBuildHooks* test = host::program::TestBuild();
+  return std::string("usage: pdfhost [--plugin PATH] [--without-table NAME]... [--table-version NAME=VERSION]...\n"
          "               [--host-version MAJOR.MINOR] [--no-batch-edition] [/n] [/h] [--help]\n"
-         "               [--menus] [--menu NAME] [--answers FILE] [--test-commands] [--no-supervisor]\n"
-         "               [--quiet]\n"
+         "               [--menus] [--menu NAME] [--answers FILE] [--no-supervisor] [--quiet]\n"
          "       pdfhost --run-bat FILE [ARG1 [ARG2]]\n"
          "       pdfhost --version\n"
          "\n"
@@ -41,17 +54,15 @@ const char* UsageText() {
          "                             initialised, then quits\n"
          "  --answers FILE             answers the dialogs, message boxes, alerts and file choosers of the\n"
          "                             run from FILE (format: README); without an answer each is cancelled\n"
-         "  --test-commands            registers the host's batch commands for tests (QvTest:SetInfo,\n"
-         "                             QvTest:EndInError, QvTest:RaiseError, QvTest:StayWorking)\n"
          "  --no-supervisor            runs an unattended sequence (QUORVANTASEQU set) in this process;\n"
          "                             by default a worker process runs it, and is started again on the\n"
          "                             files not yet done when the PDF engine crashes on a file\n"
-         "  --crash-on-file NAME       (tests) the worker dies of SIGSEGV when it reads a file named NAME\n"
          "  --quiet                    no progress lines on standard error (the summary stays)\n"
          "  --version                  prints the host's version and the plug-in's, then quits\n"
          "  --run-bat FILE [A1 [A2]]   runs a batch file the plug-in wrote: its SET lines (%1 and %2 are A1\n"
          "                             and A2) become the environment of its last line's program\n"
-         "\n"
+         "\n") +
+         (test != nullptr ? test->usage : "") +
          "Scripts handed to the host's \"JavaScript\" command are printed, not run: this host has no\n"
          "JavaScript.\n"
          "\n"
@@ -134,8 +145,6 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
       line.minorVersion = minor;
     } else if (arg == "--no-supervisor") {
       line.noSupervisor = true;
-    } else if (arg == "--crash-on-file") {
-      if (!value(line.crashOnFile)) return false;
     } else if (arg == "--run-bat") {
       // The rest of the line: the file and up to two arguments.
       if (i + 1 >= argc) {
@@ -147,12 +156,13 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
         error = "--run-bat takes a batch file and at most two arguments";
         return false;
       }
-    } else if (arg == "--test-commands") {
-      line.testCommands = true;
     } else if (arg == "--no-batch-edition") {
       line.noBatchEdition = true;
     } else if (arg == "/n" || arg == "/h" || arg == "/N" || arg == "/H") {
       // the host's own switches (new instance, hidden): nothing to do
+    } else if (const host::program::TestBuildHooks* test = host::program::TestBuild();
+               test != nullptr && test->parse(argc, argv, i, error)) {
+      if (!error.empty()) return false;
     } else {
       error = "unknown option \"" + arg + "\"";
       return false;

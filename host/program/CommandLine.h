@@ -20,9 +20,7 @@ struct CommandLine {
   bool printMenus = false;  // --menus: print the menu tree and quit
   std::string menuItem;     // --menu NAME: run one menu item and quit
   std::string answersFile;  // --answers FILE: the answers of the run's dialogs, alerts and choosers
-  bool testCommands = false;  // --test-commands: the host's test commands are registered
   bool noSupervisor = false;  // --no-supervisor: an unattended run in this process, without a worker
-  std::string crashOnFile;    // --crash-on-file NAME (tests): the worker dies when it reads a file of this name
   std::vector<std::string> runBat;  // --run-bat FILE [ARG1 [ARG2]]: the batch file and its arguments
   bool quiet = false;    // --quiet: no progress lines (the summary and the error lines stay)
   bool version = false;  // --version: the host's and the plug-in's versions
@@ -31,7 +29,7 @@ struct CommandLine {
 
 // False, with the message, for an unknown option or a bad value.
 bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& error);
-const char* UsageText();
+std::string UsageText();
 
 // Exit codes: how a run ended.
 enum PdfHostExit {

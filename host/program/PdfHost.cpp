@@ -16,7 +16,6 @@
 #include <string>
 
 #include "host/api/commands/BuiltInCommands.h"
-#include "host/api/commands/TestCommands.h"
 #include "host/api/core/Extension.h"
 #include "host/api/core/HostErrors.h"
 #include "host/api/core/HostFacts.h"
@@ -27,6 +26,7 @@
 #include "host/program/CommandLine.h"
 #include "host/program/RunReport.h"
 #include "host/program/Supervisor.h"
+#include "host/program/TestBuild.h"
 #include "host/ui/AnswersFile.h"
 #include "host/ui/IdleProcs.h"
 #include "host/ui/MainWindow.h"
@@ -78,7 +78,7 @@ bool Configure(const CommandLine& line, std::string& error) {
     host::Facts().batchEdition = false;
     host::Facts().product = "Exchange";
   }
-  if (line.testCommands) host::api::RegisterTestCommands();
+  if (const host::program::TestBuildHooks* test = host::program::TestBuild()) test->configure();
   return true;
 }
 
@@ -267,7 +267,7 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   if (line.help) {
-    std::fputs(UsageText(), stdout);
+    std::fputs(UsageText().c_str(), stdout);
     return kExitOk;
   }
   if (!line.runBat.empty()) return RunBatchFileRequest(line.runBat);
@@ -309,8 +309,6 @@ int main(int argc, char** argv) {
   int code = kExitOk;
   if (unattended && !line.noSupervisor) {
     host::program::SupervisorOptions options;
-    options.crashOnFile = line.crashOnFile;
-    options.logPath = host::program::ProcessingLogPath();
     options.report = &report;
     code = host::program::RunSupervised([&] { return Run(plugin, line); }, options);
   } else {

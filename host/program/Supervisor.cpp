@@ -6,17 +6,16 @@
 #include <fcntl.h>
 
 #include <cerrno>
-#include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <vector>
 
 #include "host/api/pdf/DocHandles.h"
 #include "host/engine/core/Error.h"
 #include "host/program/CommandLine.h"
+#include "host/program/TestBuild.h"
 #include "platform/win/PathMap.h"
 #include "platform/win/Utf.h"
 #include "platform/win/WinError.h"
@@ -34,10 +33,14 @@ struct WorkerState {
   std::set<std::string> crashed;  // files a worker died on
   unsigned long long runStart = 0;  // FILETIME units
   int reportFd = -1;
-  std::string crashOnFile;
 };
 
 WorkerState g_worker;
+
+// The crash a worker is told of (the unattended variables' side channel from the host to the plug-in):
+// the file in Windows form and the signal with its name.
+const char kCrashedFileVariable[] = "QUORVANTACRASHEDFILE";
+const char kCrashSignalVariable[] = "QUORVANTACRASHSIGNAL";
 
 bool HiddenFromRestartedWorker(const std::string& linuxPath, ULONGLONG lastWrite) {
   return g_worker.taken.count(linuxPath) > 0 || lastWrite > g_worker.runStart;
@@ -60,11 +63,7 @@ class WorkerReporter : public RunObserver {
   void Opening(const std::string& linuxPath, const std::u16string& windowsPath) override {
     if (g_worker.crashed.count(linuxPath) > 0) throw host::Error(pdErrBadFile);
     Report(EncodeRunEvent("open", linuxPath, QvUtf16ToUtf8(windowsPath)));
-    const size_t slash = linuxPath.find_last_of('/');
-    if (!g_worker.crashOnFile.empty() && linuxPath.substr(slash + 1) == g_worker.crashOnFile) {
-      std::signal(SIGSEGV, SIG_DFL);  // past any handler a sanitizer installed: the process dies of it
-      std::raise(SIGSEGV);
-    }
+    if (const TestBuildHooks* test = TestBuild()) test->opening(linuxPath);
   }
   void Closed(const std::string& linuxPath) override { Report(EncodeRunEvent("closed", linuxPath, "")); }
   void OpenFailed(const std::string& linuxPath, const std::string& reason) override {
@@ -136,38 +135,7 @@ void ReadReports(int fd, WorkerTrace& trace) {
   }
 }
 
-void AppendToLog(const std::string& logPath, const std::string& windowsPath, int signal) {
-  std::ifstream in(logPath, std::ios::binary);
-  if (!in) return;  // logging is off: the standard error stream has the news
-  std::stringstream text;
-  text << in.rdbuf();
-  in.close();
-  std::ofstream out(logPath, std::ios::binary | std::ios::app);
-  out << CrashLogLines(text.str(), windowsPath, signal);
-}
-
 }  // namespace
-
-std::string CrashLogLines(const std::string& logText, const std::string& windowsPath, int signal) {
-  // The number of the last complete line: the log numbers its lines "N: text".
-  long last = 0;
-  size_t start = 0;
-  while (start < logText.size()) {
-    size_t end = logText.find('\n', start);
-    if (end == std::string::npos) break;
-    long number = 0;
-    size_t i = start;
-    while (i < end && logText[i] >= '0' && logText[i] <= '9') number = number * 10 + (logText[i++] - '0');
-    if (i > start && i < end && logText[i] == ':') last = number;
-    start = end + 1;
-  }
-  const char* name = strsignal(signal);
-  std::ostringstream lines;
-  lines << (last + 1) << ": \tERROR: The host process ended by signal " << signal << " (" << (name ? name : "?")
-        << ") while processing the file; the file is left as it was : " << windowsPath << "\r\n";
-  lines << (last + 2) << ": \tThe run goes on in a new host process with the files not yet processed : \r\n";
-  return lines.str();
-}
 
 RunObserver* WorkerRunObserver() { return g_inWorker ? &g_reporter : nullptr; }
 
@@ -182,7 +150,8 @@ std::string ProcessingLogPath() {
 
 int RunSupervised(const std::function<int()>& worker, const SupervisorOptions& options) {
   g_worker.runStart = Now();
-  g_worker.crashOnFile = options.crashOnFile;
+  ::unsetenv(kCrashedFileVariable);  // only a crash of this run is news to its first worker
+  ::unsetenv(kCrashSignalVariable);
   for (bool restarted = false;; restarted = true) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {  // programs the worker starts must not hold the pipe open
@@ -224,13 +193,18 @@ int RunSupervised(const std::function<int()>& worker, const SupervisorOptions& o
     const auto& [linuxPath, windowsPath] = trace.open.back();
     std::fprintf(stderr, "pdfhost: the worker process ended by signal %d while reading %s; starting a new one\n",
                  signal, linuxPath.c_str());
-    if (!options.logPath.empty()) AppendToLog(options.logPath, windowsPath, signal);
+    const char* name = strsignal(signal);
+    const std::string cause = std::to_string(signal) + " (" + (name ? name : "?") + ")";
     if (options.report != nullptr) {
-      const char* name = strsignal(signal);
-      options.report->Failed(linuxPath, "The host process ended by signal " + std::to_string(signal) + " (" +
-                                            (name ? name : "?") + ") while processing the file; the file is left as it was.");
+      options.report->Failed(linuxPath, "The host process ended by signal " + cause +
+                                            " while processing the file; the file is left as it was.");
       options.report->Closed(linuxPath);
     }
+    // The plug-in keeps its log: the next worker's writes the crash into it as its run starts. A crash on
+    // a file always starts that worker, even with no file left; were it not to start, the log would lack
+    // the lines, and standard error and the summary would still have them.
+    ::setenv(kCrashedFileVariable, windowsPath.c_str(), 1);
+    ::setenv(kCrashSignalVariable, cause.c_str(), 1);
     g_worker.crashed.insert(linuxPath);
     g_worker.taken.insert(trace.opened.begin(), trace.opened.end());
   }

@@ -1,9 +1,10 @@
 // The unattended run under a supervisor. The run happens in a worker process (a fork of pdfhost before
 // the plug-in is loaded) that reports each file its documents are read from. When the worker dies of a
-// signal (the PDF engine crashing on a damaged file), the supervisor writes the file in progress into the
-// processing log as failed, with the signal, and starts a new worker, in which folder listings leave out
-// the files earlier workers took (and the files made since the run began, such as outputs written into an
-// input folder) and the crashed file cannot be opened. A worker that dies outside any file ends the run.
+// signal (the PDF engine crashing on a damaged file), the supervisor counts the file in progress failed
+// and starts a new worker, told of the file and the signal for the plug-in to log. In the new worker folder
+// listings leave out the files earlier workers took (and the files made since the run began, such as
+// outputs written into an input folder) and the crashed file cannot be opened. A worker that dies outside
+// any file ends the run.
 #pragma once
 
 #include <functional>
@@ -15,8 +16,6 @@ namespace host {
 namespace program {
 
 struct SupervisorOptions {
-  std::string crashOnFile;  // test switch: the worker dies of SIGSEGV when it reads a file of this name
-  std::string logPath;      // the processing log (Linux path); the failure lines go there when it exists
   RunObserver* report = nullptr;  // takes the events of every worker, and a crash as the failure of its file
 };
 
@@ -29,9 +28,6 @@ RunObserver* WorkerRunObserver();
 
 // The processing log the plug-in keeps in the user's application-data folder.
 std::string ProcessingLogPath();
-
-// The lines the supervisor appends to the log after the last numbered line of `logText` (empty: from 1).
-std::string CrashLogLines(const std::string& logText, const std::string& windowsPath, int signal);
 
 }  // namespace program
 }  // namespace host

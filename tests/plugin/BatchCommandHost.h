@@ -13,9 +13,9 @@
 #include "TempTree.h"
 #include "document/AcrobatDoc.h"
 #include "document/CommandInputs.h"
-#include "host/api/commands/CatalogDouble.h"
+#include "host/testing/CatalogDouble.h"
 #include "host/api/commands/CommandHandles.h"
-#include "host/api/commands/TestCommands.h"
+#include "host/testing/TestCommands.h"
 #include "plugin/ProcessingLog.h"
 
 class BatchCommandHost : public PluginHost {

@@ -18,9 +18,11 @@ namespace fs = std::filesystem;
 
 using HostRun = qvtest::ProgramStreams;
 
-// The host program built beside the tests, its standard output and standard error apart.
-HostRun RunPdfHostApart(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
-  std::vector<std::string> argv{std::string(QV_BINARY_DIR) + "/bin/pdfhost"};
+// The host program built beside the tests (or its test build, for the options of tests), its standard
+// output and standard error apart.
+HostRun RunPdfHostApart(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+                        const char* program = "pdfhost") {
+  std::vector<std::string> argv{std::string(QV_BINARY_DIR) + "/bin/" + program};
   argv.insert(argv.end(), args.begin(), args.end());
   return qvtest::RunProgramApart(argv, environment);
 }
@@ -203,7 +205,7 @@ TEST_F(PdfHostRunTest, SummaryOfASupervisedRunCountsEveryWorker) {
   for (const std::string& v : {"QUORVANTASEQU=" + m_tree.Linux("protect.xml"), "QUORVANTAALTPATH=" + m_tree.Linux("in"),
                                std::string("QUORVANTANOPROGRESS=yes"), std::string("QUORVANTAFINAL=0")})
     environment.push_back(v);
-  const HostRun run = RunPdfHostApart({"--crash-on-file", "e crash.pdf"}, environment);
+  const HostRun run = RunPdfHostApart({"--crash-on-file", "e crash.pdf"}, environment, "pdfhost-test");
   ASSERT_EQ(run.exitCode, 10) << run.output;
   const std::vector<std::string> summary = LinesStartingWith(run.standardOutput, "pdfhost: 2 files done, 3 failed, 0 skipped in ");
   ASSERT_EQ(summary.size(), 1u) << run.output;
@@ -216,6 +218,12 @@ TEST_F(PdfHostRunTest, SummaryOfASupervisedRunCountsEveryWorker) {
   EXPECT_EQ(LinesStartingWith(run.standardError, "pdfhost: file ").size(), 5u) << run.standardError;
   EXPECT_TRUE(fs::exists(m_tree.Linux("out/a good.pdf")));
   EXPECT_TRUE(fs::exists(m_tree.Linux("out/c good.pdf")));
+  // The crashed file was the last: a worker starts on nothing and its plug-in still logs the crash.
+  const std::string log = m_tree.Read("home/config/Zendrik/Quorvanta/QuorvantaLog.txt");
+  EXPECT_NE(log.find("\tERROR: The host process ended by signal 11 (Segmentation fault) while processing the file; "
+                     "the file is left as it was : " + m_tree.Windows("in/e crash.pdf") + "\r\n"),
+            std::string::npos)
+      << log;
 }
 
 // A sequence naming a command the host does not have fails every file it reaches, and says which.

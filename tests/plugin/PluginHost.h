@@ -58,3 +58,6 @@ using HostRun = qvtest::ProgramRun;
 HostRun RunPdfHost(const std::vector<std::string>& args);
 // The same with environment variables set for the program ("NAME=value").
 HostRun RunPdfHostWith(const std::vector<std::string>& args, const std::vector<std::string>& environment);
+// The same with the test build of the host program, which takes the options for tests (--test-commands,
+// --crash-on-file).
+HostRun RunPdfHostTestBuildWith(const std::vector<std::string>& args, const std::vector<std::string>& environment);

@@ -80,8 +80,10 @@ class UnattendedRunTest : public ::testing::Test {
     return m_tree.Linux("sequence.xml");
   }
 
-  // pdfhost with its own settings folder and the unattended variables given ("NAME=value").
-  HostRun Run(const std::vector<std::string>& variables, const std::vector<std::string>& args = {}) {
+  // pdfhost with its own settings folder and the unattended variables given ("NAME=value"); its test build
+  // for the options of tests.
+  HostRun Run(const std::vector<std::string>& variables, const std::vector<std::string>& args = {},
+              bool testBuild = false) {
     std::vector<std::string> environment{
         "HOME=" + m_tree.Linux("home"), "XDG_CONFIG_HOME=" + m_tree.Linux("home/config"),
         "QV_REGISTRY_DIR=" + m_tree.Linux("home/registry"), "QV_PROTECT_KEY=" + m_tree.Linux("home/protect.key"),
@@ -95,7 +97,7 @@ class UnattendedRunTest : public ::testing::Test {
                         environment.end());
       environment.push_back(v);
     }
-    return RunPdfHostWith(args, environment);
+    return testBuild ? RunPdfHostTestBuildWith(args, environment) : RunPdfHostWith(args, environment);
   }
   // The protect-and-save workflow over the input folder, moving each input into "done" in versions.
   std::vector<std::string> ProtectAndMove(const std::string& commands) {
@@ -147,7 +149,7 @@ TEST_F(UnattendedRunTest, RunsThatEndEarlyLoseNoInput) {
     std::string commands;  // empty: no workflow is written
     std::string sequenceFile;  // when not the workflow
     std::vector<std::string> extra;  // more variables
-    std::vector<std::string> args;
+    bool testCommands;  // the run needs the host's test commands
     int exitCode;
     std::vector<std::string> logLines;
     std::vector<std::string> movedInputs;
@@ -156,19 +158,19 @@ TEST_F(UnattendedRunTest, RunsThatEndEarlyLoseNoInput) {
   const std::string endInError = CommandXml("QvTest:EndInError", {});
   m_tree.Write("broken.xml", "<Workflow><Group label=\"x\"><Command name=");
   const Case cases[] = {
-      {"missing sequence file", "", m_tree.Linux("missing.sequ"), {}, {}, 0,
+      {"missing sequence file", "", m_tree.Linux("missing.sequ"), {}, false, 0,
        {"Sequence file does not existing at specified location : " + m_tree.Linux("missing.sequ"),
         "Error reading sequence file : " + m_tree.Linux("missing.sequ"), "\tAdobe Acrobat has been closed."},
        {}},
-      {"broken XML", "", m_tree.Linux("broken.xml"), {}, {}, 0,
+      {"broken XML", "", m_tree.Linux("broken.xml"), {}, false, 0,
        {"Error loading XML format : ", "Error reading sequence file : " + m_tree.Linux("broken.xml")}, {}},
-      {"command ends in error", endInError + SaveCommand(), "", {}, {"--test-commands"}, 10,
+      {"command ends in error", endInError + SaveCommand(), "", {}, true, 10,
        {"\t\tBatch command is finished with an error. : 4\r\n",
         "Final action is skipped: a batch command ended with an error"},
        {}},
-      {"command raises where the runner does not expect it", raise + SaveCommand(), "", {}, {"--test-commands"}, 7,
+      {"command raises where the runner does not expect it", raise + SaveCommand(), "", {}, true, 7,
        {"\tUnexpected application exception occured during Quorvanta execution : "}, {}},
-      {"damaged input among good ones", ProtectCommand() + SaveCommand(), "", {}, {}, 10,
+      {"damaged input among good ones", ProtectCommand() + SaveCommand(), "", {}, false, 10,
        {"\tCan't open input document : "}, {"cairo_truetype_links.pdf", "rl_outlines_labels.pdf"}},
   };
   const std::vector<std::string> inputs{"b_damaged.pdf", "cairo_truetype_links.pdf", "rl_outlines_labels.pdf"};
@@ -184,7 +186,7 @@ TEST_F(UnattendedRunTest, RunsThatEndEarlyLoseNoInput) {
     std::vector<std::string> variables = ProtectAndMove(c.commands);
     if (!c.sequenceFile.empty()) variables[0] = "QUORVANTASEQU=" + c.sequenceFile;
     variables.insert(variables.end(), c.extra.begin(), c.extra.end());
-    HostRun run = Run(variables, c.args);
+    HostRun run = c.testCommands ? Run(variables, {"--test-commands"}, true) : Run(variables);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
     const std::string log = Log();
     for (const std::string& line : c.logLines) EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
@@ -227,14 +229,23 @@ TEST_F(UnattendedRunTest, AWorkerThatCrashesOnOneFileIsStartedAgainOnTheRest) {
   // With no final action the inputs stay where they are: the new worker must not take a.pdf again.
   HostRun run = Run({"QUORVANTASEQU=" + Workflow(ProtectCommand() + SaveCommand()),
                      "QUORVANTAALTPATH=" + m_tree.Linux("in")},
-                    {"--crash-on-file", "b.pdf"});
+                    {"--crash-on-file", "b.pdf"}, true);
   ASSERT_EQ(run.exitCode, 10) << run.output;  // the file it crashed on failed
   EXPECT_NE(run.output.find("ended by signal 11 while reading " + In("b.pdf")), std::string::npos) << run.output;
+  // The new worker's plug-in logs the crash, once, before its own run.
   const std::string log = Log();
-  EXPECT_NE(log.find("\tERROR: The host process ended by signal 11 (Segmentation fault) while processing the file; "
-                     "the file is left as it was : " + m_tree.Windows("in/b.pdf") + "\r\n"),
-            std::string::npos)
+  const std::string crash = "\tERROR: The host process ended by signal 11 (Segmentation fault) while processing the "
+                            "file; the file is left as it was : " + m_tree.Windows("in/b.pdf") + "\r\n";
+  const size_t crashAt = log.find(crash);
+  ASSERT_NE(crashAt, std::string::npos) << log;
+  EXPECT_EQ(Count(log, crash), 1u) << log;
+  const size_t next = log.find("\r\n", crashAt + crash.size());
+  ASSERT_NE(next, std::string::npos) << log;
+  EXPECT_TRUE(log.substr(crashAt + crash.size(), next + 2 - crashAt - crash.size())
+                  .find(": \tThe run goes on in a new host process with the files not yet processed : \r\n") !=
+              std::string::npos)
       << log;
+  EXPECT_LT(crashAt, log.rfind("\tSequence file : ")) << log;
   // Each file opened once, the crashed one included; every other one protected.
   for (const std::string& n : names) {
     EXPECT_EQ(Count(log, "Opening input document : " + m_tree.Linux("in") + "\\" + n + "\r\n"), 1u) << n << "\n" << log;

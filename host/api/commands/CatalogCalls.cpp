@@ -1,52 +1,26 @@
-#include <deque>
+#include "host/api/commands/CatalogCalls.h"
 
 #include "host/api/HostImpl.h"
-#include "host/api/commands/CatalogDouble.h"
-#include "host/api/core/TableRegistry.h"
 #include "host/engine/core/Error.h"
 
 namespace host {
 namespace api {
 namespace {
 
-struct CatalogState {
-  std::deque<ASInt32> results;
-  ASInt32 fallback = 0;
-  std::vector<CatalogCall> calls;
-};
-
-CatalogState& State() {
-  static auto* state = new CatalogState;
-  return *state;
+CatalogHandler& Handler() {
+  static auto* handler = new CatalogHandler;
+  return *handler;
 }
 
 ASInt32 Answer(const char* function, const char* indexPath) {
   if (!indexPath) throw host::Error(genErrBadParm);
-  CatalogState& state = State();
-  state.calls.push_back(CatalogCall{function, indexPath});
-  if (state.results.empty()) return state.fallback;
-  const ASInt32 result = state.results.front();
-  state.results.pop_front();
-  return result;
+  if (!Handler()) throw host::Error(genErrNotImplemented);
+  return Handler()(function, indexPath);
 }
 
 }  // namespace
 
-void OfferCatalog(bool offered) {
-  State() = CatalogState();
-  if (offered) {
-    TableRegistry::Instance().Configure("Catalog", TableOffer());
-  } else {
-    TableRegistry::Instance().SetMissing("Catalog");
-  }
-}
-
-void QueueCatalogResults(const std::vector<ASInt32>& results, ASInt32 fallback) {
-  State().results.assign(results.begin(), results.end());
-  State().fallback = fallback;
-}
-
-const std::vector<CatalogCall>& CatalogCalls() { return State().calls; }
+void SetCatalogHandler(CatalogHandler handler) { Handler() = std::move(handler); }
 
 ASInt32 CatalogRebuildIndex(char* indexPath) { return Answer("CatalogRebuildIndex", indexPath); }
 ASInt32 CatalogPurgeIndex(char* indexPath) { return Answer("CatalogPurgeIndex", indexPath); }

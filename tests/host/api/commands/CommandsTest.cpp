@@ -9,9 +9,9 @@
 
 #include "../PdfSupport.h"
 #include "host/api/commands/BuiltInCommands.h"
-#include "host/api/commands/CatalogDouble.h"
+#include "host/testing/CatalogDouble.h"
 #include "host/api/commands/CommandHandles.h"
-#include "host/api/commands/TestCommands.h"
+#include "host/testing/TestCommands.h"
 #include "host/api/core/HostText.h"
 #include "host/api/core/TableRegistry.h"
 #include "host/ui/Progress.h"

@@ -1,4 +1,4 @@
-#include "host/api/commands/TestCommands.h"
+#include "host/testing/TestCommands.h"
 
 #include "host/api/HostImpl.h"
 #include "host/api/commands/BuiltInCommands.h"

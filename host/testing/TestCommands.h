@@ -1,4 +1,4 @@
-// Host commands for tests of command runners, registered only when a test (or pdfhost --test-commands)
+// Host commands for tests of command runners, registered only when a test (or pdfhost-test --test-commands)
 // asks, so that every branch of a runner can be driven on real files:
 //
 //   "QvTest:SetInfo"      sets the Info entry "Key" of the command's document to "Value" (host texts)

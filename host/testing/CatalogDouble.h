@@ -1,6 +1,5 @@
-// The optional "Catalog" table. This host has no full-text index of its own: the table is not offered
-// unless a test offers it, and its two calls then answer the result codes the test queued, recording the
-// index paths they were given.
+// A "Catalog" table for tests: offered when a test offers it, its two calls then answer the result codes
+// the test queued, recording the index paths they were given.
 #pragma once
 
 #include <string>
