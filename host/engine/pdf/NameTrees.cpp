@@ -167,6 +167,19 @@ int LowerBound(QPDFObjectHandle names, const std::string& key, bool& equal) {
   return 2 * lo;
 }
 
+// In a sound tree: the path down to the leaf that holds `key`, the leaf's /Names and the key's index
+// there; false when the tree has no such entry.
+bool FindSoundEntry(QPDFObjectHandle root, const std::string& key, std::vector<QPDFObjectHandle>& path,
+                    QPDFObjectHandle& names, int& at) {
+  QPDFObjectHandle leaf = Descend(root, key, false, path);
+  if (!leaf.isInitialized()) return false;
+  names = leaf.getKey("/Names");
+  if (!names.isArray()) return false;
+  bool equal = false;
+  at = LowerBound(names, key, equal);
+  return equal;
+}
+
 bool IsLeaf(QPDFObjectHandle node) { return node.getKey("/Names").isArray(); }
 
 // Entries of a leaf, kids of an inner node.
@@ -391,14 +404,11 @@ bool NameTree::Get(const std::string& key, QPDFObjectHandle& value) {
     return true;
   }
   std::vector<QPDFObjectHandle> path;
-  QPDFObjectHandle leaf = Descend(m_root, key, false, path);
-  if (!leaf.isInitialized()) return false;
-  QPDFObjectHandle names = leaf.getKey("/Names");
-  if (!names.isArray()) return false;
-  bool equal = false;
-  const int at = LowerBound(names, key, equal);
-  if (equal) value = names.getArrayItem(at + 1);
-  return equal;
+  QPDFObjectHandle names;
+  int at = 0;
+  if (!FindSoundEntry(m_root, key, path, names, at)) return false;
+  value = names.getArrayItem(at + 1);
+  return true;
 }
 
 void NameTree::Put(const std::string& key, QPDFObjectHandle value) {
@@ -453,13 +463,9 @@ bool NameTree::Remove(const std::string& key) {
     return at >= 0;
   }
   std::vector<QPDFObjectHandle> path;
-  QPDFObjectHandle leaf = Descend(m_root, key, false, path);
-  if (!leaf.isInitialized()) return false;
-  QPDFObjectHandle names = leaf.getKey("/Names");
-  if (!names.isArray()) return false;
-  bool equal = false;
-  const int at = LowerBound(names, key, equal);
-  if (!equal) return false;
+  QPDFObjectHandle names;
+  int at = 0;
+  if (!FindSoundEntry(m_root, key, path, names, at)) return false;
   names.eraseItem(at + 1);
   names.eraseItem(at);
   Restore(path);
