@@ -5,7 +5,9 @@
 //
 //   bench_unattended_parallel [--files N] [--folders F] [--rounds R] [file.pdf ...]
 //
-// N files per folder (default 50), F folders (default 4), R rounds (1). Run from the release build.
+// N x F files (default 50 x 4) dealt into F folders (default 4) of about equal bytes, R rounds (1). Run from
+// the release build.
+#include <algorithm>
 #include <iostream>
 #include <locale>
 
@@ -32,6 +34,25 @@ int CountOpenedInputs(const fs::path& log) {
   int n = 0;
   while (std::getline(in, line)) n += line.find("\tOpening input document : ") != std::string::npos;
   return n;
+}
+
+// Deals the run's files (`folders` x `perFolder` of the inputs, cycling) into `folders` lists of about equal
+// bytes: largest first, each into the lightest list so far. Dealt by count, one folder of big manuals can
+// take twice as long as another and the speed-up measures the slowest folder, not the processes.
+std::vector<std::vector<std::string>> DealBySize(const std::vector<std::string>& inputs, int folders, int perFolder) {
+  std::vector<std::string> files;
+  for (int i = 0; i < folders * perFolder; ++i) files.push_back(inputs[static_cast<size_t>(i) % inputs.size()]);
+  std::stable_sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
+    return fs::file_size(a) > fs::file_size(b);
+  });
+  std::vector<std::vector<std::string>> dealt(static_cast<size_t>(folders));
+  std::vector<uintmax_t> bytes(static_cast<size_t>(folders), 0);
+  for (const std::string& file : files) {
+    const size_t lightest = static_cast<size_t>(std::min_element(bytes.begin(), bytes.end()) - bytes.begin());
+    dealt[lightest].push_back(file);
+    bytes[lightest] += fs::file_size(file);
+  }
+  return dealt;
 }
 
 }  // namespace
@@ -62,6 +83,7 @@ int main(int argc, char** argv) {
   const fs::path work = made;
   const std::string pdfhost = PdfHostPath();
 
+  const std::vector<std::vector<std::string>> dealt = DealBySize(inputs, folders, perFolder);
   // Sides by their job counts, most jobs first: each ratio is then a speed-up over fewer jobs.
   const std::vector<int> jobCounts = {4, 2, 1};
   RunComparison comparison({"4 jobs", "2 jobs", "1 job"});
@@ -72,7 +94,8 @@ int main(int argc, char** argv) {
     std::vector<std::vector<std::string>> outputs(static_cast<size_t>(folders));
     for (int f = 0; f < folders; ++f) {
       const fs::path folder = run / ("folder" + std::to_string(f));
-      for (const std::string& in : MakeCopies(inputs, perFolder, folder / "in", f * perFolder))
+      const std::vector<std::string>& mine = dealt[static_cast<size_t>(f)];
+      for (const std::string& in : MakeCopies(mine, static_cast<int>(mine.size()), folder / "in"))
         outputs[static_cast<size_t>(f)].push_back((folder / "out" / fs::path(in).filename()).string());
       fs::create_directories(folder / "out");
       WriteProtectWorkflow(folder / "protect.xml", folder / "out");
@@ -90,7 +113,8 @@ int main(int argc, char** argv) {
       const fs::path folder = run / ("folder" + std::to_string(f));
       const int opened = CountOpenedInputs(folder / "home/config/Zendrik/Quorvanta/QuorvantaLog.txt");
       const int checked = CheckProtected(outputs[static_cast<size_t>(f)]);
-      if (opened != perFolder || checked != perFolder) {
+      const int expected = static_cast<int>(outputs[static_cast<size_t>(f)].size());
+      if (opened != expected || checked != expected) {
         std::cerr << folder << ": " << opened << " inputs opened, " << checked << " outputs protected\n";
         return -1;
       }
@@ -101,7 +125,7 @@ int main(int argc, char** argv) {
   if (!ran) return 1;
   std::cout << comparison.Report("unattended protect runs over " + std::to_string(folders) + " folders of " +
                                      std::to_string(perFolder) + " files (" + std::to_string(inputs.size()) +
-                                     " distinct PDFs), one pdfhost per folder under GNU parallel",
+                                     " distinct PDFs) dealt by size, one pdfhost per folder under GNU parallel",
                                  {"ratios are speed-ups of 4 jobs over fewer", "outputs checked with qpdf in every run; one log and one output folder per process"});
   std::error_code ignored;
   fs::remove_all(work, ignored);

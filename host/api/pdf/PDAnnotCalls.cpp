@@ -43,10 +43,12 @@ ASInt32 PDPageGetAnnotIndex(PDPage page, PDAnnot annot) {
   } catch (const Error&) {
     return -1;
   }
-  auto annots = pdf::PageAnnots(page->dict);
-  for (size_t i = 0; i < annots.size(); ++i)
-    if (annots[i].isSameObjectAs(wanted)) return static_cast<ASInt32>(i);
-  return -1;
+  ASInt32 index = -1;
+  pdf::ForEachPageAnnot(page->dict, [&](int at, QPDFObjectHandle item) {
+    if (item.isSameObjectAs(wanted)) index = at;
+    return index < 0;
+  });
+  return index;
 }
 
 void PDAnnotSetRect(PDAnnot annot, const ASFixedRect* rect) {

@@ -25,9 +25,15 @@ QPDFObjectHandle AnnotOf(PDAnnot annot) {
 
 // The page's annotation at an index; pdErrBadAnnot out of range.
 QPDFObjectHandle AnnotAt(PDPage page, ASInt32 index) {
-  auto annots = pdf::PageAnnots(page->dict);
-  if (index < 0 || static_cast<size_t>(index) >= annots.size()) throw Error(pdErrBadAnnot);
-  return annots[static_cast<size_t>(index)];
+  QPDFObjectHandle found;
+  if (index >= 0) {
+    pdf::ForEachPageAnnot(page->dict, [&](int at, QPDFObjectHandle item) {
+      if (at == index) found = item;
+      return at < index;
+    });
+  }
+  if (!found.isInitialized()) throw Error(pdErrBadAnnot);
+  return found;
 }
 
 }  // namespace
@@ -94,7 +100,14 @@ ASInt32 PDPageNumFromCosObj(CosObj pageObj) {
   return pdf::PageNumberOf(cos->pdDoc->document, CosToQpdf(pageObj));
 }
 
-ASInt32 PDPageGetNumAnnots(PDPage page) { return static_cast<ASInt32>(pdf::PageAnnots(page->dict).size()); }
+ASInt32 PDPageGetNumAnnots(PDPage page) {
+  ASInt32 count = 0;
+  pdf::ForEachPageAnnot(page->dict, [&](int, QPDFObjectHandle) {
+    ++count;
+    return true;
+  });
+  return count;
+}
 
 PDAnnot PDPageGetAnnot(PDPage page, ASInt32 annotIndex) { return ToAnnot(CosFromQpdf(page->doc, AnnotAt(page, annotIndex))); }
 

@@ -6,15 +6,23 @@
 namespace host {
 namespace pdf {
 
-std::vector<QPDFObjectHandle> PageAnnots(QPDFObjectHandle page) {
-  std::vector<QPDFObjectHandle> result;
+void ForEachPageAnnot(QPDFObjectHandle page, const std::function<bool(int, QPDFObjectHandle)>& visit) {
   QPDFObjectHandle annots = page.getKey("/Annots");
-  if (!annots.isArray()) return result;
-  int n = annots.getArrayNItems();
+  if (!annots.isArray()) return;
+  const int n = annots.getArrayNItems();
+  int index = 0;
   for (int i = 0; i < n; ++i) {
     QPDFObjectHandle item = annots.getArrayItem(i);
-    if (item.isDictionary()) result.push_back(item);
+    if (item.isDictionary() && !visit(index++, item)) return;
   }
+}
+
+std::vector<QPDFObjectHandle> PageAnnots(QPDFObjectHandle page) {
+  std::vector<QPDFObjectHandle> result;
+  ForEachPageAnnot(page, [&](int, QPDFObjectHandle item) {
+    result.push_back(item);
+    return true;
+  });
   return result;
 }
 

@@ -2,6 +2,7 @@
 // an annotation's subtype, rectangle and flags, adding and removing.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ namespace pdf {
 
 // The page's annotation dictionaries in order.
 std::vector<QPDFObjectHandle> PageAnnots(QPDFObjectHandle page);
+// Visits the page's annotation dictionaries in order with their index among them until `visit` answers
+// false; nothing is gathered, so that callers that ask for one annotation of a page with thousands do
+// not copy them all.
+void ForEachPageAnnot(QPDFObjectHandle page, const std::function<bool(int, QPDFObjectHandle)>& visit);
 // An annotation is valid when it is a dictionary with a /Subtype name.
 bool AnnotValid(QPDFObjectHandle annot);
 std::string AnnotSubtype(QPDFObjectHandle annot);  // without the slash; empty when invalid

@@ -86,12 +86,27 @@ QPDFObjectHandle OutlineRoot(Document& doc) {
 QPDFObjectHandle NewOutlineItem(Document& doc, const std::string& title) {
   QPDFObjectHandle item = doc.Qpdf().makeIndirectObject(
       QPDFObjectHandle::newDictionary({{"/Title", QPDFObjectHandle::newString(title)}}));
-  MarkChanged(doc);
+  // A new object is in no tree: a tree read before stays current.
+  if (OutlinesCurrent(doc)) {
+    doc.outlines->KeysChanged(doc);
+  } else {
+    MarkChanged(doc);
+  }
   return item;
 }
 
 void LinkOutlineItem(Document& doc, QPDFObjectHandle item, QPDFObjectHandle anchor, OutlinePlace place) {
   CheckItem(doc, item);
+  if (place == OutlinePlace::LastChild) {
+    // The common case of building an outline: a new item without children at the end of a chain.
+    OutlineTree& tree = Outlines(doc);
+    const int anchorAt = tree.Find(anchor);
+    if (anchorAt != kNone && tree.Find(item) == kNone && !item.hasKey("/First") &&
+        tree.Depth(anchorAt) + 1 <= kMaxOutlineDepth) {
+      tree.AppendLeaf(doc, anchorAt, item);
+      return;
+    }
+  }
   {
     OutlineTree& tree = Outlines(doc);
     const int anchorAt = tree.Find(anchor);
@@ -201,6 +216,17 @@ QPDFObjectHandle FindOutlineByTitle(Document& doc, QPDFObjectHandle item, const 
 namespace {
 // A key of one item changed; the tree's links did not.
 void KeysChanged(Document& doc) { Outlines(doc).KeysChanged(doc); }
+
+// The item's action changed: the GoTo action the tree made for its /Dest goes.
+void ActionChanged(Document& doc, QPDFObjectHandle item) {
+  OutlineTree& tree = Outlines(doc);
+  const int at = tree.Find(item);
+  if (at == kNone) {
+    MarkChanged(doc);
+  } else {
+    tree.ActionChanged(doc, at);
+  }
+}
 }  // namespace
 
 void SetOutlineTitle(Document& doc, QPDFObjectHandle item, const std::string& title) {
@@ -214,15 +240,14 @@ void SetOutlineAction(Document& doc, QPDFObjectHandle item, QPDFObjectHandle act
   if (!action.isDictionary()) throw Error(pdErrBadArgument);
   item.replaceKey("/A", action);
   item.removeKey("/Dest");
-  // The tree made a GoTo action for the /Dest just removed: read again.
-  MarkChanged(doc);
+  ActionChanged(doc, item);
 }
 
 void RemoveOutlineAction(Document& doc, QPDFObjectHandle item) {
   CheckItem(doc, item);
   item.removeKey("/A");
   item.removeKey("/Dest");
-  MarkChanged(doc);
+  ActionChanged(doc, item);
 }
 
 int OutlineFlags(QPDFObjectHandle item) {

@@ -135,8 +135,34 @@ void OutlineTree::KeysChanged(Document& doc) {
   m_revision = doc.revision;
 }
 
+void OutlineTree::ActionChanged(Document& doc, int item) {
+  m_nodes[static_cast<size_t>(item)].madeAction = QPDFObjectHandle();
+  KeysChanged(doc);
+}
+
+void OutlineTree::AppendLeaf(Document& doc, int parent, QPDFObjectHandle item) {
+  QPDFObjectHandle parentDict = Dict(parent);
+  const int last = LastChild(parent);
+  item.replaceKey("/Parent", parentDict);
+  item.removeKey("/Next");
+  if (last == kNone) {
+    item.removeKey("/Prev");
+    parentDict.replaceKey("/First", item);
+  } else {
+    item.replaceKey("/Prev", Dict(last));
+    Dict(last).replaceKey("/Next", item);
+  }
+  parentDict.replaceKey("/Last", item);
+  Add(item, parent, last);
+  Recount(doc, parent);
+}
+
+bool OutlinesCurrent(const Document& doc) {
+  return doc.outlines && doc.outlines->Revision() == doc.revision && doc.outlines->Source() == doc.qpdf.get();
+}
+
 OutlineTree& Outlines(Document& doc) {
-  if (!doc.outlines || doc.outlines->Revision() != doc.revision || doc.outlines->Source() != doc.qpdf.get()) doc.outlines = std::make_shared<OutlineTree>(doc);
+  if (!OutlinesCurrent(doc)) doc.outlines = std::make_shared<OutlineTree>(doc);
   return *doc.outlines;
 }
 

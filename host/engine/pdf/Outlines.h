@@ -65,6 +65,12 @@ class OutlineTree {
   void Recount(Document& doc, int item);
   // Records a change of keys other than the links (title, action, style): the tree stays current.
   void KeysChanged(Document& doc);
+  // The item's /A or /Dest changed: its made action is forgotten; the tree stays current.
+  void ActionChanged(Document& doc, int item);
+  // Links `item` (a dictionary of the document without children, not in the tree) as the last child of
+  // `parent` and writes the counts up from there: only the neighbours' links are written, and the tree
+  // stays current, so that appending many items costs no reading of the whole tree per item.
+  void AppendLeaf(Document& doc, int parent, QPDFObjectHandle item);
 
  private:
   struct Node {
@@ -92,6 +98,8 @@ class OutlineTree {
 
 // The document's tree, read again when the document changed since it was last read.
 OutlineTree& Outlines(Document& doc);
+// Whether the document holds a tree read at its current revision.
+bool OutlinesCurrent(const Document& doc);
 
 }  // namespace pdf
 }  // namespace host

@@ -137,6 +137,49 @@ TEST(BookmarkEdits, MovesCreatesAndDestroysKeepLinksAndCounts) {
   EXPECT_EQ(q.getRoot().getKey("/Outlines").getKey("/Count").getIntValue(), 7);
 }
 
+// Building an outline item by item, as merges and splits do: appended leaves at every level, opened
+// and given actions as they come, an action set on an item that had a /Dest read back as set.
+TEST(BookmarkEdits, AnOutlineBuiltItemByItemKeepsLinksCountsAndActions) {
+  qvtest::TempTree tree;
+  CopyFixture(tree, "rl_outlines_labels.pdf");
+  Doc d(tree, "rl_outlines_labels.pdf");
+  const PDBookmark root = PDDocGetBookmarkRoot(d.doc);
+  const PDBookmark appendix = ByTitle(root, "Appendix A Data");
+  CosObj uri = CosNewDict(PDDocGetCosDoc(d.doc), true, 2);
+  CosDictPut(uri, A("S"), CosNewName(PDDocGetCosDoc(d.doc), false, A("URI")));
+  CosDictPut(uri, A("URI"), CosNewString(PDDocGetCosDoc(d.doc), false, "http://127.0.0.1/", 17));
+  std::string expected;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "Part " + std::to_string(i);
+    const PDBookmark part = PDBookmarkAddNewChild(appendix, name.c_str());
+    expected += name + "/1" + (i % 2 == 0 ? "/5" : "/-5") + "\n";
+    for (int j = 0; j < 5; ++j) {
+      const std::string leaf = name + "." + std::to_string(j);
+      const PDBookmark item = PDBookmarkAddNewChild(part, leaf.c_str());
+      CosObj dest = CosNewArray(PDDocGetCosDoc(d.doc), false, 2);
+      CosArrayPut(dest, 0, PDPageGetCosObj(PDDocAcquirePage(d.doc, 0)));
+      CosArrayPut(dest, 1, CosNewName(PDDocGetCosDoc(d.doc), false, A("Fit")));
+      CosDictPut(PDBookmarkGetCosObj(item), A("Dest"), dest);
+      ASSERT_EQ(PDActionGetSubtype(PDBookmarkGetAction(item)), A("GoTo"));
+      if (j == 4) {
+        PDBookmarkSetAction(item, PDAction{uri.a, uri.b});
+        ASSERT_EQ(PDActionGetSubtype(PDBookmarkGetAction(item)), A("URI")) << leaf;
+      }
+      expected += leaf + "/2\n";
+    }
+    PDBookmarkSetOpen(part, i % 2 == 0);
+  }
+  PDBookmarkSetOpen(appendix, true);
+  const std::string saved = SaveAs(tree, d.doc, "built.pdf");
+  const std::string outline = SavedOutline(saved);
+  const std::string start = "Appendix A Data/0/";
+  const size_t at = outline.find(start);
+  ASSERT_NE(at, std::string::npos) << outline;
+  // The appendix, the last item, shows its 40 parts and the 20 open parts' 5 items each.
+  EXPECT_EQ(outline.substr(at), start + "140\n" + expected);
+  EXPECT_EQ(outline.find('!'), std::string::npos) << outline;
+}
+
 TEST(BookmarkEdits, TitlesActionsAndStyleOnADocumentWithoutOutline) {
   qvtest::TempTree tree;
   CopyFixture(tree, "qpdf_rotate_0_90_180_270.pdf");

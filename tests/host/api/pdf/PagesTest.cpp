@@ -147,6 +147,21 @@ TEST(PdfPages, DeleteMoveAndAnnotations) {
   EXPECT_EQ(host::AtomText(PDAnnotGetSubtype(PDPageGetAnnot(page, 0))), "Square");
   PDPageRemoveAnnot(page, 0);
   EXPECT_EQ(PDPageGetNumAnnots(page), 1);
+
+  // Entries of /Annots that are no dictionaries are passed over: indexes count annotations only.
+  CosObj annots = CosDictGet(PDPageGetCosObj(page), A("Annots"));
+  ASSERT_EQ(CosObjGetType(annots), CosArray);
+  CosArrayInsert(annots, 0, CosNewNull());
+  CosArrayInsert(annots, 1, CosNewInteger(PDDocGetCosDoc(att.doc), false, 5));
+  PDPageAddAnnot(page, 1000, PDPageCreateAnnot(page, A("Circle"), &r));  // past the end: appended
+  EXPECT_EQ(PDPageGetNumAnnots(page), 2);
+  EXPECT_EQ(host::AtomText(PDAnnotGetSubtype(PDPageGetAnnot(page, 0))), "FileAttachment");
+  const PDAnnot circle = PDPageGetAnnot(page, 1);
+  EXPECT_EQ(host::AtomText(PDAnnotGetSubtype(circle)), "Circle");
+  EXPECT_EQ(PDPageGetAnnotIndex(page, circle), 1);
+  EXPECT_EQ(PDPageGetAnnotIndex(page, note), -1);  // removed above
+  EXPECT_EQ(HostErrorOf([&] { PDPageGetAnnot(page, 2); }), pdErrBadAnnot);
+  EXPECT_EQ(HostErrorOf([&] { PDPageGetAnnot(page, -1); }), pdErrBadAnnot);
   EXPECT_FALSE(PDAnnotIsValid(PDAnnot{0, 0}));
   PDPageRelease(page);
 }
