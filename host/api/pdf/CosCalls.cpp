@@ -14,6 +14,7 @@
 #include "host/engine/core/Error.h"
 #include "host/engine/core/FixedPoint.h"
 #include "host/engine/pdf/CosObjects.h"
+#include "host/engine/pdf/Outlines.h"
 #include "host/engine/pdf/StreamFilters.h"
 
 namespace {
@@ -46,6 +47,15 @@ QPDFObjectHandle ValueFor(CosDoc doc, CosObj value) {
 // Marks the document of an object as changed.
 void Changed(CosDoc doc) {
   if (doc->pdDoc) host::pdf::MarkObjectsEdited(doc->pdDoc->document);
+}
+
+// The same for a change of one dictionary key. Only a key the outline tree is read from makes it read
+// again: bookmarks are built item by item with their actions and styles set through these calls, and
+// reading the whole tree again after each would make copying an outline quadratic.
+void KeyChanged(CosDoc doc, const std::string& key) {
+  if (!doc->pdDoc) return;
+  host::pdf::MarkObjectsEdited(doc->pdDoc->document);
+  if (host::pdf::IsOutlineTreeKey(key)) host::pdf::OutlineLinksChanged(doc->pdDoc->document);
 }
 
 }  // namespace
@@ -202,7 +212,7 @@ void CosDictPut(CosObj dict, ASAtom key, CosObj value) {
   QPDFObjectHandle v = ValueFor(doc, value);
   host::pdf::RefuseDirectCycle(h, v);
   h.replaceKey(KeyOf(key), v);
-  Changed(doc);
+  KeyChanged(doc, KeyOf(key));
 }
 
 ASBool CosDictKnown(CosObj dict, ASAtom key) {
@@ -217,8 +227,7 @@ void CosDictRemove(CosObj dict, ASAtom key) {
   if (h.isStream()) h = h.getDict();
   if (!h.isDictionary()) throw host::Error(cosErrBadType);
   h.removeKey(KeyOf(key));
-  CosDoc doc = host::CosDocOf(dict);
-  Changed(doc);
+  KeyChanged(host::CosDocOf(dict), KeyOf(key));
 }
 
 ASTArraySize CosArrayLength(CosObj array) { return Typed(array, &QPDFObjectHandle::isArray).getArrayNItems(); }
@@ -335,7 +344,10 @@ void CosObjDestroy(CosObj obj) {
   if (!h.isIndirect()) return;
   CosDoc doc = host::CosDocOf(obj);
   doc->qpdf->replaceObject(h.getObjGen(), QPDFObjectHandle::newNull());
-  if (doc->pdDoc) host::pdf::MarkObjectsEdited(doc->pdDoc->document, false);
+  if (doc->pdDoc) {
+    host::pdf::MarkObjectsEdited(doc->pdDoc->document, false);
+    ++doc->pdDoc->document.outlineEdits;  // it may have been an item of the outline
+  }
 }
 
 CosObj CosDocGetRoot(CosDoc dP) {

@@ -28,6 +28,9 @@ struct Document {
   // engine's own changes leave it. Name-tree readings key on it, so that pages, bookmarks and names
   // merged in one after the other do not make each other read the trees again.
   unsigned long long objectEdits = 0;
+  // Counts changes after which the outline tree is read again: its links changed through the outline
+  // operations, or a key it is read from, or an object was destroyed, through the objects.
+  unsigned long long outlineEdits = 0;
   bool repaired = false;    // QPDF repaired the file while reading it
   bool linearized = false;  // the file it is bound to is linearized
   bool neededPassword = false;  // the file did not open without a password

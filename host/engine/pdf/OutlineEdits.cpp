@@ -57,7 +57,7 @@ void WriteChain(QPDFObjectHandle parent, const std::vector<QPDFObjectHandle>& ch
 
 // After links changed: the tree is read again and the counts from `parent` up are written.
 void Relinked(Document& doc, QPDFObjectHandle parent) {
-  MarkChanged(doc);
+  OutlineLinksChanged(doc);
   OutlineTree& tree = Outlines(doc);
   const int at = tree.Find(parent);
   if (at != kNone) tree.Recount(doc, at);
@@ -79,19 +79,14 @@ QPDFObjectHandle OutlineRoot(Document& doc) {
   root = doc.Qpdf().makeIndirectObject(
       QPDFObjectHandle::newDictionary({{"/Type", QPDFObjectHandle::newName("/Outlines")}}));
   catalog.replaceKey("/Outlines", root);
-  MarkChanged(doc);
+  OutlineLinksChanged(doc);
   return root;
 }
 
 QPDFObjectHandle NewOutlineItem(Document& doc, const std::string& title) {
   QPDFObjectHandle item = doc.Qpdf().makeIndirectObject(
       QPDFObjectHandle::newDictionary({{"/Title", QPDFObjectHandle::newString(title)}}));
-  // A new object is in no tree: a tree read before stays current.
-  if (OutlinesCurrent(doc)) {
-    doc.outlines->KeysChanged(doc);
-  } else {
-    MarkChanged(doc);
-  }
+  MarkChanged(doc);  // a new object is in no tree: a tree read before stays current
   return item;
 }
 
@@ -180,7 +175,7 @@ void DestroyOutlineItem(Document& doc, QPDFObjectHandle item) {
   for (QPDFObjectHandle& gone : doomed) {
     if (gone.isIndirect()) doc.Qpdf().replaceObject(gone.getObjGen(), QPDFObjectHandle::newNull());
   }
-  MarkChanged(doc);
+  OutlineLinksChanged(doc);
 }
 
 bool InOutlineTree(Document& doc, QPDFObjectHandle item) { return Outlines(doc).Find(item) != kNone; }

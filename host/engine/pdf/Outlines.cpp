@@ -7,7 +7,7 @@
 namespace host {
 namespace pdf {
 
-OutlineTree::OutlineTree(Document& doc) : m_revision(doc.revision), m_source(doc.qpdf.get()) {
+OutlineTree::OutlineTree(Document& doc) : m_revision(doc.outlineEdits), m_source(doc.qpdf.get()) {
   QPDFObjectHandle root = doc.Qpdf().getRoot().getKey("/Outlines");
   if (!root.isDictionary()) return;
   WalkGuard guard;
@@ -130,9 +130,8 @@ void OutlineTree::Recount(Document& doc, int item) {
 }
 
 void OutlineTree::KeysChanged(Document& doc) {
-  MarkChanged(doc);
   // No link changed: the tree stays as read.
-  m_revision = doc.revision;
+  MarkChanged(doc);
 }
 
 void OutlineTree::ActionChanged(Document& doc, int item) {
@@ -157,8 +156,21 @@ void OutlineTree::AppendLeaf(Document& doc, int parent, QPDFObjectHandle item) {
   Recount(doc, parent);
 }
 
+bool IsOutlineTreeKey(const std::string& key) {
+  static const char* const kKeys[] = {"/Outlines", "/First", "/Last", "/Next", "/Prev", "/Parent", "/Count", "/A", "/Dest"};
+  for (const char* k : kKeys) {
+    if (key == k) return true;
+  }
+  return false;
+}
+
 bool OutlinesCurrent(const Document& doc) {
-  return doc.outlines && doc.outlines->Revision() == doc.revision && doc.outlines->Source() == doc.qpdf.get();
+  return doc.outlines && doc.outlines->Revision() == doc.outlineEdits && doc.outlines->Source() == doc.qpdf.get();
+}
+
+void OutlineLinksChanged(Document& doc) {
+  MarkChanged(doc);
+  ++doc.outlineEdits;
 }
 
 OutlineTree& Outlines(Document& doc) {

@@ -35,7 +35,7 @@ class OutlineTree {
   // Reads the tree of the document as it is now.
   explicit OutlineTree(Document& doc);
 
-  // The document revision the tree was read at.
+  // The count of the document's outline edits the tree was read at (Document::outlineEdits).
   unsigned long long Revision() const { return m_revision; }
   // The QPDF instance it was read from (a document re-read after authorisation has a new one).
   const QPDF* Source() const { return m_source; }
@@ -96,10 +96,15 @@ class OutlineTree {
   std::vector<int> m_direct;  // items that are direct objects, found by identity
 };
 
-// The document's tree, read again when the document changed since it was last read.
+// The document's tree, read again when its outline changed since it was last read.
 OutlineTree& Outlines(Document& doc);
-// Whether the document holds a tree read at its current revision.
+// Whether the document holds a tree read since its last outline edit.
 bool OutlinesCurrent(const Document& doc);
+// Records a change after which the tree must be read again (links, the root, a destroyed object).
+void OutlineLinksChanged(Document& doc);
+// Whether a dictionary key ("/First", ...) is one the tree is read from or keeps something of: a change
+// of any other key leaves a tree current.
+bool IsOutlineTreeKey(const std::string& key);
 
 }  // namespace pdf
 }  // namespace host

@@ -165,9 +165,9 @@ TEST_F(Navigation, OutlineItemsDestinationsAndLoops) {
   EXPECT_EQ(tree.Action(ic).getKey("/S").getName(), "/URI");
   EXPECT_TRUE(tree.Action(0).isNull());
 
-  // A change of the document makes the next read see the new tree.
+  // A change of its links makes the next read see the new tree.
   outlines.replaceKey("/First", b);
-  pdf::MarkChanged(m_doc);
+  pdf::OutlineLinksChanged(m_doc);
   EXPECT_EQ(pdf::Outlines(m_doc).FirstChild(0), pdf::Outlines(m_doc).Find(b));
 }
 
