@@ -209,25 +209,21 @@ QPDFObjectHandle FindOutlineByTitle(Document& doc, QPDFObjectHandle item, const 
 }
 
 namespace {
-// A key of one item changed; the tree's links did not.
-void KeysChanged(Document& doc) { Outlines(doc).KeysChanged(doc); }
-
-// The item's action changed: the GoTo action the tree made for its /Dest goes.
+// The item's action changed: the GoTo action a tree read before made for its /Dest goes (a tree read
+// later makes none).
 void ActionChanged(Document& doc, QPDFObjectHandle item) {
-  OutlineTree& tree = Outlines(doc);
-  const int at = tree.Find(item);
-  if (at == kNone) {
-    MarkChanged(doc);
-  } else {
-    tree.ActionChanged(doc, at);
+  if (OutlinesCurrent(doc)) {
+    const int at = doc.outlines->Find(item);
+    if (at != kNone) doc.outlines->ForgetAction(at);
   }
+  MarkChanged(doc);
 }
 }  // namespace
 
 void SetOutlineTitle(Document& doc, QPDFObjectHandle item, const std::string& title) {
   CheckItem(doc, item);
   item.replaceKey("/Title", QPDFObjectHandle::newString(title));
-  KeysChanged(doc);
+  MarkChanged(doc);  // no link changed: the tree stays as read
 }
 
 void SetOutlineAction(Document& doc, QPDFObjectHandle item, QPDFObjectHandle action) {
@@ -257,7 +253,7 @@ void SetOutlineFlags(Document& doc, QPDFObjectHandle item, int flags) {
   } else {
     item.replaceKey("/F", QPDFObjectHandle::newInteger(flags));
   }
-  KeysChanged(doc);
+  MarkChanged(doc);  // no link changed: the tree stays as read
 }
 
 void OutlineColor(QPDFObjectHandle item, double rgb[3]) {
@@ -278,7 +274,7 @@ void SetOutlineColor(Document& doc, QPDFObjectHandle item, const double rgb[3]) 
   QPDFObjectHandle color = QPDFObjectHandle::newArray();
   for (int i = 0; i < 3; ++i) color.appendItem(QPDFObjectHandle::newReal(std::min(1.0, std::max(0.0, rgb[i])), 4, true));
   item.replaceKey("/C", color);
-  KeysChanged(doc);
+  MarkChanged(doc);  // no link changed: the tree stays as read
 }
 
 }  // namespace pdf

@@ -126,17 +126,7 @@ void OutlineTree::SetOpen(Document& doc, int item, bool open) {
 
 void OutlineTree::Recount(Document& doc, int item) {
   for (int at = item; at != kNone; at = Parent(at)) WriteCount(at);
-  KeysChanged(doc);
-}
-
-void OutlineTree::KeysChanged(Document& doc) {
-  // No link changed: the tree stays as read.
-  MarkChanged(doc);
-}
-
-void OutlineTree::ActionChanged(Document& doc, int item) {
-  m_nodes[static_cast<size_t>(item)].madeAction = QPDFObjectHandle();
-  KeysChanged(doc);
+  MarkChanged(doc);  // counts are no links: the tree stays as read
 }
 
 void OutlineTree::AppendLeaf(Document& doc, int parent, QPDFObjectHandle item) {

@@ -63,10 +63,8 @@ class OutlineTree {
   void SetOpen(Document& doc, int item, bool open);
   // Writes /Count of the item and of its ancestors from the tree; the tree stays current.
   void Recount(Document& doc, int item);
-  // Records a change of keys other than the links (title, action, style): the tree stays current.
-  void KeysChanged(Document& doc);
-  // The item's /A or /Dest changed: its made action is forgotten; the tree stays current.
-  void ActionChanged(Document& doc, int item);
+  // The item's /A or /Dest changed: the GoTo action made for its /Dest is forgotten.
+  void ForgetAction(int item) { m_nodes[static_cast<size_t>(item)].madeAction = QPDFObjectHandle(); }
   // Links `item` (a dictionary of the document without children, not in the tree) as the last child of
   // `parent` and writes the counts up from there: only the neighbours' links are written, and the tree
   // stays current, so that appending many items costs no reading of the whole tree per item.
