@@ -3,6 +3,7 @@
 #include "document/AcrobatDoc.h"
 
 #include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -69,6 +70,32 @@ for ref, pos in sorted(pages.items(), key=lambda p: p[1]):
         if dest is not None:
             target, label = page_of(dest)
             print('L', pos, target, label)
+)";
+
+// The outline's counts against its links: "C title count shown" for each item with children (and the
+// root, titled "-") whose /Count is not what shows below it (its sign says open), then "R count shown".
+const char kCountScript[] = R"(
+import json, sys
+j = json.load(sys.stdin)
+objs = j['qpdf'][1]
+def get(v):
+    while isinstance(v, str) and v.endswith(' R'):
+        v = objs.get('obj:' + v, {}).get('value')
+    return v
+root = get(get(get(objs['trailer']['value']['/Root']).get('/Outlines')))
+def shown(item):
+    total = 0
+    child = get(item.get('/First'))
+    while isinstance(child, dict):
+        below = shown(child)
+        count = child.get('/Count', 0)
+        if child.get('/First') is not None and abs(count) != below:
+            print('C', child.get('/Title'), count, below)
+        total += 1 + (below if count > 0 else 0)
+        child = get(child.get('/Next'))
+    return total
+total = shown(root)
+print('R', root.get('/Count', 0), total)
 )";
 
 struct Outline {
@@ -459,6 +486,83 @@ TEST_F(MergeDocuments, CancelEndsTheMergeWithItsMessage) {
   EXPECT_EQ(doc.GetNumPages(), 0);
   EXPECT_TRUE(HasMessage(doc, "Processing canceled by the user"));
   EXPECT_TRUE(HasMessage(doc, "Processing has been canceled by user."));
+}
+
+// Many inputs with bookmarks, links to named and explicit destinations and fields: each input's part of
+// the output is the input as merged alone, moved to its pages, and the outline's counts stay right
+// while it grows item by item.
+TEST_F(MergeDocuments, ManyInputsKeepEachInputsBookmarksLinksAndFields) {
+  const char* files[] = {"rl_outlines_labels.pdf", "cairo_truetype_links.pdf", "rl_acroform.pdf",
+                         "pdftex_hyperref_labels.pdf"};
+  Inputs({"rl_outlines_labels.pdf", "cairo_truetype_links.pdf", "rl_acroform.pdf", "pdftex_hyperref_labels.pdf"});
+  std::map<std::string, Summary> alone;
+  std::map<std::string, int> pages;
+  for (const char* file : files) {
+    alone[file] = Summarize(file);
+    pages[file] = static_cast<int>(PageTexts(file).size());
+  }
+  const int n = 20;
+  CArray<CMergeOptions> inputs;
+  for (int i = 0; i < n; ++i) inputs.Add(Input(files[i % 4], ("Input " + std::to_string(i)).c_str()));
+  CAcrobatDoc doc;
+  ASSERT_TRUE(doc.CreateNew());
+  EXPECT_TRUE(doc.MergeDocuments(0, -1, inputs, false, false, 0, false, true));
+  const std::string file = Save(doc);
+  const Summary merged = Summarize(file);
+
+  Summary expected;
+  int offset = 0;
+  for (int i = 0; i < n; ++i) {
+    const std::string input = files[i % 4];
+    const Summary& own = alone[input];
+    expected.outlines.push_back({1, offset + 1, "Input " + std::to_string(i)});
+    for (const Outline& o : own.outlines) expected.outlines.push_back({o.depth + 1, o.page ? o.page + offset : 0, o.title});
+    for (const Link& l : own.links) expected.links.push_back({l.page + offset, l.target + offset, std::string()});
+    for (const Field& f : own.fields) expected.fields.push_back({f.page + offset, "doc" + std::to_string(i) + "_" + f.name, f.value});
+    offset += pages[input];
+  }
+  EXPECT_EQ(static_cast<int>(PageTexts(file).size()), offset);
+  ASSERT_EQ(merged.outlines.size(), expected.outlines.size());
+  std::vector<int> firstPage;  // of each input, 1-based, and one past the last input
+  for (const Outline& o : expected.outlines) {
+    if (o.depth == 1) firstPage.push_back(o.page);
+  }
+  firstPage.push_back(offset + 1);
+  int input = -1;
+  for (size_t k = 0; k < expected.outlines.size(); ++k) {
+    const Outline& got = merged.outlines[k];
+    EXPECT_EQ(got.depth, expected.outlines[k].depth) << k;
+    EXPECT_EQ(got.title, expected.outlines[k].title) << k;
+    if (got.depth == 1) ++input;
+    if (expected.outlines[k].page != 0) {
+      EXPECT_EQ(got.page, expected.outlines[k].page) << got.title;
+    } else {
+      // Named destinations qpdf does not resolve in the input alone: into the input's own pages.
+      EXPECT_GE(got.page, firstPage[input]) << got.title;
+      EXPECT_LT(got.page, firstPage[input + 1]) << got.title;
+    }
+  }
+  // Links by page and target; the order of a page's links is not kept.
+  std::multiset<std::pair<int, int>> links, expectedLinks;
+  for (const Link& l : merged.links) links.emplace(l.page, l.target);
+  for (const Link& l : expected.links) expectedLinks.emplace(l.page, l.target);
+  EXPECT_EQ(links, expectedLinks);
+  std::map<std::string, Field> fields, expectedFields;
+  for (const Field& f : merged.fields) fields[f.name] = f;
+  for (const Field& f : expected.fields) expectedFields[f.name] = f;
+  EXPECT_EQ(fields.size(), expectedFields.size());
+  for (const Field& f : expected.fields) {
+    ASSERT_TRUE(fields.count(f.name)) << f.name;
+    EXPECT_EQ(fields[f.name].page, f.page) << f.name;
+    EXPECT_EQ(fields[f.name].value, f.value) << f.name;
+  }
+
+  const std::string json = qvtest::RunProgram({"qpdf", "--json", L(file)}).output;
+  m_tree.Write("counts.json", json);
+  const std::string counts =
+      qvtest::RunProgram({"sh", "-c", "python3 -c \"$0\" < \"$1\"", kCountScript, L("counts.json")}).output;
+  // Every input's bookmark is closed: the root shows one item per input.
+  EXPECT_EQ(counts, "R " + std::to_string(n) + " " + std::to_string(n) + "\n");
 }
 
 }  // namespace

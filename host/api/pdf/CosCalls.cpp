@@ -44,17 +44,17 @@ QPDFObjectHandle ValueFor(CosDoc doc, CosObj value) {
   return host::CosToQpdf(value);
 }
 
-// Marks the document of an object as changed.
-void Changed(CosDoc doc) {
-  if (doc->pdDoc) host::pdf::MarkObjectsEdited(doc->pdDoc->document);
+// Marks the document of an edited object as changed.
+void Changed(CosDoc doc, QPDFObjectHandle edited) {
+  if (doc->pdDoc) host::pdf::MarkObjectEdited(doc->pdDoc->document, edited);
 }
 
 // The same for a change of one dictionary key. Only a key the outline tree is read from makes it read
 // again: bookmarks are built item by item with their actions and styles set through these calls, and
 // reading the whole tree again after each would make copying an outline quadratic.
-void KeyChanged(CosDoc doc, const std::string& key) {
+void KeyChanged(CosDoc doc, QPDFObjectHandle edited, const std::string& key) {
   if (!doc->pdDoc) return;
-  host::pdf::MarkObjectsEdited(doc->pdDoc->document);
+  host::pdf::MarkObjectEdited(doc->pdDoc->document, edited);
   if (host::pdf::IsOutlineTreeKey(key)) host::pdf::OutlineLinksChanged(doc->pdDoc->document);
 }
 
@@ -212,7 +212,7 @@ void CosDictPut(CosObj dict, ASAtom key, CosObj value) {
   QPDFObjectHandle v = ValueFor(doc, value);
   host::pdf::RefuseDirectCycle(h, v);
   h.replaceKey(KeyOf(key), v);
-  KeyChanged(doc, KeyOf(key));
+  KeyChanged(doc, h, KeyOf(key));
 }
 
 ASBool CosDictKnown(CosObj dict, ASAtom key) {
@@ -227,7 +227,7 @@ void CosDictRemove(CosObj dict, ASAtom key) {
   if (h.isStream()) h = h.getDict();
   if (!h.isDictionary()) throw host::Error(cosErrBadType);
   h.removeKey(KeyOf(key));
-  KeyChanged(host::CosDocOf(dict), KeyOf(key));
+  KeyChanged(host::CosDocOf(dict), h, KeyOf(key));
 }
 
 ASTArraySize CosArrayLength(CosObj array) { return Typed(array, &QPDFObjectHandle::isArray).getArrayNItems(); }
@@ -255,7 +255,7 @@ void CosArrayPut(CosObj array, ASTArraySize index, CosObj value) {
   } else {
     h.setArrayItem(index, v);
   }
-  Changed(doc);
+  Changed(doc, h);
 }
 
 void CosArrayInsert(CosObj array, ASTArraySize index, CosObj value) {
@@ -266,7 +266,7 @@ void CosArrayInsert(CosObj array, ASTArraySize index, CosObj value) {
   QPDFObjectHandle v = ValueFor(doc, value);
   host::pdf::RefuseDirectCycle(h, v);
   h.insertItem(index, v);
-  Changed(doc);
+  Changed(doc, h);
 }
 
 void CosArrayRemoveNth(CosObj array, ASTArraySize index) {
@@ -274,7 +274,7 @@ void CosArrayRemoveNth(CosObj array, ASTArraySize index) {
   if (index < 0 || index >= h.getArrayNItems()) throw host::Error(cosErrBadIndex);
   h.eraseItem(index);
   CosDoc doc = host::CosDocOf(array);
-  Changed(doc);
+  Changed(doc, h);
 }
 
 ASBool CosObjEnum(CosObj obj, CosObjEnumProc proc, void* clientData) {
@@ -345,7 +345,7 @@ void CosObjDestroy(CosObj obj) {
   CosDoc doc = host::CosDocOf(obj);
   doc->qpdf->replaceObject(h.getObjGen(), QPDFObjectHandle::newNull());
   if (doc->pdDoc) {
-    host::pdf::MarkObjectsEdited(doc->pdDoc->document, false);
+    host::pdf::MarkObjectEdited(doc->pdDoc->document, h, false);
     ++doc->pdDoc->document.outlineEdits;  // it may have been an item of the outline
   }
 }

@@ -10,6 +10,7 @@
 #include "host/engine/core/Error.h"
 #include "host/engine/core/MemoryPolicy.h"
 #include "host/engine/pdf/FileInput.h"
+#include "host/engine/pdf/NameTrees.h"
 #include "host/engine/pdf/PageTree.h"
 #include "platform/hostapi/PDTypes.h"
 
@@ -101,10 +102,19 @@ void KeepSource(Document& doc, const std::shared_ptr<QPDF>& source) {
 
 void MarkChanged(Document& doc) { ++doc.revision; }
 
-void MarkObjectsEdited(Document& doc, bool change) {
-  ++doc.objectEdits;
+void MarkObjectEdited(Document& doc, QPDFObjectHandle object, bool change) {
+  const QPDFObject* edited = object.isInitialized() ? object.getObjectPtr() : nullptr;
+  for (auto it = doc.nameTrees.begin(); it != doc.nameTrees.end();) {
+    if (!edited || it->second->RestsOn(edited)) {
+      it = doc.nameTrees.erase(it);
+    } else {
+      ++it;
+    }
+  }
   if (change) MarkChanged(doc);
 }
+
+void MarkObjectsEdited(Document& doc, bool change) { MarkObjectEdited(doc, QPDFObjectHandle(), change); }
 
 }  // namespace pdf
 }  // namespace host

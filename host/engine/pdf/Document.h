@@ -24,10 +24,6 @@ struct Document {
   std::shared_ptr<QPDF> qpdf;
   std::string path;         // the file it is bound to; empty for a new document
   unsigned long long revision = 0;  // counts changes (MarkChanged): caches of derived data key on it
-  // Counts edits of objects by any caller (MarkObjectsEdited), which can reach into any structure; the
-  // engine's own changes leave it. Name-tree readings key on it, so that pages, bookmarks and names
-  // merged in one after the other do not make each other read the trees again.
-  unsigned long long objectEdits = 0;
   // Counts changes after which the outline tree is read again: its links changed through the outline
   // operations, or a key it is read from, or an object was destroyed, through the objects.
   unsigned long long outlineEdits = 0;
@@ -53,13 +49,10 @@ struct Document {
   // The named destinations by the pages they lead to, read once per revision for the pages copied out
   // of this document one at a time (PageOps.cpp).
   std::shared_ptr<NamedDestinationIndex> namedDestinations;
-  // Name trees as read at a count of object edits (NameTrees.h), by their root object, which the
-  // reading holds.
-  struct NameTreeReading {
-    unsigned long long objectEdits = 0;
-    std::shared_ptr<NameTree> tree;
-  };
-  std::map<const QPDFObject*, NameTreeReading> nameTrees;
+  // Name trees as read (NameTrees.h), by their root object, which the reading holds. A reading is
+  // dropped when a caller edits one of the objects it rests on (MarkObjectEdited), and only then: pages,
+  // bookmarks and names merged in one after the other do not make each other read the trees again.
+  std::map<const QPDFObject*, std::shared_ptr<NameTree>> nameTrees;
   // QPDF lays a document out for linearization once and keeps that layout: objects made after it
   // would be left out of a later linearized write of the same instance.
   bool laidOutForLinearization = false;
@@ -90,7 +83,10 @@ void Load(Document& doc, std::shared_ptr<QPDF> qpdf);
 void LoadEmpty(Document& doc);
 
 void MarkChanged(Document& doc);
-// An edit of objects that may be part of any structure (also a change, unless `change` is false).
+// An edit of `object` by a caller, who may reach into any structure: the readings that rest on it are
+// dropped (also a change, unless `change` is false).
+void MarkObjectEdited(Document& doc, QPDFObjectHandle object, bool change = true);
+// The same for edits of objects not named: every reading is dropped.
 void MarkObjectsEdited(Document& doc, bool change = true);
 // Keeps `source` readable for as long as `doc` lives (foreign objects copied from it).
 void KeepSource(Document& doc, const std::shared_ptr<QPDF>& source);

@@ -30,6 +30,18 @@ void WalkNodes(QPDFObjectHandle root, Visit visit) {
   }
 }
 
+using Parts = NameTree::Parts;
+
+// Records a node of the tree and the arrays it is read by.
+void Note(Parts& parts, QPDFObjectHandle node) {
+  if (!node.isDictionary()) return;
+  parts.emplace(node.getObjectPtr(), node);
+  for (const char* key : {"/Names", "/Kids", "/Limits"}) {
+    QPDFObjectHandle part = node.getKey(key);
+    if (part.isArray()) parts.emplace(part.getObjectPtr(), part);
+  }
+}
+
 bool IsKey(QPDFObjectHandle key, const std::string& bytes) { return key.isString() && key.getStringValue() == bytes; }
 
 bool ValidLimits(QPDFObjectHandle node, std::string& low, std::string& high) {
@@ -44,6 +56,8 @@ bool ValidLimits(QPDFObjectHandle node, std::string& low, std::string& high) {
 }
 
 void SetLimits(QPDFObjectHandle node, const std::string& low, const std::string& high) {
+  std::string oldLow, oldHigh;
+  if (ValidLimits(node, oldLow, oldHigh) && oldLow == low && oldHigh == high) return;
   node.replaceKey("/Limits",
                   QPDFObjectHandle::newArray({QPDFObjectHandle::newString(low), QPDFObjectHandle::newString(high)}));
 }
@@ -56,10 +70,11 @@ struct Span {
 
 // Whether the subtree under `node` can be searched by its /Limits: leaves sorted without repeats, each
 // kid's keys within its /Limits, kids' /Limits in order and apart, no node entered twice, no node both
-// leaf and inner node. `span` receives the subtree's keys' range.
-bool CheckSound(QPDFObjectHandle node, int depth, std::set<QPDFObjGen>& entered, Span& span) {
+// leaf and inner node. `span` receives the subtree's keys' range; `parts` the nodes entered.
+bool CheckSound(QPDFObjectHandle node, int depth, std::set<QPDFObjGen>& entered, Span& span, Parts& parts) {
   if (!node.isDictionary()) return false;
   if (node.isIndirect() && !entered.insert(node.getObjGen()).second) return false;
+  Note(parts, node);
   QPDFObjectHandle names = node.getKey("/Names");
   QPDFObjectHandle kids = node.getKey("/Kids");
   if (names.isArray()) {
@@ -82,7 +97,7 @@ bool CheckSound(QPDFObjectHandle node, int depth, std::set<QPDFObjGen>& entered,
   std::string previous;
   for (QPDFObjectHandle kid : kids.aitems()) {
     Span inner;
-    if (!CheckSound(kid, depth + 1, entered, inner)) return false;
+    if (!CheckSound(kid, depth + 1, entered, inner, parts)) return false;
     std::string low, high;
     const bool limited = ValidLimits(kid, low, high);
     if (inner.any && (!limited || inner.low < low || high < inner.high)) return false;
@@ -263,8 +278,9 @@ int IndexOfKid(QPDFObjectHandle kids, QPDFObjectHandle node) {
 
 // After one entry went in or out of the last node of `path`: nodes past kNameTreeNodeSize split (the
 // root hands its entries down to new kids, so that the tree grows at the top and stays balanced),
-// empty nodes leave their parents, and every /Limits on the way fits again.
-void Restore(std::vector<QPDFObjectHandle>& path) {
+// empty nodes leave their parents, and every /Limits on the way fits again. The nodes of the path and
+// those made are noted in `parts`.
+void Restore(std::vector<QPDFObjectHandle>& path, Parts& parts) {
   QPDF* q = OwnerOf(path);
   for (size_t i = path.size(); i-- > 1;) {
     QPDFObjectHandle node = path[i];
@@ -275,7 +291,10 @@ void Restore(std::vector<QPDFObjectHandle>& path) {
       kids.eraseItem(at);
     } else if (items > kNameTreeNodeSize && at >= 0) {
       std::vector<QPDFObjectHandle> pieces = Cut(node, true, q);
-      for (size_t p = 1; p < pieces.size(); ++p) kids.insertItem(at + static_cast<int>(p), pieces[p]);
+      for (size_t p = 1; p < pieces.size(); ++p) {
+        kids.insertItem(at + static_cast<int>(p), pieces[p]);
+        Note(parts, pieces[p]);
+      }
     } else {
       FitLimits(node);
     }
@@ -286,11 +305,13 @@ void Restore(std::vector<QPDFObjectHandle>& path) {
     root.removeKey("/Names");
     root.removeKey("/Limits");
     root.replaceKey("/Kids", QPDFObjectHandle::newArray(pieces));
+    for (QPDFObjectHandle& piece : pieces) Note(parts, piece);
   }
   if (!IsLeaf(root) && root.getKey("/Kids").isArray() && Items(root) == 0) {
     root.removeKey("/Kids");
     root.replaceKey("/Names", QPDFObjectHandle::newArray());
   }
+  for (QPDFObjectHandle& node : path) Note(parts, node);
 }
 
 // A leaf's /Limits from its own keys (the root has none).
@@ -322,8 +343,8 @@ int FindInLeaf(QPDFObjectHandle leaf, const std::string& key) {
 
 // Insertion into a tree that is not sound: in byte order into the leaf whose range reaches the key (the
 // first kid whose /Limits' upper end does, else the last kid), widening the /Limits on the way down.
-// Answers the leaf.
-QPDFObjectHandle InsertUnsorted(QPDFObjectHandle root, const std::string& key, QPDFObjectHandle value) {
+// Answers the leaf; the nodes on the way are noted in `parts`.
+QPDFObjectHandle InsertUnsorted(QPDFObjectHandle root, const std::string& key, QPDFObjectHandle value, Parts& parts) {
   std::set<QPDFObjGen> entered;
   QPDFObjectHandle node = root;
   std::vector<QPDFObjectHandle> path;
@@ -363,6 +384,8 @@ QPDFObjectHandle InsertUnsorted(QPDFObjectHandle root, const std::string& key, Q
     std::string low, high;
     if (ValidLimits(path[i], low, high)) SetLimits(path[i], std::min(low, key), std::max(high, key));
   }
+  for (QPDFObjectHandle& on : path) Note(parts, on);
+  Note(parts, node);
   return node;
 }
 
@@ -370,14 +393,16 @@ QPDFObjectHandle InsertUnsorted(QPDFObjectHandle root, const std::string& key, Q
 
 void NameTree::Judge() {
   m_first.clear();
+  m_parts.clear();
   std::set<QPDFObjGen> entered;
   Span span;
-  if (CheckSound(m_root, 0, entered, span)) {
+  if (CheckSound(m_root, 0, entered, span, m_parts)) {
     m_state = State::kSound;
     return;
   }
   m_state = State::kFlat;
   WalkNodes(m_root, [&](QPDFObjectHandle node) {
+    Note(m_parts, node);
     QPDFObjectHandle names = node.getKey("/Names");
     if (!names.isArray()) return true;
     const int n = names.getArrayNItems();
@@ -424,7 +449,7 @@ void NameTree::Put(const std::string& key, QPDFObjectHandle value) {
       }
       m_first.erase(found);  // changed by other means: inserted as new
     }
-    m_first[key] = Entry{InsertUnsorted(m_root, key, value), value};
+    m_first[key] = Entry{InsertUnsorted(m_root, key, value, m_parts), value};
     return;
   }
   std::vector<QPDFObjectHandle> path;
@@ -443,7 +468,7 @@ void NameTree::Put(const std::string& key, QPDFObjectHandle value) {
   }
   names.insertItem(at, QPDFObjectHandle::newString(key));
   names.insertItem(at + 1, value);
-  Restore(path);
+  Restore(path, m_parts);
 }
 
 bool NameTree::Remove(const std::string& key) {
@@ -468,7 +493,7 @@ bool NameTree::Remove(const std::string& key) {
   if (!FindSoundEntry(m_root, key, path, names, at)) return false;
   names.eraseItem(at + 1);
   names.eraseItem(at);
-  Restore(path);
+  Restore(path, m_parts);
   return true;
 }
 
@@ -501,14 +526,11 @@ bool NameTreeRemove(QPDFObjectHandle root, const std::string& key) { return Name
 
 namespace {
 
-// The document's reading of the tree, made again when objects were edited since.
-Document::NameTreeReading& ReadingOf(Document& doc, QPDFObjectHandle root) {
-  Document::NameTreeReading& reading = doc.nameTrees[root.getObjectPtr()];
-  if (!reading.tree || reading.objectEdits != doc.objectEdits) {
-    reading.tree = std::make_shared<NameTree>(root);
-    reading.objectEdits = doc.objectEdits;
-  }
-  return reading;
+// The document's reading of the tree, made again when one was dropped since.
+NameTree& ReadingOf(Document& doc, QPDFObjectHandle root) {
+  std::shared_ptr<NameTree>& reading = doc.nameTrees[root.getObjectPtr()];
+  if (!reading) reading = std::make_shared<NameTree>(root);
+  return *reading;
 }
 
 }  // namespace
@@ -516,20 +538,18 @@ Document::NameTreeReading& ReadingOf(Document& doc, QPDFObjectHandle root) {
 bool NameTreeGet(Document& doc, QPDFObjectHandle root, const std::string& key, QPDFObjectHandle& value) {
   value = QPDFObjectHandle::newNull();
   if (!root.isDictionary()) return false;
-  return ReadingOf(doc, root).tree->Get(key, value);
+  return ReadingOf(doc, root).Get(key, value);
 }
 
 void NameTreePut(Document& doc, QPDFObjectHandle root, const std::string& key, QPDFObjectHandle value) {
   if (!root.isDictionary()) return;
-  Document::NameTreeReading& reading = ReadingOf(doc, root);
-  reading.tree->Put(key, value);
+  ReadingOf(doc, root).Put(key, value);
   MarkChanged(doc);
 }
 
 bool NameTreeRemove(Document& doc, QPDFObjectHandle root, const std::string& key) {
   if (!root.isDictionary()) return false;
-  Document::NameTreeReading& reading = ReadingOf(doc, root);
-  if (!reading.tree->Remove(key)) return false;
+  if (!ReadingOf(doc, root).Remove(key)) return false;
   MarkChanged(doc);
   return true;
 }

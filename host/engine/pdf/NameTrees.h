@@ -31,6 +31,10 @@ constexpr int kNameTreeNodeSize = 64;
 // entry of each key) is made on first use and kept while the tree changes only through this object.
 class NameTree {
  public:
+  // The objects a judgement rests on: the nodes and their /Names, /Kids and /Limits arrays, held so that
+  // no other object takes the address of one while the reading lasts.
+  using Parts = std::unordered_map<const QPDFObject*, QPDFObjectHandle>;
+
   explicit NameTree(QPDFObjectHandle root) : m_root(std::move(root)) {}
 
   bool Get(const std::string& key, QPDFObjectHandle& value);
@@ -39,6 +43,9 @@ class NameTree {
   // Whether lookups go down by /Limits (see above).
   bool Sound();
   QPDFObjectHandle Root() const { return m_root; }
+  // Whether an edit of the object by other means could make the judgement wrong. Nodes and arrays the
+  // tree's own changes make are parts from then on.
+  bool RestsOn(const QPDFObject* object) const { return m_parts.count(object) > 0; }
 
  private:
   enum class State { kUnjudged, kSound, kFlat };
@@ -51,6 +58,7 @@ class NameTree {
   QPDFObjectHandle m_root;
   State m_state = State::kUnjudged;
   std::unordered_map<std::string, Entry> m_first;  // trees that are not sound: each key's first entry
+  Parts m_parts;
 };
 
 // Whether an entry has the key; `value` receives the first one's value in reading order (a node's
@@ -65,9 +73,9 @@ void NameTreePut(QPDFObjectHandle root, const std::string& key, QPDFObjectHandle
 // Removes the first entry with the key; false when there is none.
 bool NameTreeRemove(QPDFObjectHandle root, const std::string& key);
 
-// The same over the document's reading of the tree, kept from one call to the next until objects of the
-// document are edited by other means (MarkObjectsEdited); a document asked many lookups judges each
-// tree once. Put and a removal that removed mark the document changed.
+// The same over the document's reading of the tree, kept from one call to the next until an object the
+// reading rests on is edited by other means (MarkObjectEdited); a document asked many lookups judges
+// each tree once. Put and a removal that removed mark the document changed.
 bool NameTreeGet(Document& doc, QPDFObjectHandle root, const std::string& key, QPDFObjectHandle& value);
 void NameTreePut(Document& doc, QPDFObjectHandle root, const std::string& key, QPDFObjectHandle value);
 bool NameTreeRemove(Document& doc, QPDFObjectHandle root, const std::string& key);

@@ -94,13 +94,30 @@ bool OutlineTree::IsOpen(int item) const {
   return count.isInteger() && count.getIntValue() > 0;
 }
 
-long long OutlineTree::VisibleBelow(int item) const {
+long long OutlineTree::VisibleBelow(int item) {
+  if (m_nodes[static_cast<size_t>(item)].visible >= 0) return m_nodes[static_cast<size_t>(item)].visible;
   long long visible = 0;
-  for (int child = FirstChild(item); child != kNone; child = Next(child)) {
-    visible += 1;
-    if (IsOpen(child)) visible += VisibleBelow(child);
-  }
+  for (int child = FirstChild(item); child != kNone; child = Next(child)) visible += Counted(child);
+  m_nodes[static_cast<size_t>(item)].visible = visible;
   return visible;
+}
+
+long long OutlineTree::Counted(int item) {
+  const long long shows = 1 + (IsOpen(item) ? VisibleBelow(item) : 0);
+  m_nodes[static_cast<size_t>(item)].counted = shows;
+  return shows;
+}
+
+void OutlineTree::Propagate(int item) {
+  for (int at = item; Parent(at) != kNone; at = Parent(at)) {
+    // A parent whose count was never asked for was closed when its own parent counted it (an open
+    // one is counted through its children): it is counted afresh when asked.
+    if (m_nodes[static_cast<size_t>(Parent(at))].visible < 0) return;
+    const long long before = m_nodes[static_cast<size_t>(at)].counted;
+    const long long change = Counted(at) - before;
+    if (change == 0) return;
+    m_nodes[static_cast<size_t>(Parent(at))].visible += change;
+  }
 }
 
 void OutlineTree::WriteCount(int item) {
@@ -121,6 +138,7 @@ void OutlineTree::SetOpen(Document& doc, int item, bool open) {
     // Mark the wanted state first: WriteCount keeps the sign it finds.
     dict.replaceKey("/Count", QPDFObjectHandle::newInteger(open ? 1 : -1));
   }
+  Propagate(item);
   Recount(doc, item);
 }
 
@@ -142,7 +160,7 @@ void OutlineTree::AppendLeaf(Document& doc, int parent, QPDFObjectHandle item) {
     Dict(last).replaceKey("/Next", item);
   }
   parentDict.replaceKey("/Last", item);
-  Add(item, parent, last);
+  Propagate(Add(item, parent, last));
   Recount(doc, parent);
 }
 

@@ -80,11 +80,19 @@ class OutlineTree {
     int prev = kNone;
     int depth = 0;
     QPDFObjectHandle madeAction;  // the GoTo action of a /Dest item, once asked for
+    long long visible = -1;  // VisibleBelow, once asked for
+    long long counted = 0;   // what the item added to its parent's `visible`
   };
 
   int Add(QPDFObjectHandle dict, int parent, int prev);
-  // Items that would show below the item if it were open.
-  long long VisibleBelow(int item) const;
+  // Items that would show below the item if it were open; kept, so that writing the counts up from an
+  // item costs its depth, not the size of the tree.
+  long long VisibleBelow(int item);
+  // What the item shows in its parent's count (itself and, when open, what shows below it).
+  long long Counted(int item);
+  // The item's share of its parent's count changed (it is new, or was opened or closed): the kept
+  // counts above it follow.
+  void Propagate(int item);
   void WriteCount(int item);
 
   unsigned long long m_revision = 0;

@@ -363,14 +363,16 @@ void InsertPages(Document& doc, ASInt32 afterIndex, Document& source, ASInt32 st
   } changed{doc};
   FailAs(pdErrBadFile, [&] {
     std::vector<QPDFObjectHandle> copies = CopyPages(doc, chosen);
-    // Each page goes right after the anchor (or to the front): placing them last to first keeps
-    // their order and walks the page tree once.
-    for (auto it = copies.rbegin(); it != copies.rend(); ++it) {
-      if (anchor.isInitialized()) {
-        q.addPageAt(*it, false, anchor);
+    // Each page goes right after the one placed before it (the first after the anchor, or to the
+    // front): QPDF renumbers the pages behind each one placed, which are none when appending.
+    QPDFObjectHandle previous = anchor;
+    for (QPDFObjectHandle& copy : copies) {
+      if (previous.isInitialized()) {
+        q.addPageAt(copy, false, previous);
       } else {
-        q.addPage(*it, true);
+        q.addPage(copy, true);
       }
+      previous = copy;
     }
     CopyAnnotations(doc, chosen, copies);
     RecordDestOrigins(doc, source, *set.owner, chosen, copies);

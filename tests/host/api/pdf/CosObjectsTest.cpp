@@ -1,5 +1,7 @@
 // Cos objects as handles: types, containers, raw strings, streams, copies and handle lifetime.
+#include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pl_Buffer.hh>
@@ -256,5 +258,50 @@ TEST(PdfCos, EncodedStreamsApplyGeneralFiltersAndKeepImageData) {
                                        "--filtered-stream-data", path});
       EXPECT_EQ(shown.output, payload);
     }
+  }
+}
+
+// A name tree's reading survives the Cos edits of a merge that touch other objects and is read again
+// after a Cos edit of one of its nodes or arrays. The probe is a key written past its leaf's /Limits
+// behind the document's back: a kept reading goes down by /Limits and misses it, a new one finds it.
+TEST(PdfCos, NameTreeReadingFollowsCosEditsOfItsOwnObjectsOnly) {
+  struct Edit {
+    const char* what;
+    bool drops;
+    std::function<void(CosDoc, CosObj root, CosObj leaf)> edit;
+  };
+  auto item = [](CosObj dict, const char* key) { return CosDictGet(dict, A(key)); };
+  const Edit edits[] = {
+      {"a new array", false, [](CosDoc cos, CosObj, CosObj) { CosArrayInsert(CosNewArray(cos, 0, 1), 0, CosNewInteger(cos, 0, 1)); }},
+      {"the catalog", false, [](CosDoc cos, CosObj, CosObj) { CosDictPut(CosDocGetRoot(cos), A("Lang"), CosNewString(cos, 0, "en", 2)); }},
+      {"a value", false, [&](CosDoc cos, CosObj, CosObj leaf) { CosArrayPut(CosArrayGet(item(leaf, "Names"), 1), 0, CosNewInteger(cos, 0, 9)); }},
+      {"the leaf, a key", true, [](CosDoc cos, CosObj, CosObj leaf) { CosDictPut(leaf, A("Foo"), CosNewInteger(cos, 0, 1)); }},
+      {"the leaf, a removal", true, [](CosDoc, CosObj, CosObj leaf) { CosDictRemove(leaf, A("Foo")); }},
+      {"the leaf's /Names", true, [&](CosDoc cos, CosObj, CosObj leaf) { CosArrayPut(item(leaf, "Names"), 1, CosNewInteger(cos, 0, 9)); }},
+      {"the leaf's /Limits", true, [&](CosDoc cos, CosObj, CosObj leaf) { CosArrayPut(item(leaf, "Limits"), 0, CosNewString(cos, 0, "k", 1)); }},
+      {"the root's /Kids", true, [&](CosDoc, CosObj root, CosObj) { CosArrayRemoveNth(item(root, "Kids"), 0); }},
+      {"the first leaf, destroyed", true, [&](CosDoc, CosObj root, CosObj) { CosObjDestroy(CosArrayGet(item(root, "Kids"), 0)); }},
+  };
+  for (const Edit& e : edits) {
+    NewDoc d;
+    PDNameTree tree = PDDocCreateNameTree(d.doc, A("Dests"));
+    for (int i = 0; i <= 64; ++i) {
+      char key[8];
+      std::snprintf(key, sizeof key, "k%03d", i);
+      CosObj value = CosNewArray(d.cos, 0, 1);
+      CosArrayInsert(value, 0, CosNewInteger(d.cos, 0, i));
+      PDNameTreePut(tree, CosNewString(d.cos, 0, key, 4), value);
+    }
+    const CosObj root{tree.a, tree.b};
+    CosObj kids = item(root, "Kids");
+    ASSERT_GE(CosArrayLength(kids), 2) << "the root split into leaves";
+    CosObj leaf = CosArrayGet(kids, CosArrayLength(kids) - 1);
+    CosObj value;
+    ASSERT_TRUE(PDNameTreeGet(tree, "k064", 4, &value));
+    QPDFObjectHandle names = host::CosToQpdf(item(leaf, "Names"));
+    names.appendItem(QPDFObjectHandle::newString("zz"));
+    names.appendItem(QPDFObjectHandle::newInteger(5));
+    e.edit(d.cos, root, leaf);
+    EXPECT_EQ(PDNameTreeGet(tree, "zz", 2, &value) != 0, e.drops) << e.what;
   }
 }

@@ -3,6 +3,7 @@
 // in reading order does.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "TempTree.h"
 #include "host/engine/pdf/Document.h"
 #include "host/engine/pdf/NameTrees.h"
+#include "host/engine/pdf/PageTree.h"
 
 namespace pdf = host::pdf;
 
@@ -308,21 +310,84 @@ TEST_F(NameTrees, DamagedTreesAnswerAsAWalkOfEveryNode) {
   }
 }
 
-// The document's reading follows edits of its objects made by other means once they are marked as such;
-// other changes of the document leave it.
-TEST_F(NameTrees, ReadingFollowsOtherChangesOfTheDocument) {
-  QPDFObjectHandle leaf = Indirect("<< /Limits [(a) (c)] /Names [(a) 1 (c) 2] >>");
-  QPDFObjectHandle root = Indirect("<< >>");
-  root.replaceKey("/Kids", QPDFObjectHandle::newArray({leaf}));
-  QPDFObjectHandle value;
-  EXPECT_FALSE(pdf::NameTreeGet(m_doc, root, "x", value));
-  leaf.getKey("/Names").appendItem(QPDFObjectHandle::newString("x"));  // outside the leaf's limits
-  leaf.getKey("/Names").appendItem(QPDFObjectHandle::newInteger(3));
-  pdf::MarkChanged(m_doc);
-  EXPECT_FALSE(pdf::NameTreeGet(m_doc, root, "x", value)) << "read as it was judged";
-  pdf::MarkObjectsEdited(m_doc);
-  ASSERT_TRUE(pdf::NameTreeGet(m_doc, root, "x", value));
-  EXPECT_EQ(value.getIntValue(), 3);
+// The document's reading is kept across edits of objects it does not rest on and dropped by an edit of
+// any of its parts: each node, its /Names, /Kids and /Limits, also nodes the reading's own insertions
+// made. The probe is a key written past a leaf's /Limits by other means: a reading judged before does
+// not find it (lookups go down by /Limits), a reading made afresh does (the tree is read as a walk).
+TEST_F(NameTrees, ReadingIsDroppedByEditsOfItsOwnPartsOnly) {
+  struct Tree {
+    QPDFObjectHandle root, low, high;
+  };
+  auto build = [&] {
+    Tree t;
+    t.low = Indirect("<< /Limits [(a) (c)] /Names [(a) 1 (c) 2] >>");
+    t.high = Indirect("<< /Limits [(m) (p)] /Names [(m) 3 (p) 4] >>");
+    t.root = Indirect("<< >>");
+    t.root.replaceKey("/Kids", QPDFObjectHandle::newArray({t.low, t.high}));
+    return t;
+  };
+  // Writes ("x", 5) past the high leaf's /Limits and tells the document of an edit of `edited`.
+  auto probe = [&](Tree& t, const std::function<QPDFObjectHandle(Tree&)>& edited) {
+    QPDFObjectHandle value;
+    EXPECT_TRUE(pdf::NameTreeGet(m_doc, t.root, "m", value));  // judged now
+    t.high.getKey("/Names").appendItem(QPDFObjectHandle::newString("x"));
+    t.high.getKey("/Names").appendItem(QPDFObjectHandle::newInteger(5));
+    pdf::MarkObjectEdited(m_doc, edited(t));
+    return pdf::NameTreeGet(m_doc, t.root, "x", value);
+  };
+  const struct {
+    const char* what;
+    bool drops;
+    std::function<QPDFObjectHandle(Tree&)> edited;
+  } cases[] = {
+      {"an unrelated dictionary", false, [&](Tree&) { return Indirect("<< /Names [(x) 1] >>"); }},
+      {"the page", false, [&](Tree&) { return pdf::Pages(m_doc).front(); }},
+      {"the catalog", false, [&](Tree&) { return Q().getRoot(); }},
+      {"the root", true, [&](Tree& t) { return t.root; }},
+      {"the root's /Kids", true, [&](Tree& t) { return t.root.getKey("/Kids"); }},
+      {"the leaf", true, [&](Tree& t) { return t.high; }},
+      {"the leaf's /Names", true, [&](Tree& t) { return t.high.getKey("/Names"); }},
+      {"the leaf's /Limits", true, [&](Tree& t) { return t.high.getKey("/Limits"); }},
+      {"the other leaf's /Limits", true, [&](Tree& t) { return t.low.getKey("/Limits"); }},
+  };
+  for (const auto& c : cases) {
+    Tree t = build();
+    EXPECT_EQ(probe(t, c.edited), c.drops) << c.what;
+  }
+  // The values are no parts: an edit of one leaves the reading.
+  {
+    Tree t = build();
+    t.low.getKey("/Names").setArrayItem(1, QPDFObjectHandle::newArray());
+    EXPECT_FALSE(probe(t, [](Tree& tree) { return tree.low.getKey("/Names").getArrayItem(1); }));
+  }
+  // An edit of no object drops every reading.
+  {
+    Tree t = build();
+    QPDFObjectHandle value;
+    EXPECT_TRUE(pdf::NameTreeGet(m_doc, t.root, "m", value));
+    t.high.getKey("/Names").appendItem(QPDFObjectHandle::newString("x"));
+    t.high.getKey("/Names").appendItem(QPDFObjectHandle::newInteger(5));
+    pdf::MarkChanged(m_doc);
+    EXPECT_FALSE(pdf::NameTreeGet(m_doc, t.root, "x", value)) << "a change is no edit of objects";
+    pdf::MarkObjectsEdited(m_doc);
+    ASSERT_TRUE(pdf::NameTreeGet(m_doc, t.root, "x", value));
+    EXPECT_EQ(value.getIntValue(), 5);
+  }
+  // Nodes made by the reading's own insertions are parts too: a leaf split into new nodes.
+  {
+    QPDFObjectHandle root = Indirect("<< /Names [] >>");
+    for (int i = 0; i <= pdf::kNameTreeNodeSize; ++i) pdf::NameTreePut(m_doc, root, Key(2 * i), QPDFObjectHandle::newInteger(i));
+    QPDFObjectHandle kids = root.getKey("/Kids");
+    ASSERT_TRUE(kids.isArray());
+    QPDFObjectHandle made = kids.getArrayItem(kids.getArrayNItems() - 1);
+    made.getKey("/Names").appendItem(QPDFObjectHandle::newString("x"));
+    made.getKey("/Names").appendItem(QPDFObjectHandle::newInteger(5));
+    QPDFObjectHandle value;
+    pdf::MarkObjectEdited(m_doc, Indirect("[]"));
+    EXPECT_FALSE(pdf::NameTreeGet(m_doc, root, "x", value)) << "kept across an unrelated edit";
+    pdf::MarkObjectEdited(m_doc, made.getKey("/Names"));
+    EXPECT_TRUE(pdf::NameTreeGet(m_doc, root, "x", value)) << "dropped by an edit of a node it made";
+  }
 }
 
 }  // namespace
