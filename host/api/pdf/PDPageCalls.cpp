@@ -24,16 +24,23 @@ QPDFObjectHandle AnnotOf(PDAnnot annot) {
 }
 
 // The page's annotation at an index; pdErrBadAnnot out of range.
-QPDFObjectHandle AnnotAt(PDPage page, ASInt32 index) {
-  QPDFObjectHandle found;
-  if (index >= 0) {
-    pdf::ForEachPageAnnot(page->dict, [&](int at, QPDFObjectHandle item) {
-      if (at == index) found = item;
-      return at < index;
-    });
+// The page's annotations, listed again after a change of the document: asking for each by index costs
+// one walk of /Annots, not one per annotation.
+const std::vector<QPDFObjectHandle>& ListedAnnots(PDPage page) {
+  const pdf::Document& doc = page->doc->document;
+  if (!page->annotsListed || page->annotsRevision != doc.revision || page->annotsEdits != doc.objectEdits) {
+    page->annots = pdf::PageAnnots(page->dict);
+    page->annotsListed = true;
+    page->annotsRevision = doc.revision;
+    page->annotsEdits = doc.objectEdits;
   }
-  if (!found.isInitialized()) throw Error(pdErrBadAnnot);
-  return found;
+  return page->annots;
+}
+
+QPDFObjectHandle AnnotAt(PDPage page, ASInt32 index) {
+  const std::vector<QPDFObjectHandle>& annots = ListedAnnots(page);
+  if (index < 0 || static_cast<size_t>(index) >= annots.size()) throw Error(pdErrBadAnnot);
+  return annots[static_cast<size_t>(index)];
 }
 
 }  // namespace
@@ -100,14 +107,7 @@ ASInt32 PDPageNumFromCosObj(CosObj pageObj) {
   return pdf::PageNumberOf(cos->pdDoc->document, CosToQpdf(pageObj));
 }
 
-ASInt32 PDPageGetNumAnnots(PDPage page) {
-  ASInt32 count = 0;
-  pdf::ForEachPageAnnot(page->dict, [&](int, QPDFObjectHandle) {
-    ++count;
-    return true;
-  });
-  return count;
-}
+ASInt32 PDPageGetNumAnnots(PDPage page) { return static_cast<ASInt32>(ListedAnnots(page).size()); }
 
 PDAnnot PDPageGetAnnot(PDPage page, ASInt32 annotIndex) { return ToAnnot(CosFromQpdf(page->doc, AnnotAt(page, annotIndex))); }
 

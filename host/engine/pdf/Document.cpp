@@ -103,6 +103,7 @@ void KeepSource(Document& doc, const std::shared_ptr<QPDF>& source) {
 void MarkChanged(Document& doc) { ++doc.revision; }
 
 void MarkObjectEdited(Document& doc, QPDFObjectHandle object, bool change) {
+  ++doc.objectEdits;
   const QPDFObject* edited = object.isInitialized() ? object.getObjectPtr() : nullptr;
   for (auto it = doc.nameTrees.begin(); it != doc.nameTrees.end();) {
     if (!edited || it->second->RestsOn(edited)) {

@@ -24,6 +24,9 @@ struct Document {
   std::shared_ptr<QPDF> qpdf;
   std::string path;         // the file it is bound to; empty for a new document
   unsigned long long revision = 0;  // counts changes (MarkChanged): caches of derived data key on it
+  // Counts edits of objects by callers (MarkObjectEdited), also those that are no change (a destroyed
+  // object): caches of what objects hold key on it beside the revision.
+  unsigned long long objectEdits = 0;
   // Counts changes after which the outline tree is read again: its links changed through the outline
   // operations, or a key it is read from, or an object was destroyed, through the objects.
   unsigned long long outlineEdits = 0;

@@ -163,6 +163,17 @@ TEST(PdfPages, DeleteMoveAndAnnotations) {
   EXPECT_EQ(HostErrorOf([&] { PDPageGetAnnot(page, 2); }), pdErrBadAnnot);
   EXPECT_EQ(HostErrorOf([&] { PDPageGetAnnot(page, -1); }), pdErrBadAnnot);
   EXPECT_FALSE(PDAnnotIsValid(PDAnnot{0, 0}));
+  // Indexes follow edits made through the objects while the page is held: an annotation destroyed
+  // (no change of the document), one inserted into /Annots.
+  CosObjDestroy(PDAnnotGetCosObj(circle));
+  EXPECT_EQ(PDPageGetNumAnnots(page), 1);
+  const CosDoc cos = PDDocGetCosDoc(att.doc);
+  CosObj square = CosNewDict(cos, true, 2);
+  CosDictPut(square, A("Subtype"), CosNewName(cos, false, A("Square")));
+  CosArrayInsert(annots, 0, square);
+  EXPECT_EQ(PDPageGetNumAnnots(page), 2);
+  EXPECT_EQ(host::AtomText(PDAnnotGetSubtype(PDPageGetAnnot(page, 0))), "Square");
+  EXPECT_EQ(host::AtomText(PDAnnotGetSubtype(PDPageGetAnnot(page, 1))), "FileAttachment");
   PDPageRelease(page);
 }
 
