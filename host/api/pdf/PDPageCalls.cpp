@@ -134,9 +134,27 @@ ASAtom PDAnnotGetSubtype(PDAnnot annot) {
 }
 
 void PDAnnotGetRect(PDAnnot annot, ASFixedRect* rect) {
-  pdf::Box b;
-  if (!pdf::AnnotRect(AnnotOf(annot), b)) b = pdf::Box{};
-  if (rect) *rect = pdf::ToFixedRect(b);
+  QPDFObjectHandle array = AnnotOf(annot).getKey("/Rect");
+  PDDoc doc = CosDocOf(FromAnnot(annot))->pdDoc;
+  auto read = [&] {
+    pdf::Box b;
+    if (!pdf::ReadBox(array, b)) b = pdf::Box{};
+    return pdf::ToFixedRect(b);
+  };
+  if (!doc || !array.isArray()) {
+    if (rect) *rect = read();
+    return;
+  }
+  // Kept while no object was edited (a /Rect set through the annotation calls is a new array); a page
+  // with very many annotations starts the readings afresh rather than keep every rectangle.
+  constexpr size_t kMaxRects = 65536;
+  if (doc->rectsEdits != doc->document.objectEdits || doc->rects.size() >= kMaxRects) {
+    doc->rects.clear();
+    doc->rectsEdits = doc->document.objectEdits;
+  }
+  auto found = doc->rects.find(array.getObjectPtr());
+  if (found == doc->rects.end()) found = doc->rects.emplace(array.getObjectPtr(), _t_PDDoc::RectReading{array, read()}).first;
+  if (rect) *rect = found->second.rect;
 }
 
 ASUns32 PDAnnotGetFlags(PDAnnot annot) { return pdf::AnnotFlags(AnnotOf(annot)); }

@@ -137,6 +137,15 @@ TEST(PdfPages, DeleteMoveAndAnnotations) {
   EXPECT_EQ(rect.bottom, Int32ToFixed(640));
   EXPECT_EQ(rect.right, Int32ToFixed(92));
   EXPECT_EQ(rect.top, Int32ToFixed(664));
+  // Read again after its /Rect changed through the objects and through the annotation calls.
+  CosArrayPut(CosDictGet(PDAnnotGetCosObj(annot), A("Rect")), 2, CosNewInteger(PDDocGetCosDoc(att.doc), false, 100));
+  PDAnnotGetRect(annot, &rect);
+  EXPECT_EQ(rect.right, Int32ToFixed(100));
+  const ASFixedRect moved{Int32ToFixed(72), Int32ToFixed(664), Int32ToFixed(92), Int32ToFixed(600)};
+  PDAnnotSetRect(annot, &moved);
+  PDAnnotGetRect(annot, &rect);
+  EXPECT_EQ(rect.right, Int32ToFixed(92));
+  EXPECT_EQ(rect.bottom, Int32ToFixed(600));
   PDAnnotSetFlags(annot, pdAnnotPrint | pdAnnotLock);
   EXPECT_EQ(PDAnnotGetFlags(annot), static_cast<ASUns32>(pdAnnotPrint | pdAnnotLock));
 
