@@ -44,9 +44,11 @@ QPDFObjectHandle ValueFor(CosDoc doc, CosObj value) {
   return host::CosToQpdf(value);
 }
 
-// Marks the document of an edited object as changed.
+// Forgets what was read from an edited object and marks its document as changed.
 void Changed(CosDoc doc, QPDFObjectHandle edited) {
-  if (doc->pdDoc) host::pdf::MarkObjectEdited(doc->pdDoc->document, edited);
+  if (!doc->pdDoc) return;
+  doc->pdDoc->rects.erase(edited.getObjectPtr());
+  host::pdf::MarkObjectEdited(doc->pdDoc->document, edited);
 }
 
 // The same for a change of one dictionary key. Only a key the outline tree is read from makes it read
@@ -345,6 +347,7 @@ void CosObjDestroy(CosObj obj) {
   CosDoc doc = host::CosDocOf(obj);
   doc->qpdf->replaceObject(h.getObjGen(), QPDFObjectHandle::newNull());
   if (doc->pdDoc) {
+    doc->pdDoc->rects.erase(h.getObjectPtr());
     host::pdf::MarkObjectEdited(doc->pdDoc->document, h, false);
     ++doc->pdDoc->document.outlineEdits;  // it may have been an item of the outline
   }

@@ -26,15 +26,14 @@ struct _t_PDDoc {
   std::map<QPDFObjGen, PDPage> livePages;
   std::vector<ASFile> files;  // handed out by PDDocGetFile; owned by the document
   bool fileCurrent = false;   // files.back() is open on the file now bound
-  // Annotation rectangles as read, by their /Rect array, held so that no other array takes its address,
-  // all read at `rectsEdits` object edits: a link copied onto a page is compared with every annotation
-  // there, and reading four numbers is reading four strings.
+  // Annotation rectangles as read, by their /Rect array, held so that no other array takes its address;
+  // a Cos edit of the array drops its reading. A link copied onto a page is compared with every
+  // annotation there, and reading four numbers is reading four strings.
   struct RectReading {
     QPDFObjectHandle array;
     ASFixedRect rect;
   };
   std::unordered_map<const QPDFObject*, RectReading> rects;
-  unsigned long long rectsEdits = 0;
 };
 
 struct _t_PDPage {

@@ -145,13 +145,10 @@ void PDAnnotGetRect(PDAnnot annot, ASFixedRect* rect) {
     if (rect) *rect = read();
     return;
   }
-  // Kept while no object was edited (a /Rect set through the annotation calls is a new array); a page
-  // with very many annotations starts the readings afresh rather than keep every rectangle.
+  // A /Rect set through the annotation calls is a new array. Past a number of rectangles the readings
+  // start afresh rather than keep every annotation's.
   constexpr size_t kMaxRects = 65536;
-  if (doc->rectsEdits != doc->document.objectEdits || doc->rects.size() >= kMaxRects) {
-    doc->rects.clear();
-    doc->rectsEdits = doc->document.objectEdits;
-  }
+  if (doc->rects.size() >= kMaxRects) doc->rects.clear();
   auto found = doc->rects.find(array.getObjectPtr());
   if (found == doc->rects.end()) found = doc->rects.emplace(array.getObjectPtr(), _t_PDDoc::RectReading{array, read()}).first;
   if (rect) *rect = found->second.rect;
