@@ -52,6 +52,13 @@ std::vector<char> RawTitle(PDBookmark bookmark, ASInt32& got) {
   return buffer;
 }
 
+// The bookmark's action when it is a valid GoTo action (asked once: each asking hands out a new handle).
+bool GoToActionOf(PDBookmark bookmark, PDAction& action) {
+  if (!PDBookmarkIsValid(bookmark)) return false;
+  action = PDBookmarkGetAction(bookmark);
+  return PDActionIsValid(action) && PDActionGetSubtype(action) == ASAtomFromString("GoTo");
+}
+
 bool SetOpenProc(PDBookmark bookmark, void* data) {
   PDBookmarkSetOpen(bookmark, *static_cast<bool*>(data));
   return true;
@@ -295,9 +302,8 @@ PDBookmark& CAcrobatBookmark::FindByTitle(PDBookmark& found, const CString& text
 }
 
 bool CAcrobatBookmark::IsGoToAction() const {
-  if (!IsValid()) return false;
-  const PDAction action = PDBookmarkGetAction(m_bookmark);
-  return PDActionIsValid(action) && PDActionGetSubtype(action) == ASAtomFromString("GoTo");
+  PDAction action;
+  return GoToActionOf(m_bookmark, action);
 }
 
 bool CAcrobatBookmark::IsGoToRAction() const {
@@ -321,21 +327,24 @@ bool CAcrobatBookmark::HasAction(bool includeDescendants) const { return HasActi
 
 bool CAcrobatBookmark::GetDestPageNum(int& page) const {
   page = -1;
-  if (!IsGoToAction()) return false;
-  CAcrobatAction action(PDBookmarkGetAction(m_bookmark), GetDocument());
-  return action.IsValid() && action.GetTargetPage(&page);
+  PDAction goTo;
+  if (!GoToActionOf(m_bookmark, goTo)) return false;
+  CAcrobatAction action(goTo, GetDocument());
+  return action.GetTargetPage(&page);
 }
 
 bool CAcrobatBookmark::GetDestPageLabel(CStringW& label) const {
   label.Empty();
-  if (!IsGoToAction()) return false;
-  CAcrobatAction action(PDBookmarkGetAction(m_bookmark), GetDocument());
+  PDAction goTo;
+  if (!GoToActionOf(m_bookmark, goTo)) return false;
+  CAcrobatAction action(goTo, GetDocument());
   return action.GetTargetPageLabel(label);
 }
 
 bool CAcrobatBookmark::GetDestinationView(int& page, ASAtom& fitType, ASFixedRect& rect, ASFixed& zoom) const {
   page = -1;
-  if (!IsGoToAction()) return false;
-  CAcrobatAction action(PDBookmarkGetAction(m_bookmark), GetDocument());
+  PDAction goTo;
+  if (!GoToActionOf(m_bookmark, goTo)) return false;
+  CAcrobatAction action(goTo, GetDocument());
   return action.GetDestinationView(&page, &fitType, &rect, &zoom);
 }

@@ -372,11 +372,7 @@ void NameTree::Judge() {
   m_first.clear();
   std::set<QPDFObjGen> entered;
   Span span;
-  if (CheckSound(m_root, 0, entered, span)) {
-    m_state = State::kSound;
-    return;
-  }
-  m_state = State::kFlat;
+  m_state = CheckSound(m_root, 0, entered, span) ? State::kSound : State::kFlat;
   WalkNodes(m_root, [&](QPDFObjectHandle node) {
     QPDFObjectHandle names = node.getKey("/Names");
     if (!names.isArray()) return true;
@@ -397,17 +393,10 @@ bool NameTree::Sound() {
 bool NameTree::Get(const std::string& key, QPDFObjectHandle& value) {
   value = QPDFObjectHandle::newNull();
   if (!m_root.isDictionary()) return false;
-  if (!Sound()) {
-    auto found = m_first.find(key);
-    if (found == m_first.end()) return false;
-    value = found->second.value;
-    return true;
-  }
-  std::vector<QPDFObjectHandle> path;
-  QPDFObjectHandle names;
-  int at = 0;
-  if (!FindSoundEntry(m_root, key, path, names, at)) return false;
-  value = names.getArrayItem(at + 1);
+  if (m_state == State::kUnjudged) Judge();
+  auto found = m_first.find(key);
+  if (found == m_first.end()) return false;
+  value = found->second.value;
   return true;
 }
 
@@ -437,6 +426,7 @@ void NameTree::Put(const std::string& key, QPDFObjectHandle value) {
   }
   bool equal = false;
   const int at = LowerBound(names, key, equal);
+  m_first[key] = Entry{leaf, value};
   if (equal) {
     names.setArrayItem(at + 1, value);
     return;
@@ -469,6 +459,7 @@ bool NameTree::Remove(const std::string& key) {
   names.eraseItem(at + 1);
   names.eraseItem(at);
   Restore(path);
+  m_first.erase(key);
   return true;
 }
 

@@ -4,9 +4,10 @@
 // tree whose /Kids lead back into itself is read as far as it is a tree.
 //
 // A tree is first judged whole: when every node's keys lie within its /Limits, kids come in key order,
-// leaves are sorted and no node is entered twice, lookups go down by /Limits and insertions keep it so
-// (leaves and nodes split past kNameTreeNodeSize entries, /Limits exact at every level, the root without
-// them). Any other tree is read as before: all nodes in reading order, the first entry of a key winning.
+// leaves are sorted and no node is entered twice, insertions and removals go down by /Limits and keep it
+// so (leaves and nodes split past kNameTreeNodeSize entries, /Limits exact at every level, the root
+// without them). Any other tree is read as before: all nodes in reading order, the first entry of a key
+// winning. Lookups answer from each key's first entry, noted when the tree is judged.
 #pragma once
 
 #include <functional>
@@ -27,8 +28,8 @@ constexpr int kMaxNameTreeDepth = 64;
 // Entries of a leaf (kids of a node) past which it splits.
 constexpr int kNameTreeNodeSize = 64;
 
-// One tree as read through one object: its judgement (and, for a tree that is not sound, the first
-// entry of each key) is made on first use and kept while the tree changes only through this object.
+// One tree as read through one object: its judgement and the first entry of each key are made on first
+// use and kept while the tree changes only through this object.
 class NameTree {
  public:
   explicit NameTree(QPDFObjectHandle root) : m_root(std::move(root)) {}
@@ -43,14 +44,16 @@ class NameTree {
  private:
   enum class State { kUnjudged, kSound, kFlat };
   struct Entry {
-    QPDFObjectHandle leaf;  // the node whose /Names holds the key's first entry
+    QPDFObjectHandle leaf;  // the node whose /Names holds the key's first entry (trees that are not sound)
     QPDFObjectHandle value;
   };
   void Judge();
 
   QPDFObjectHandle m_root;
   State m_state = State::kUnjudged;
-  std::unordered_map<std::string, Entry> m_first;  // trees that are not sound: each key's first entry
+  // Each key's first entry, read when judged and kept by Put and Remove: lookups in a large tree cost a
+  // hash each instead of a search through QPDF's arrays.
+  std::unordered_map<std::string, Entry> m_first;
 };
 
 // Whether an entry has the key; `value` receives the first one's value in reading order (a node's
