@@ -45,9 +45,14 @@ bool PostOrder(PDBookmark start, BookmarkWalkProc proc, void* data, bool skipSta
 }
 
 // The stored title bytes: n + 4 zeroed bytes holding at most n + 3 of them; empty when the host gives none.
+// A title shorter than the first buffer takes one call instead of asking its length first.
 std::vector<char> RawTitle(PDBookmark bookmark, ASInt32& got) {
+  const ASInt32 first = 124;
+  std::vector<char> buffer(first + 4, 0);
+  got = PDBookmarkGetTitle(bookmark, buffer.data(), first);
+  if (got < first) return buffer;
   const ASInt32 n = PDBookmarkGetTitle(bookmark, nullptr, 0);
-  std::vector<char> buffer(static_cast<size_t>(n) + 4, 0);
+  buffer.assign(static_cast<size_t>(n) + 4, 0);
   got = PDBookmarkGetTitle(bookmark, buffer.data(), n + 3);
   return buffer;
 }
@@ -200,7 +205,7 @@ CString& CAcrobatBookmark::GetTitleUntrimmed(CString& title, bool replaceControl
   ASInt32 got = 0;
   const std::vector<char> raw = RawTitle(m_bookmark, got);
   if (got < 1) return title;
-  std::vector<char> host(4 * raw.size(), 0);
+  std::vector<char> host(4 * (static_cast<size_t>(got) + 4), 0);
   PDXlateToHostEx(raw.data(), static_cast<ASUns32>(got), host.data(), static_cast<ASUns32>(host.size() - 1));
   title = host.data();
   if (replaceControlChars) {

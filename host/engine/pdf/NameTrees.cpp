@@ -1,6 +1,7 @@
 #include "host/engine/pdf/NameTrees.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -54,10 +55,13 @@ struct Span {
   std::string low, high;
 };
 
+// Called with each key of a leaf, the leaf and the value.
+using NoteEntry = std::function<void(const std::string&, QPDFObjectHandle, QPDFObjectHandle)>;
+
 // Whether the subtree under `node` can be searched by its /Limits: leaves sorted without repeats, each
 // kid's keys within its /Limits, kids' /Limits in order and apart, no node entered twice, no node both
-// leaf and inner node. `span` receives the subtree's keys' range.
-bool CheckSound(QPDFObjectHandle node, int depth, std::set<QPDFObjGen>& entered, Span& span) {
+// leaf and inner node. `span` receives the subtree's keys' range; `note` is told of the entries read.
+bool CheckSound(QPDFObjectHandle node, int depth, std::set<QPDFObjGen>& entered, Span& span, const NoteEntry& note) {
   if (!node.isDictionary()) return false;
   if (node.isIndirect() && !entered.insert(node.getObjGen()).second) return false;
   QPDFObjectHandle names = node.getKey("/Names");
@@ -71,6 +75,7 @@ bool CheckSound(QPDFObjectHandle node, int depth, std::set<QPDFObjGen>& entered,
       std::string bytes = key.getStringValue();
       if (span.any && !(span.high < bytes)) return false;
       if (!span.any) span.low = bytes;
+      note(bytes, node, names.getArrayItem(i + 1));
       span.high = std::move(bytes);
       span.any = true;
     }
@@ -82,7 +87,7 @@ bool CheckSound(QPDFObjectHandle node, int depth, std::set<QPDFObjGen>& entered,
   std::string previous;
   for (QPDFObjectHandle kid : kids.aitems()) {
     Span inner;
-    if (!CheckSound(kid, depth + 1, entered, inner)) return false;
+    if (!CheckSound(kid, depth + 1, entered, inner, note)) return false;
     std::string low, high;
     const bool limited = ValidLimits(kid, low, high);
     if (inner.any && (!limited || inner.low < low || high < inner.high)) return false;
@@ -372,7 +377,15 @@ void NameTree::Judge() {
   m_first.clear();
   std::set<QPDFObjGen> entered;
   Span span;
-  m_state = CheckSound(m_root, 0, entered, span) ? State::kSound : State::kFlat;
+  const NoteEntry note = [&](const std::string& key, QPDFObjectHandle leaf, QPDFObjectHandle value) {
+    m_first.emplace(key, Entry{leaf, value});
+  };
+  if (CheckSound(m_root, 0, entered, span, note)) {
+    m_state = State::kSound;
+    return;
+  }
+  m_state = State::kFlat;
+  m_first.clear();
   WalkNodes(m_root, [&](QPDFObjectHandle node) {
     QPDFObjectHandle names = node.getKey("/Names");
     if (!names.isArray()) return true;
@@ -391,13 +404,11 @@ bool NameTree::Sound() {
 }
 
 bool NameTree::Get(const std::string& key, QPDFObjectHandle& value) {
-  value = QPDFObjectHandle::newNull();
-  if (!m_root.isDictionary()) return false;
-  if (m_state == State::kUnjudged) Judge();
-  auto found = m_first.find(key);
-  if (found == m_first.end()) return false;
-  value = found->second.value;
-  return true;
+  if (m_root.isDictionary() && m_state == State::kUnjudged) Judge();
+  auto found = m_root.isDictionary() ? m_first.find(key) : m_first.end();
+  const bool present = found != m_first.end();
+  value = present ? found->second.value : QPDFObjectHandle::newNull();  // (each null is an allocation)
+  return present;
 }
 
 void NameTree::Put(const std::string& key, QPDFObjectHandle value) {
@@ -505,8 +516,10 @@ Document::NameTreeReading& ReadingOf(Document& doc, QPDFObjectHandle root) {
 }  // namespace
 
 bool NameTreeGet(Document& doc, QPDFObjectHandle root, const std::string& key, QPDFObjectHandle& value) {
-  value = QPDFObjectHandle::newNull();
-  if (!root.isDictionary()) return false;
+  if (!root.isDictionary()) {
+    value = QPDFObjectHandle::newNull();
+    return false;
+  }
   return ReadingOf(doc, root).tree->Get(key, value);
 }
 
