@@ -191,6 +191,11 @@ TEST_F(Bookmarks, PagesByNameFollowChangesOfThePagesAndTheTree) {
   ASSERT_TRUE(SetNamedDestinationByKey(doc, key, &elsewhere));
   EXPECT_EQ(pageOf(byName), 7);
   EXPECT_EQ(pageOf(byArray), 3);
+  PDPage fourth = PDDocAcquirePage(doc, 4);
+  const PDViewDestination before = PDViewDestCreate(doc, fourth, ASAtomFromString("Fit"), nullptr, 0);
+  PDPageRelease(fourth);
+  ASSERT_TRUE(AddNamedDestinationA(doc, "another", &before, true));  // a key before it in the same leaf
+  EXPECT_EQ(pageOf(byName), 7);
 
   PDViewDestination stored{};
   ASSERT_TRUE(GetNamedDestinationByKey(doc, key, stored));

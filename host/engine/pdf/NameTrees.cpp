@@ -1,7 +1,6 @@
 #include "host/engine/pdf/NameTrees.h"
 
 #include <algorithm>
-#include <functional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -55,13 +54,12 @@ struct Span {
   std::string low, high;
 };
 
-// Called with each key of a leaf, the leaf and the value.
-using NoteEntry = std::function<void(const std::string&, QPDFObjectHandle, QPDFObjectHandle)>;
-
 // Whether the subtree under `node` can be searched by its /Limits: leaves sorted without repeats, each
 // kid's keys within its /Limits, kids' /Limits in order and apart, no node entered twice, no node both
-// leaf and inner node. `span` receives the subtree's keys' range; `note` is told of the entries read.
-bool CheckSound(QPDFObjectHandle node, int depth, std::set<QPDFObjGen>& entered, Span& span, const NoteEntry& note) {
+// leaf and inner node. `span` receives the subtree's keys' range; `note` is called with each key of a
+// leaf in reading order, the leaf's /Names and the key's index there.
+template <class Note>
+bool CheckSound(QPDFObjectHandle node, int depth, std::set<QPDFObjGen>& entered, Span& span, Note& note) {
   if (!node.isDictionary()) return false;
   if (node.isIndirect() && !entered.insert(node.getObjGen()).second) return false;
   QPDFObjectHandle names = node.getKey("/Names");
@@ -75,7 +73,7 @@ bool CheckSound(QPDFObjectHandle node, int depth, std::set<QPDFObjGen>& entered,
       std::string bytes = key.getStringValue();
       if (span.any && !(span.high < bytes)) return false;
       if (!span.any) span.low = bytes;
-      note(bytes, node, names.getArrayItem(i + 1));
+      note(bytes, names, i);
       span.high = std::move(bytes);
       span.any = true;
     }
@@ -375,17 +373,21 @@ QPDFObjectHandle InsertUnsorted(QPDFObjectHandle root, const std::string& key, Q
 
 void NameTree::Judge() {
   m_first.clear();
+  Unplace();
   std::set<QPDFObjGen> entered;
   Span span;
-  const NoteEntry note = [&](const std::string& key, QPDFObjectHandle leaf, QPDFObjectHandle value) {
-    m_first.emplace(key, Entry{leaf, value});
+  // A sound tree's keys come in byte order: where each one is costs a push per key.
+  auto note = [&](const std::string& key, const QPDFObjectHandle& names, int at) {
+    if (at == 0) m_leaves.push_back(names);
+    m_places.push_back(Place{key, static_cast<int>(m_leaves.size()) - 1, at});
   };
   if (CheckSound(m_root, 0, entered, span, note)) {
     m_state = State::kSound;
+    m_placed = true;
     return;
   }
+  Unplace();
   m_state = State::kFlat;
-  m_first.clear();
   WalkNodes(m_root, [&](QPDFObjectHandle node) {
     QPDFObjectHandle names = node.getKey("/Names");
     if (!names.isArray()) return true;
@@ -403,12 +405,35 @@ bool NameTree::Sound() {
   return m_state == State::kSound;
 }
 
+void NameTree::Unplace() {
+  m_placed = false;
+  m_places.clear();
+  m_places.shrink_to_fit();
+  m_leaves.clear();
+}
+
 bool NameTree::Get(const std::string& key, QPDFObjectHandle& value) {
-  if (m_root.isDictionary() && m_state == State::kUnjudged) Judge();
-  auto found = m_root.isDictionary() ? m_first.find(key) : m_first.end();
-  const bool present = found != m_first.end();
-  value = present ? found->second.value : QPDFObjectHandle::newNull();  // (each null is an allocation)
-  return present;
+  value = QPDFObjectHandle::newNull();
+  if (!m_root.isDictionary()) return false;
+  if (!Sound()) {
+    auto found = m_first.find(key);
+    if (found == m_first.end()) return false;
+    value = found->second.value;
+    return true;
+  }
+  if (m_placed) {
+    auto place = std::lower_bound(m_places.begin(), m_places.end(), key,
+                                  [](const Place& p, const std::string& k) { return p.key < k; });
+    if (place == m_places.end() || place->key != key) return false;
+    value = m_leaves[static_cast<size_t>(place->leaf)].getArrayItem(place->at + 1);
+    return true;
+  }
+  std::vector<QPDFObjectHandle> path;
+  QPDFObjectHandle names;
+  int at = 0;
+  if (!FindSoundEntry(m_root, key, path, names, at)) return false;
+  value = names.getArrayItem(at + 1);
+  return true;
 }
 
 void NameTree::Put(const std::string& key, QPDFObjectHandle value) {
@@ -437,11 +462,11 @@ void NameTree::Put(const std::string& key, QPDFObjectHandle value) {
   }
   bool equal = false;
   const int at = LowerBound(names, key, equal);
-  m_first[key] = Entry{leaf, value};
   if (equal) {
     names.setArrayItem(at + 1, value);
     return;
   }
+  Unplace();
   names.insertItem(at, QPDFObjectHandle::newString(key));
   names.insertItem(at + 1, value);
   Restore(path);
@@ -467,10 +492,10 @@ bool NameTree::Remove(const std::string& key) {
   QPDFObjectHandle names;
   int at = 0;
   if (!FindSoundEntry(m_root, key, path, names, at)) return false;
+  Unplace();
   names.eraseItem(at + 1);
   names.eraseItem(at);
   Restore(path);
-  m_first.erase(key);
   return true;
 }
 
@@ -516,10 +541,8 @@ Document::NameTreeReading& ReadingOf(Document& doc, QPDFObjectHandle root) {
 }  // namespace
 
 bool NameTreeGet(Document& doc, QPDFObjectHandle root, const std::string& key, QPDFObjectHandle& value) {
-  if (!root.isDictionary()) {
-    value = QPDFObjectHandle::newNull();
-    return false;
-  }
+  value = QPDFObjectHandle::newNull();
+  if (!root.isDictionary()) return false;
   return ReadingOf(doc, root).tree->Get(key, value);
 }
 

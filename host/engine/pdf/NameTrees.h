@@ -4,10 +4,10 @@
 // tree whose /Kids lead back into itself is read as far as it is a tree.
 //
 // A tree is first judged whole: when every node's keys lie within its /Limits, kids come in key order,
-// leaves are sorted and no node is entered twice, insertions and removals go down by /Limits and keep it
-// so (leaves and nodes split past kNameTreeNodeSize entries, /Limits exact at every level, the root
-// without them). Any other tree is read as before: all nodes in reading order, the first entry of a key
-// winning. Lookups answer from each key's first entry, noted when the tree is judged.
+// leaves are sorted and no node is entered twice, lookups go down by /Limits and insertions keep it so
+// (leaves and nodes split past kNameTreeNodeSize entries, /Limits exact at every level, the root without
+// them); until the first insertion or removal, lookups search a list of where each key was judged to be
+// instead. Any other tree is read as before: all nodes in reading order, the first entry of a key winning.
 #pragma once
 
 #include <functional>
@@ -15,6 +15,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -28,8 +29,8 @@ constexpr int kMaxNameTreeDepth = 64;
 // Entries of a leaf (kids of a node) past which it splits.
 constexpr int kNameTreeNodeSize = 64;
 
-// One tree as read through one object: its judgement and the first entry of each key are made on first
-// use and kept while the tree changes only through this object.
+// One tree as read through one object: its judgement (and, for a tree that is not sound, the first
+// entry of each key) is made on first use and kept while the tree changes only through this object.
 class NameTree {
  public:
   explicit NameTree(QPDFObjectHandle root) : m_root(std::move(root)) {}
@@ -44,16 +45,26 @@ class NameTree {
  private:
   enum class State { kUnjudged, kSound, kFlat };
   struct Entry {
-    QPDFObjectHandle leaf;  // the node whose /Names holds the key's first entry (trees that are not sound)
+    QPDFObjectHandle leaf;  // the node whose /Names holds the key's first entry
     QPDFObjectHandle value;
   };
   void Judge();
+  void Unplace();
 
   QPDFObjectHandle m_root;
   State m_state = State::kUnjudged;
-  // Each key's first entry, read when judged and kept by Put and Remove: lookups in a large tree cost a
-  // hash each instead of a search through QPDF's arrays.
-  std::unordered_map<std::string, Entry> m_first;
+  std::unordered_map<std::string, Entry> m_first;  // trees that are not sound: each key's first entry
+  // A sound tree as judged, while no key has come or gone since: its keys in order, each with the
+  // index of its leaf's /Names in m_leaves and its own index there. (Searching QPDF's arrays down the
+  // /Limits costs some twenty array reads per lookup.)
+  struct Place {
+    std::string key;
+    int leaf;
+    int at;
+  };
+  bool m_placed = false;
+  std::vector<Place> m_places;
+  std::vector<QPDFObjectHandle> m_leaves;
 };
 
 // Whether an entry has the key; `value` receives the first one's value in reading order (a node's
