@@ -56,8 +56,10 @@ struct Span {
 
 // Whether the subtree under `node` can be searched by its /Limits: leaves sorted without repeats, each
 // kid's keys within its /Limits, kids' /Limits in order and apart, no node entered twice, no node both
-// leaf and inner node. `span` receives the subtree's keys' range.
-bool CheckSound(QPDFObjectHandle node, int depth, std::set<QPDFObjGen>& entered, Span& span) {
+// leaf and inner node. `span` receives the subtree's keys' range; `note` is called with each key of a
+// leaf in reading order, the leaf's /Names and the key's index there.
+template <class Note>
+bool CheckSound(QPDFObjectHandle node, int depth, std::set<QPDFObjGen>& entered, Span& span, Note& note) {
   if (!node.isDictionary()) return false;
   if (node.isIndirect() && !entered.insert(node.getObjGen()).second) return false;
   QPDFObjectHandle names = node.getKey("/Names");
@@ -71,6 +73,7 @@ bool CheckSound(QPDFObjectHandle node, int depth, std::set<QPDFObjGen>& entered,
       std::string bytes = key.getStringValue();
       if (span.any && !(span.high < bytes)) return false;
       if (!span.any) span.low = bytes;
+      note(bytes, names, i);
       span.high = std::move(bytes);
       span.any = true;
     }
@@ -82,7 +85,7 @@ bool CheckSound(QPDFObjectHandle node, int depth, std::set<QPDFObjGen>& entered,
   std::string previous;
   for (QPDFObjectHandle kid : kids.aitems()) {
     Span inner;
-    if (!CheckSound(kid, depth + 1, entered, inner)) return false;
+    if (!CheckSound(kid, depth + 1, entered, inner, note)) return false;
     std::string low, high;
     const bool limited = ValidLimits(kid, low, high);
     if (inner.any && (!limited || inner.low < low || high < inner.high)) return false;
@@ -370,12 +373,20 @@ QPDFObjectHandle InsertUnsorted(QPDFObjectHandle root, const std::string& key, Q
 
 void NameTree::Judge() {
   m_first.clear();
+  Unplace();
   std::set<QPDFObjGen> entered;
   Span span;
-  if (CheckSound(m_root, 0, entered, span)) {
+  // A sound tree's keys come in byte order: where each one is costs a push per key.
+  auto note = [&](const std::string& key, const QPDFObjectHandle& names, int at) {
+    if (at == 0) m_leaves.push_back(names);
+    m_places.push_back(Place{key, static_cast<int>(m_leaves.size()) - 1, at});
+  };
+  if (CheckSound(m_root, 0, entered, span, note)) {
     m_state = State::kSound;
+    m_placed = true;
     return;
   }
+  Unplace();
   m_state = State::kFlat;
   WalkNodes(m_root, [&](QPDFObjectHandle node) {
     QPDFObjectHandle names = node.getKey("/Names");
@@ -394,6 +405,13 @@ bool NameTree::Sound() {
   return m_state == State::kSound;
 }
 
+void NameTree::Unplace() {
+  m_placed = false;
+  m_places.clear();
+  m_places.shrink_to_fit();
+  m_leaves.clear();
+}
+
 bool NameTree::Get(const std::string& key, QPDFObjectHandle& value) {
   value = QPDFObjectHandle::newNull();
   if (!m_root.isDictionary()) return false;
@@ -401,6 +419,13 @@ bool NameTree::Get(const std::string& key, QPDFObjectHandle& value) {
     auto found = m_first.find(key);
     if (found == m_first.end()) return false;
     value = found->second.value;
+    return true;
+  }
+  if (m_placed) {
+    auto place = std::lower_bound(m_places.begin(), m_places.end(), key,
+                                  [](const Place& p, const std::string& k) { return p.key < k; });
+    if (place == m_places.end() || place->key != key) return false;
+    value = m_leaves[static_cast<size_t>(place->leaf)].getArrayItem(place->at + 1);
     return true;
   }
   std::vector<QPDFObjectHandle> path;
@@ -441,6 +466,7 @@ void NameTree::Put(const std::string& key, QPDFObjectHandle value) {
     names.setArrayItem(at + 1, value);
     return;
   }
+  Unplace();
   names.insertItem(at, QPDFObjectHandle::newString(key));
   names.insertItem(at + 1, value);
   Restore(path);
@@ -466,6 +492,7 @@ bool NameTree::Remove(const std::string& key) {
   QPDFObjectHandle names;
   int at = 0;
   if (!FindSoundEntry(m_root, key, path, names, at)) return false;
+  Unplace();
   names.eraseItem(at + 1);
   names.eraseItem(at);
   Restore(path);
