@@ -45,11 +45,23 @@ bool PostOrder(PDBookmark start, BookmarkWalkProc proc, void* data, bool skipSta
 }
 
 // The stored title bytes: n + 4 zeroed bytes holding at most n + 3 of them; empty when the host gives none.
+// A title shorter than the first buffer takes one call instead of asking its length first.
 std::vector<char> RawTitle(PDBookmark bookmark, ASInt32& got) {
+  const ASInt32 first = 124;
+  std::vector<char> buffer(first + 4, 0);
+  got = PDBookmarkGetTitle(bookmark, buffer.data(), first);
+  if (got < first) return buffer;
   const ASInt32 n = PDBookmarkGetTitle(bookmark, nullptr, 0);
-  std::vector<char> buffer(static_cast<size_t>(n) + 4, 0);
+  buffer.assign(static_cast<size_t>(n) + 4, 0);
   got = PDBookmarkGetTitle(bookmark, buffer.data(), n + 3);
   return buffer;
+}
+
+// The bookmark's action when it is a valid GoTo action (asked once: each asking hands out a new handle).
+bool GoToActionOf(PDBookmark bookmark, PDAction& action) {
+  if (!PDBookmarkIsValid(bookmark)) return false;
+  action = PDBookmarkGetAction(bookmark);
+  return PDActionIsValid(action) && PDActionGetSubtype(action) == ASAtomFromString("GoTo");
 }
 
 bool SetOpenProc(PDBookmark bookmark, void* data) {
@@ -193,7 +205,7 @@ CString& CAcrobatBookmark::GetTitleUntrimmed(CString& title, bool replaceControl
   ASInt32 got = 0;
   const std::vector<char> raw = RawTitle(m_bookmark, got);
   if (got < 1) return title;
-  std::vector<char> host(4 * raw.size(), 0);
+  std::vector<char> host(4 * (static_cast<size_t>(got) + 4), 0);
   PDXlateToHostEx(raw.data(), static_cast<ASUns32>(got), host.data(), static_cast<ASUns32>(host.size() - 1));
   title = host.data();
   if (replaceControlChars) {
@@ -295,9 +307,8 @@ PDBookmark& CAcrobatBookmark::FindByTitle(PDBookmark& found, const CString& text
 }
 
 bool CAcrobatBookmark::IsGoToAction() const {
-  if (!IsValid()) return false;
-  const PDAction action = PDBookmarkGetAction(m_bookmark);
-  return PDActionIsValid(action) && PDActionGetSubtype(action) == ASAtomFromString("GoTo");
+  PDAction action;
+  return GoToActionOf(m_bookmark, action);
 }
 
 bool CAcrobatBookmark::IsGoToRAction() const {
@@ -321,21 +332,24 @@ bool CAcrobatBookmark::HasAction(bool includeDescendants) const { return HasActi
 
 bool CAcrobatBookmark::GetDestPageNum(int& page) const {
   page = -1;
-  if (!IsGoToAction()) return false;
-  CAcrobatAction action(PDBookmarkGetAction(m_bookmark), GetDocument());
-  return action.IsValid() && action.GetTargetPage(&page);
+  PDAction goTo;
+  if (!GoToActionOf(m_bookmark, goTo)) return false;
+  CAcrobatAction action(goTo, GetDocument());
+  return action.GetTargetPage(&page);
 }
 
 bool CAcrobatBookmark::GetDestPageLabel(CStringW& label) const {
   label.Empty();
-  if (!IsGoToAction()) return false;
-  CAcrobatAction action(PDBookmarkGetAction(m_bookmark), GetDocument());
+  PDAction goTo;
+  if (!GoToActionOf(m_bookmark, goTo)) return false;
+  CAcrobatAction action(goTo, GetDocument());
   return action.GetTargetPageLabel(label);
 }
 
 bool CAcrobatBookmark::GetDestinationView(int& page, ASAtom& fitType, ASFixedRect& rect, ASFixed& zoom) const {
   page = -1;
-  if (!IsGoToAction()) return false;
-  CAcrobatAction action(PDBookmarkGetAction(m_bookmark), GetDocument());
+  PDAction goTo;
+  if (!GoToActionOf(m_bookmark, goTo)) return false;
+  CAcrobatAction action(goTo, GetDocument());
   return action.GetDestinationView(&page, &fitType, &rect, &zoom);
 }

@@ -253,6 +253,22 @@ bool FileExists(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0;
 }
 
+uintmax_t FileSize(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 ? static_cast<uintmax_t>(st.st_size) : 0;
+}
+
+// The file's bytes from `offset` on; all of them when it is shorter (it was started again).
+std::string ReadFrom(const std::string& path, uintmax_t offset) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::string();
+  if (FileSize(path) < offset) offset = 0;
+  in.seekg(static_cast<std::streamoff>(offset));
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -293,9 +309,12 @@ int main(int argc, char** argv) {
   const bool progressOnTerminal = !line.quiet && isatty(STDERR_FILENO) != 0;
   host::ui::EchoJournal(
       stdout,
-      [cancelled](const QvUiRecord& record) {
+      [cancelled, &report](const QvUiRecord& record) {
         const std::string why = host::ui::CancelOf(record);
         if (!why.empty()) cancelled(why);
+        // A worker shows no notes: the unattended road ends in its processing log.
+        if (record.kind == "dialog" && host::ui::IsNote(record) && host::program::WorkerRunObserver() == nullptr)
+          report.ResultsListed(record.rows);
       },
       [progressOnTerminal] {
         // The progress line gives way to what the run shows (a worker clears its supervisor's line).
@@ -307,6 +326,8 @@ int main(int argc, char** argv) {
       [cancelled](const std::string& caption) { cancelled("Cancel was pressed in the dialog \"" + caption + "\""); });
   EchoScripts(stdout);
   int code = kExitOk;
+  const std::string log = host::program::ProcessingLogPath();
+  const uintmax_t logSizeBefore = FileSize(log);
   if (unattended && !line.noSupervisor) {
     host::program::SupervisorOptions options;
     options.report = &report;
@@ -317,7 +338,8 @@ int main(int argc, char** argv) {
     host::RemoveDocumentFileObserver(&report);
   }
   if (isRun) {
-    const std::string log = host::program::ProcessingLogPath();
+    if (unattended)
+      for (const std::string& error : host::program::RunErrorsInLog(ReadFrom(log, logSizeBefore))) report.RunError(error);
     report.PrintEnd(stdout, stderr, FileExists(log) ? log : std::string());
     return report.ExitStatus(code);
   }

@@ -27,13 +27,14 @@ RunReport::RunReport(FILE* progress, bool terminal)
 RunReport::File& RunReport::Find(const std::string& linuxPath) {
   for (File& f : m_files)
     if (f.path == linuxPath) return f;
-  m_files.push_back(File{linuxPath, State::Done, std::string()});
+  m_files.push_back(File{linuxPath, std::string(), State::Done, std::string()});
   return m_files.back();
 }
 
-void RunReport::Opening(const std::string& linuxPath, const std::u16string&) {
+void RunReport::Opening(const std::string& linuxPath, const std::u16string& windowsPath) {
   const size_t known = m_files.size();
   File& file = Find(linuxPath);
+  if (file.windowsPath.empty()) file.windowsPath = QvUtf16ToUtf8(windowsPath);
   // Work begun after the cancel (a progress window's Cancel is pressed before the click arrives) is not done.
   if (m_files.size() > known && WasCancelled()) file.state = State::Skipped;
   m_open.push_back(linuxPath);
@@ -79,6 +80,30 @@ void RunReport::Cancelled(const std::string& why) {
   }
 }
 
+void RunReport::ResultsListed(const std::vector<std::string>& rows) {
+  const std::string separator = " | ";
+  for (const std::string& row : rows) {
+    std::vector<std::string> cells;
+    for (size_t at = 0;;) {
+      const size_t end = row.find(separator, at);
+      cells.push_back(row.substr(at, end == std::string::npos ? std::string::npos : end - at));
+      if (end == std::string::npos) break;
+      at = end + separator.size();
+    }
+    if (cells.size() < 2) continue;  // a reason and a file at least
+    for (size_t c = 1; c < cells.size(); ++c) {
+      auto named = std::find_if(m_files.begin(), m_files.end(), [&](const File& f) {
+        return !cells[c].empty() && (cells[c] == f.windowsPath || cells[c] == f.path);
+      });
+      if (named == m_files.end()) continue;
+      if (named->state != State::Skipped) Failed(named->path, cells[0]);
+      break;
+    }
+  }
+}
+
+void RunReport::RunError(const std::string& reason) { Failed(std::string(), reason); }
+
 size_t RunReport::Count(State state) const {
   return static_cast<size_t>(std::count_if(m_files.begin(), m_files.end(), [state](const File& f) { return f.state == state; }));
 }
@@ -122,6 +147,38 @@ int RunReport::ExitStatus(int programStatus) const {
   if (WasCancelled()) return 11;
   if (Count(State::Failed) > 0 || Count(State::Skipped) > 0 || !m_runErrors.empty()) return 10;
   return 0;
+}
+
+std::vector<std::string> RunErrorsInLog(const std::string& logText) {
+  std::vector<std::string> errors;
+  std::string detail;  // why the sequence file could not be read, said on a line before
+  size_t at = 0;
+  while (at < logText.size()) {
+    size_t end = logText.find('\n', at);
+    if (end == std::string::npos) end = logText.size();
+    std::string line = logText.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // "N: <tabs>name : value"
+    size_t start = line.find(": ");
+    if (start == std::string::npos || line.find_first_not_of("0123456789") != start) continue;
+    start = line.find_first_not_of('\t', start + 2);
+    if (start == std::string::npos) continue;
+    const size_t colon = line.find(" : ", start);
+    const std::string name = line.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    const std::string value = colon == std::string::npos ? std::string() : line.substr(colon + 3);
+    if (name == "Sequence file does not existing at specified location") {
+      detail = "it does not exist";
+    } else if (name == "Error loading XML format") {
+      detail = value.empty() ? "it is not a batch sequence" : value;
+    } else if (name == "Error reading sequence file") {
+      errors.push_back("the sequence file " + value + " could not be read" + (detail.empty() ? "" : ": " + detail));
+      detail.clear();
+    } else if (name == "Unexpected application exception occured during Quorvanta execution") {
+      errors.push_back("the run ended early with an unexpected exception" + (value.empty() ? "" : ": " + value));
+    }
+  }
+  return errors;
 }
 
 std::string EncodeRunEvent(const std::string& kind, const std::string& path, const std::string& text) {

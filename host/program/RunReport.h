@@ -1,8 +1,9 @@
 // What became of the files of a run, as the host saw it: a document opened from a path makes the file
 // part of the run; a failed open, a failed or raising save, or a batch command on it that ended in error
 // (or that the host does not have) fails it with the host's error text; a file still open when the run is
-// cancelled, or first opened after the cancel, is skipped; every other file of the run is done. A cancel is a question answered Cancel, or one
-// the answers file had no answer for. The report prints a progress line per file as it is reached, and at
+// cancelled, or first opened after the cancel, is skipped; a file the plug-in's results note names
+// (below) failed with the reason the note gives; every other file of the run is done. A cancel is a
+// question answered Cancel, or one the answers file had no answer for. The report prints a progress line per file as it is reached, and at
 // the end one summary line and a line per failed file.
 #pragma once
 
@@ -29,6 +30,7 @@ class RunReport : public RunObserver {
   enum class State { Done, Failed, Skipped };
   struct File {
     std::string path;  // Linux path
+    std::string windowsPath;  // as the plug-in named it opening the file (UTF-8)
     State state = State::Done;
     std::string reason;  // the first failure's
   };
@@ -41,6 +43,14 @@ class RunReport : public RunObserver {
   void OpenFailed(const std::string& linuxPath, const std::string& reason) override;
   void Failed(const std::string& linuxPath, const std::string& reason) override;
   void Cancelled(const std::string& why) override;
+
+  // A note that ends a run (a dialog whose one button closes it) lists in its table what could not be
+  // done: each row that names a file of the run (a cell holding its path, as opened or as a Linux path)
+  // fails that file, the row's first cell giving the reason. Files the plug-in refused without a host error
+  // (an owner-restricted or repaired file on the protect road) are known only from there.
+  void ResultsListed(const std::vector<std::string>& rows);
+  // Failures that name no file, found by the caller (the unattended run's sequence file could not be read).
+  void RunError(const std::string& reason);
 
   const std::vector<File>& Files() const { return m_files; }
   // Failures that name no file (a command missing while no file was in progress, ...).
@@ -70,6 +80,11 @@ class RunReport : public RunObserver {
   std::vector<std::string> m_runErrors;
   std::string m_cancel;
 };
+
+// The failures of an unattended run that name no file, from the lines the plug-in wrote into its
+// processing log during the run: its sequence file missing or unreadable, an exception outside any file.
+// The plug-in says these only there.
+std::vector<std::string> RunErrorsInLog(const std::string& logText);
 
 // The events as lines of text and back (a supervised worker writes them into its pipe); false for a line
 // that is no event.

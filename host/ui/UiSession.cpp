@@ -82,6 +82,8 @@ void EchoJournal(FILE* out, std::function<void(const QvUiRecord&)> also, std::fu
   });
 }
 
+bool IsNote(const QvUiRecord& r) { return r.answer.find("(only button") != std::string::npos; }
+
 std::string CancelOf(const QvUiRecord& r) {
   if (r.kind == "answer") return std::string();  // an action of the answers file, not a question
   std::string question = "the " + r.kind;
@@ -95,7 +97,7 @@ std::string CancelOf(const QvUiRecord& r) {
   auto has = [&a](const char* marker) { return a.find(marker) != std::string::npos; };
   if (has("(default)") || has(": default)") || has("(no answer")) return "no answer for " + question;
   if (has("(driver left it open")) return "the answers did not close " + question;
-  if (a == "cancel" || a.rfind("cancel ", 0) == 0 || (a.rfind("IDCANCEL", 0) == 0 && !has("(only button")))
+  if (a == "cancel" || a.rfind("cancel ", 0) == 0 || (a.rfind("IDCANCEL", 0) == 0 && !IsNote(r)))
     return question + " was answered Cancel";
   return std::string();
 }

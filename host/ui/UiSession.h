@@ -31,6 +31,8 @@ void EchoJournal(FILE* out, std::function<void(const QvUiRecord&)> also = nullpt
 // (the safe default taken, a dialog its answers left open). Empty when not; else which question it was
 // and why ("no answer for the dialog \"Password Protect Documents\" (120 CDlgPasswordProtect)").
 std::string CancelOf(const QvUiRecord& record);
+// Whether the record is a note: a dialog or box whose one button closed it (a run's results).
+bool IsNote(const QvUiRecord& record);
 
 }  // namespace ui
 }  // namespace host

@@ -159,6 +159,58 @@ TEST_F(Bookmarks, PagesTheActionsLeadTo) {
   EXPECT_EQ(name, "kept");
 }
 
+// Resolving reads the document as it is at each call, not as an earlier resolving found it: a page
+// moved, made or deleted before the target, the name given another page, its destination edited through
+// the objects, the name removed.
+TEST_F(Bookmarks, PagesByNameFollowChangesOfThePagesAndTheTree) {
+  PDDoc doc = Open("anchors_ten_pages.pdf");
+  const PDBookmark root = PDDocGetBookmarkRoot(doc);
+  const CAcrobatBookmark byName(Find(root, u"2.2 Discussion"));  // "discussion" of the /Names tree
+  const CAcrobatBookmark byArray(Find(root, u"1.2 Terms"));
+  auto pageOf = [](const CAcrobatBookmark& bm) {
+    int page = 42;
+    return bm.GetDestPageNum(page) ? page : -2;
+  };
+  ASSERT_EQ(pageOf(byName), 5);
+  ASSERT_EQ(pageOf(byArray), 3);
+
+  PDDocMovePage(doc, PDBeforeFirstPage, 5);  // 5 0 1 2 3 4 6 7 8 9
+  EXPECT_EQ(pageOf(byName), 0);
+  EXPECT_EQ(pageOf(byArray), 4);
+  PDPageRelease(PDDocCreatePage(doc, PDBeforeFirstPage, ASFixedRect{0, Int32ToFixed(100), Int32ToFixed(100), 0}));
+  EXPECT_EQ(pageOf(byName), 1);  // new 5 0 1 2 3 4 ...
+  EXPECT_EQ(pageOf(byArray), 5);
+  PDDocDeletePages(doc, 2, 3, nullptr, nullptr);  // new 5 2 3 4 6 7 8 9
+  EXPECT_EQ(pageOf(byName), 1);
+  EXPECT_EQ(pageOf(byArray), 3);
+
+  const CosObj key = CosNewString(PDDocGetCosDoc(doc), false, "discussion", 10);
+  PDPage seventh = PDDocAcquirePage(doc, 7);
+  const PDViewDestination elsewhere = PDViewDestCreate(doc, seventh, ASAtomFromString("Fit"), nullptr, 0);
+  PDPageRelease(seventh);
+  ASSERT_TRUE(SetNamedDestinationByKey(doc, key, &elsewhere));
+  EXPECT_EQ(pageOf(byName), 7);
+  EXPECT_EQ(pageOf(byArray), 3);
+  PDPage fourth = PDDocAcquirePage(doc, 4);
+  const PDViewDestination before = PDViewDestCreate(doc, fourth, ASAtomFromString("Fit"), nullptr, 0);
+  PDPageRelease(fourth);
+  ASSERT_TRUE(AddNamedDestinationA(doc, "another", &before, true));  // a key before it in the same leaf
+  EXPECT_EQ(pageOf(byName), 7);
+
+  PDViewDestination stored{};
+  ASSERT_TRUE(GetNamedDestinationByKey(doc, key, stored));
+  PDPage second = PDDocAcquirePage(doc, 2);
+  CosArrayPut(PDViewDestGetCosObj(stored), 0, PDPageGetCosObj(second));
+  PDPageRelease(second);
+  EXPECT_EQ(pageOf(byName), 2);
+
+  ASSERT_TRUE(RemoveNamedDestinationByKey(doc, key));
+  int page = 42;
+  EXPECT_FALSE(byName.GetDestPageNum(page));
+  EXPECT_EQ(page, -1);
+  EXPECT_EQ(pageOf(byArray), 3);
+}
+
 TEST_F(Bookmarks, NamedDestinationsOfTheTree) {
   PDDoc tex = Open("pdftex_hyperref_labels.pdf");
   int page = -1;

@@ -246,6 +246,79 @@ TEST_F(PdfHostRunTest, ACommandTheHostLacksFailsTheFiles) {
   EXPECT_EQ(log.find("Document has been saved successfully"), std::string::npos) << log;
 }
 
+// Files the plug-in refuses on its own, with no failure of the host's (a file whose owner restricts
+// changes, a file the host had to repair to open), are failed from the results the run ends with: the
+// row's words are the reason, and a run with no other failure still ends with status 10.
+TEST_F(PdfHostRunTest, FilesThePluginRefusesFailFromItsResults) {
+  CopyPdf("cairo_truetype_links.pdf", "a good.pdf");
+  ASSERT_EQ(qvtest::RunProgram({"qpdf", "--encrypt", "", "the owner's", "256", "--modify=none", "--",
+                                qvtest::DataPath("pdf/rl_outlines_labels.pdf"), m_tree.Linux("in/b restricted.pdf")})
+                .exitCode,
+            0);
+  // Every cross-reference offset wrong: QPDF reads the file by repairing it.
+  std::string bytes = qvtest::ReadBytes(qvtest::DataPath("pdf/groff_ms_gropdf.pdf"));
+  const size_t startxref = bytes.rfind("startxref");
+  ASSERT_NE(startxref, std::string::npos);
+  bytes.replace(startxref, std::string::npos, "startxref\n17\n%%EOF\n");
+  m_tree.Write("in/c repaired.pdf", bytes);
+  const std::string restrictedBefore = m_tree.Read("in/b restricted.pdf");
+
+  const HostRun run = Protect(ProtectAnswers(m_tree.Linux("in")));
+  EXPECT_EQ(run.exitCode, 10) << run.output;
+  const std::vector<std::string> summary = LinesStartingWith(run.standardOutput, "pdfhost: 1 file done, 2 failed, 0 skipped in ");
+  EXPECT_EQ(summary.size(), 1u) << run.output;
+  const std::vector<std::string> failed = LinesStartingWith(run.standardError, "pdfhost: failed: ");
+  ASSERT_EQ(failed.size(), 2u) << run.standardError;
+  // In the order reached, each with its row's words as the reason.
+  const std::string names[] = {"b restricted.pdf", "c repaired.pdf"};
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(names[i]);
+    const std::string prefix = "pdfhost: failed: " + m_tree.Linux("in/" + names[i]) + ": ";
+    ASSERT_EQ(failed[i].rfind(prefix, 0), 0u) << failed[i];
+    const std::string reason = failed[i].substr(prefix.size());
+    EXPECT_FALSE(reason.empty());
+    EXPECT_NE(run.standardOutput.find(": " + reason + " | " + m_tree.Windows("in/" + names[i]) + " | "), std::string::npos)
+        << run.standardOutput;
+  }
+  EXPECT_EQ(m_tree.Read("in/b restricted.pdf"), restrictedBefore);
+  EXPECT_EQ(m_tree.Read("in/c repaired.pdf"), bytes);
+}
+
+// An unattended run whose sequence file is missing or is no sequence reaches no file: it says why and
+// ends with status 10, not as a run that did everything.
+TEST_F(PdfHostRunTest, AnUnreadableSequenceFileIsAnErrorOfTheRun) {
+  CopyPdf("cairo_truetype_links.pdf", "a.pdf");
+  m_tree.Write("broken.xml", "<?xml version=\"1.0\"?>\n<Workflow title=\"Broken\">\n  <Group label=\"x\">\n");
+  struct Case {
+    const char* name;
+    std::string sequence;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"missing", m_tree.Linux("no such.xml"),
+       "pdfhost: error: the sequence file " + m_tree.Linux("no such.xml") + " could not be read: it does not exist"},
+      {"broken", m_tree.Linux("broken.xml"), "pdfhost: error: the sequence file " + m_tree.Linux("broken.xml") + " could not be read: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* supervised : {"", "--no-supervisor"}) {
+      std::vector<std::string> environment = Environment();
+      environment.push_back("QUORVANTASEQU=" + c.sequence);
+      environment.push_back("QUORVANTAALTPATH=" + m_tree.Linux("in"));
+      environment.push_back("QUORVANTANOPROGRESS=yes");
+      const HostRun run = RunPdfHostApart(*supervised ? std::vector<std::string>{supervised} : std::vector<std::string>{}, environment);
+      EXPECT_EQ(run.exitCode, 10) << run.output;
+      const std::vector<std::string> errors = LinesStartingWith(run.standardError, "pdfhost: error: ");
+      ASSERT_EQ(errors.size(), 1u) << run.output;
+      EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
+      // The missing file's reason is all there is; the broken file's goes on with what is wrong with it.
+      EXPECT_EQ(errors[0].size() > c.error.size(), c.error.back() == ' ') << errors[0];
+      EXPECT_EQ(LinesStartingWith(run.standardOutput, "pdfhost: 0 files done, 0 failed, 0 skipped in ").size(), 1u)
+          << run.output;
+    }
+  }
+}
+
 // --version names the host with its engine's libraries and the plug-in beside it with its version.
 TEST_F(PdfHostRunTest, VersionPrintsTheHostsAndThePluginsVersions) {
   const HostRun run = RunPdfHostApart({"--version"}, Environment());

@@ -158,11 +158,11 @@ TEST_F(UnattendedRunTest, RunsThatEndEarlyLoseNoInput) {
   const std::string endInError = CommandXml("QvTest:EndInError", {});
   m_tree.Write("broken.xml", "<Workflow><Group label=\"x\"><Command name=");
   const Case cases[] = {
-      {"missing sequence file", "", m_tree.Linux("missing.sequ"), {}, false, 0,
+      {"missing sequence file", "", m_tree.Linux("missing.sequ"), {}, false, 10,
        {"Sequence file does not existing at specified location : " + m_tree.Linux("missing.sequ"),
         "Error reading sequence file : " + m_tree.Linux("missing.sequ"), "\tAdobe Acrobat has been closed."},
        {}},
-      {"broken XML", "", m_tree.Linux("broken.xml"), {}, false, 0,
+      {"broken XML", "", m_tree.Linux("broken.xml"), {}, false, 10,
        {"Error loading XML format : ", "Error reading sequence file : " + m_tree.Linux("broken.xml")}, {}},
       {"command ends in error", endInError + SaveCommand(), "", {}, true, 10,
        {"\t\tBatch command is finished with an error. : 4\r\n",

@@ -186,12 +186,13 @@ class HostileFolderRoadTest : public PluginHost {
     return RunHost(kPdfs.size(), {"--menu", item, "--answers", m_tree.Linux("answers.txt")});
   }
 
-  // How the run ended: status 10 when a file failed, else 0; one summary line on standard output whose
-  // failed count is the number of error lines; each error line names one of the road's failed files
-  // (those the host saw fail: a file the plug-in refuses by itself is only in the plug-in's results) and
-  // gives a reason.
-  void ExpectRunEnded(const qvtest::ProgramStreams& run, const std::vector<std::string>& failedNames) const {
-    EXPECT_EQ(run.exitCode, failedNames.empty() ? 0 : 10) << run.output;
+  // How the run ended: status 10 when a file failed or the run had an error (`runError`, the start of its
+  // line), else 0; one summary line on standard output whose failed count is the number of error lines;
+  // one error line for each of the road's failed files, naming it and giving a reason.
+  void ExpectRunEnded(const qvtest::ProgramStreams& run, const std::vector<std::string>& failedNames,
+                      const std::string& runError = std::string()) const {
+    EXPECT_EQ(run.exitCode, failedNames.empty() && runError.empty() ? 0 : 10) << run.output;
+    if (!runError.empty()) EXPECT_NE(("\n" + run.standardError).find("\npdfhost: error: " + runError), std::string::npos) << run.output;
     std::vector<std::string> summaries, errors;
     std::istringstream out(run.standardOutput), err(run.standardError);
     for (std::string line; std::getline(out, line);)
@@ -202,7 +203,7 @@ class HostileFolderRoadTest : public PluginHost {
     const size_t count = summaries[0].find(" files done, ") + 13;
     EXPECT_EQ(summaries[0].substr(count, summaries[0].find(" failed", count) - count), std::to_string(errors.size()))
         << summaries[0];
-    EXPECT_EQ(errors.empty(), failedNames.empty()) << run.standardError;
+    EXPECT_EQ(errors.size(), failedNames.size()) << run.output;
     for (const std::string& line : errors) {
       const bool named = std::any_of(failedNames.begin(), failedNames.end(), [&](const std::string& name) {
         const std::string head = "pdfhost: failed: " + In(name) + ": ";
@@ -323,7 +324,8 @@ TEST_F(HostileFolderRoadTest, EditWritesTheTitlesItCanAndNamesTheFileItCouldNotS
     cells += "  cell 2013 " + std::to_string(r) + " 1 \"Edited " + std::to_string(r) + "\"\n";
   const qvtest::ProgramStreams run = RunMenu("ZNDK:QuorvantaEditMetadata",
                               FolderAnswers() + "dialog 166\n  click 1\nend\ndialog 127\n" + cells + "  click 1\nend\n");
-  ExpectRunEnded(run, {kTruncated, kRestricted, kLocked, kWrongKey});
+  // The restricted file's cell refused the typing: no failure the host sees.
+  ExpectRunEnded(run, {kTruncated, kLocked, kWrongKey});
   EXPECT_NE(run.output.find("Edit Document Metadata - 9 record(s)"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("5 document(s) out of 9 have been updated with metadata changes."), std::string::npos)
       << run.output;
@@ -370,9 +372,8 @@ TEST_F(HostileFolderRoadTest, RenameNamesFromTitleAndPageTextAndReportsTheFilesI
   const char kNoName[] = "no valid output filename specified";
   const std::vector<std::pair<std::string, std::string>> skipped = {
       {kTruncated, kCannotOpen}, {kLocked, kCannotOpen}, {kSharedKids, kNoName}, {kWrongKey, kNoName}};
-  std::vector<std::string> failed;
-  for (const auto& s : skipped) failed.push_back(s.first);
-  ExpectRunEnded(run, failed);
+  // The files no name could be made for are skipped in the plug-in's report only.
+  ExpectRunEnded(run, {kTruncated, kLocked});
   EXPECT_NE(run.output.find("5 file(s) out of 9 have been renamed.\n4 document(s) have been skipped or failed."),
             std::string::npos)
       << run.output;
@@ -417,7 +418,9 @@ TEST_F(HostileFolderRoadTest, UnattendedRefusesADeepWorkflowAndProtectsTheRestOf
   std::vector<std::string> environment = variables;
   environment.push_back("QUORVANTASEQU=" + m_tree.Linux("deep.xml"));
   qvtest::ProgramStreams run = RunHost(kPdfs.size() + 1, {}, environment);
-  ExpectRunEnded(run, {});
+  ExpectRunEnded(run, {},
+                 "the sequence file " + m_tree.Linux("deep.xml") +
+                     " could not be read: Error: elements are nested more than 256 levels deep.\n");
   std::string log = Log();
   for (const std::string& line :
        {std::string("Error loading XML format : Error: elements are nested more than 256 levels deep.\r\n"),

@@ -9,7 +9,7 @@
 //   host::CosDocOf(CosObj), host::PDDocOfCos(CosDoc)
 #pragma once
 
-#include <map>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -18,6 +18,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include "host/engine/core/ObjGenHash.h"
 #include "platform/hostapi/CosTypes.h"
 #include "platform/hostapi/PDTypes.h"
 
@@ -25,8 +26,9 @@ struct _t_CosDoc {
   ASUns32 serial = 0;
   std::shared_ptr<QPDF> qpdf;
   PDDoc pdDoc = nullptr;  // the document that owns this object document
-  std::vector<QPDFObjectHandle> slots;  // slot 0 is never used
-  std::map<QPDFObjGen, ASUns32> indirect;
+  // Slot 0 is never used. A deque: growing it moves no handle (each move would be a counted copy).
+  std::deque<QPDFObjectHandle> slots;
+  std::unordered_map<QPDFObjGen, ASUns32, host::ObjGenHash> indirect;
   std::unordered_map<ASUns32, std::string> stringBytes;  // CosStringValue results, valid until changed
 };
 

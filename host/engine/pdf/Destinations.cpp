@@ -41,7 +41,11 @@ ASFixed ValueOf(const ASFixedRect& rect, ASFixed zoom, Slot slot) {
   }
 }
 
-QPDFObjectHandle CatalogDests(Document& doc) { return doc.Qpdf().getRoot().getKey("/Dests"); }
+QPDFObjectHandle CatalogDests(Document& doc) {
+  // Most files have none; asking for a missing key makes a null object.
+  QPDFObjectHandle catalog = doc.Qpdf().getRoot();
+  return catalog.hasKey("/Dests") ? catalog.getKey("/Dests") : QPDFObjectHandle::newNull();
+}
 
 }  // namespace
 

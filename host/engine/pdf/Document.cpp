@@ -74,11 +74,25 @@ std::shared_ptr<QPDF> ReadFileWithPassword(const std::string& path, const std::s
   }
 }
 
+bool WarnedOfRepair(QPDF& qpdf, size_t from) {
+  const size_t count = qpdf.numWarnings();
+  if (count <= from) return false;
+  if (count > 1000) return true;
+  // QPDF hands its warnings out only by giving them up: they are put back as they were.
+  const std::vector<QPDFExc> warnings = qpdf.getWarnings();
+  bool repair = false;
+  for (size_t i = 0; i < warnings.size(); ++i) {
+    if (i >= from && warnings[i].getMessageDetail().rfind("dictionary has duplicated key ", 0) != 0) repair = true;
+    qpdf.warn(warnings[i]);
+  }
+  return repair;
+}
+
 void Load(Document& doc, std::shared_ptr<QPDF> qpdf) {
   doc.qpdf = std::move(qpdf);
   ReadSecurity(doc);
   RefreshPages(doc);  // the tree's root and first page: a tree that leads nowhere fails the open
-  doc.repaired = doc.Qpdf().anyWarnings();
+  doc.repaired = WarnedOfRepair(doc.Qpdf());
   try {
     doc.linearized = doc.Qpdf().isLinearized();
   } catch (const std::exception&) {

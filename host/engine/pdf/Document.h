@@ -81,6 +81,12 @@ std::shared_ptr<QPDF> ReadFileWithPassword(const std::string& path, const std::s
 
 // Takes over a QPDF instance read from the file: security state, the page tree's root and first page
 // (a tree that leads nowhere or in a circle on the way fails), repair flag.
+// Whether the warnings QPDF gave after the first `from` say that it repaired the file: objects not where
+// the cross-reference table said, a table rebuilt, values it had to make up. A key given twice in a
+// dictionary, which every reader takes the last of, repairs nothing; past a thousand warnings the file is
+// damaged whatever they say.
+bool WarnedOfRepair(QPDF& qpdf, size_t from = 0);
+
 void Load(Document& doc, std::shared_ptr<QPDF> qpdf);
 // A new document with an empty page list.
 void LoadEmpty(Document& doc);

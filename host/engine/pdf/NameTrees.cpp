@@ -33,7 +33,7 @@ void WalkNodes(QPDFObjectHandle root, Visit visit) {
 using Parts = NameTree::Parts;
 
 // Records a node of the tree and the arrays it is read by.
-void Note(Parts& parts, QPDFObjectHandle node) {
+void NotePart(Parts& parts, QPDFObjectHandle node) {
   if (!node.isDictionary()) return;
   parts.emplace(node.getObjectPtr(), node);
   for (const char* key : {"/Names", "/Kids", "/Limits"}) {
@@ -70,11 +70,14 @@ struct Span {
 
 // Whether the subtree under `node` can be searched by its /Limits: leaves sorted without repeats, each
 // kid's keys within its /Limits, kids' /Limits in order and apart, no node entered twice, no node both
-// leaf and inner node. `span` receives the subtree's keys' range; `parts` the nodes entered.
-bool CheckSound(QPDFObjectHandle node, int depth, std::set<QPDFObjGen>& entered, Span& span, Parts& parts) {
+// leaf and inner node. `span` receives the subtree's keys' range; `parts` the nodes entered; `note` is
+// called with each key of a leaf in reading order, the leaf's /Names and the key's index there.
+template <class Note>
+bool CheckSound(QPDFObjectHandle node, int depth, std::set<QPDFObjGen>& entered, Span& span, Parts& parts,
+                Note& note) {
   if (!node.isDictionary()) return false;
   if (node.isIndirect() && !entered.insert(node.getObjGen()).second) return false;
-  Note(parts, node);
+  NotePart(parts, node);
   QPDFObjectHandle names = node.getKey("/Names");
   QPDFObjectHandle kids = node.getKey("/Kids");
   if (names.isArray()) {
@@ -86,6 +89,7 @@ bool CheckSound(QPDFObjectHandle node, int depth, std::set<QPDFObjGen>& entered,
       std::string bytes = key.getStringValue();
       if (span.any && !(span.high < bytes)) return false;
       if (!span.any) span.low = bytes;
+      note(bytes, names, i);
       span.high = std::move(bytes);
       span.any = true;
     }
@@ -97,7 +101,7 @@ bool CheckSound(QPDFObjectHandle node, int depth, std::set<QPDFObjGen>& entered,
   std::string previous;
   for (QPDFObjectHandle kid : kids.aitems()) {
     Span inner;
-    if (!CheckSound(kid, depth + 1, entered, inner, parts)) return false;
+    if (!CheckSound(kid, depth + 1, entered, inner, parts, note)) return false;
     std::string low, high;
     const bool limited = ValidLimits(kid, low, high);
     if (inner.any && (!limited || inner.low < low || high < inner.high)) return false;
@@ -293,7 +297,7 @@ void Restore(std::vector<QPDFObjectHandle>& path, Parts& parts) {
       std::vector<QPDFObjectHandle> pieces = Cut(node, true, q);
       for (size_t p = 1; p < pieces.size(); ++p) {
         kids.insertItem(at + static_cast<int>(p), pieces[p]);
-        Note(parts, pieces[p]);
+        NotePart(parts, pieces[p]);
       }
     } else {
       FitLimits(node);
@@ -305,13 +309,13 @@ void Restore(std::vector<QPDFObjectHandle>& path, Parts& parts) {
     root.removeKey("/Names");
     root.removeKey("/Limits");
     root.replaceKey("/Kids", QPDFObjectHandle::newArray(pieces));
-    for (QPDFObjectHandle& piece : pieces) Note(parts, piece);
+    for (QPDFObjectHandle& piece : pieces) NotePart(parts, piece);
   }
   if (!IsLeaf(root) && root.getKey("/Kids").isArray() && Items(root) == 0) {
     root.removeKey("/Kids");
     root.replaceKey("/Names", QPDFObjectHandle::newArray());
   }
-  for (QPDFObjectHandle& node : path) Note(parts, node);
+  for (QPDFObjectHandle& node : path) NotePart(parts, node);
 }
 
 // A leaf's /Limits from its own keys (the root has none).
@@ -384,8 +388,8 @@ QPDFObjectHandle InsertUnsorted(QPDFObjectHandle root, const std::string& key, Q
     std::string low, high;
     if (ValidLimits(path[i], low, high)) SetLimits(path[i], std::min(low, key), std::max(high, key));
   }
-  for (QPDFObjectHandle& on : path) Note(parts, on);
-  Note(parts, node);
+  for (QPDFObjectHandle& on : path) NotePart(parts, on);
+  NotePart(parts, node);
   return node;
 }
 
@@ -394,15 +398,23 @@ QPDFObjectHandle InsertUnsorted(QPDFObjectHandle root, const std::string& key, Q
 void NameTree::Judge() {
   m_first.clear();
   m_parts.clear();
+  Unplace();
   std::set<QPDFObjGen> entered;
   Span span;
-  if (CheckSound(m_root, 0, entered, span, m_parts)) {
+  // A sound tree's keys come in byte order: where each one is costs a push per key.
+  auto note = [&](const std::string& key, const QPDFObjectHandle& names, int at) {
+    if (at == 0) m_leaves.push_back(names);
+    m_places.push_back(Place{key, static_cast<int>(m_leaves.size()) - 1, at});
+  };
+  if (CheckSound(m_root, 0, entered, span, m_parts, note)) {
     m_state = State::kSound;
+    m_placed = true;
     return;
   }
+  Unplace();
   m_state = State::kFlat;
   WalkNodes(m_root, [&](QPDFObjectHandle node) {
-    Note(m_parts, node);
+    NotePart(m_parts, node);
     QPDFObjectHandle names = node.getKey("/Names");
     if (!names.isArray()) return true;
     const int n = names.getArrayNItems();
@@ -419,6 +431,13 @@ bool NameTree::Sound() {
   return m_state == State::kSound;
 }
 
+void NameTree::Unplace() {
+  m_placed = false;
+  m_places.clear();
+  m_places.shrink_to_fit();
+  m_leaves.clear();
+}
+
 bool NameTree::Get(const std::string& key, QPDFObjectHandle& value) {
   value = QPDFObjectHandle::newNull();
   if (!m_root.isDictionary()) return false;
@@ -426,6 +445,13 @@ bool NameTree::Get(const std::string& key, QPDFObjectHandle& value) {
     auto found = m_first.find(key);
     if (found == m_first.end()) return false;
     value = found->second.value;
+    return true;
+  }
+  if (m_placed) {
+    auto place = std::lower_bound(m_places.begin(), m_places.end(), key,
+                                  [](const Place& p, const std::string& k) { return p.key < k; });
+    if (place == m_places.end() || place->key != key) return false;
+    value = m_leaves[static_cast<size_t>(place->leaf)].getArrayItem(place->at + 1);
     return true;
   }
   std::vector<QPDFObjectHandle> path;
@@ -466,6 +492,7 @@ void NameTree::Put(const std::string& key, QPDFObjectHandle value) {
     names.setArrayItem(at + 1, value);
     return;
   }
+  Unplace();
   names.insertItem(at, QPDFObjectHandle::newString(key));
   names.insertItem(at + 1, value);
   Restore(path, m_parts);
@@ -491,6 +518,7 @@ bool NameTree::Remove(const std::string& key) {
   QPDFObjectHandle names;
   int at = 0;
   if (!FindSoundEntry(m_root, key, path, names, at)) return false;
+  Unplace();
   names.eraseItem(at + 1);
   names.eraseItem(at);
   Restore(path, m_parts);

@@ -6,7 +6,8 @@
 // A tree is first judged whole: when every node's keys lie within its /Limits, kids come in key order,
 // leaves are sorted and no node is entered twice, lookups go down by /Limits and insertions keep it so
 // (leaves and nodes split past kNameTreeNodeSize entries, /Limits exact at every level, the root without
-// them). Any other tree is read as before: all nodes in reading order, the first entry of a key winning.
+// them); until the first insertion or removal, lookups search a list of where each key was judged to be
+// instead. Any other tree is read as before: all nodes in reading order, the first entry of a key winning.
 #pragma once
 
 #include <functional>
@@ -14,6 +15,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -54,10 +56,22 @@ class NameTree {
     QPDFObjectHandle value;
   };
   void Judge();
+  void Unplace();
 
   QPDFObjectHandle m_root;
   State m_state = State::kUnjudged;
   std::unordered_map<std::string, Entry> m_first;  // trees that are not sound: each key's first entry
+  // A sound tree as judged, while no key has come or gone since: its keys in order, each with the
+  // index of its leaf's /Names in m_leaves and its own index there. (Searching QPDF's arrays down the
+  // /Limits costs some twenty array reads per lookup.)
+  struct Place {
+    std::string key;
+    int leaf;
+    int at;
+  };
+  bool m_placed = false;
+  std::vector<Place> m_places;
+  std::vector<QPDFObjectHandle> m_leaves;
   Parts m_parts;
 };
 

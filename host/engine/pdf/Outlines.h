@@ -13,13 +13,14 @@
 // belong here too, changing the objects and the tree together and keeping the tree current.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include "host/engine/core/ObjGenHash.h"
 #include "host/engine/pdf/Document.h"
 
 namespace host {
@@ -98,7 +99,7 @@ class OutlineTree {
   unsigned long long m_revision = 0;
   const QPDF* m_source = nullptr;
   std::vector<Node> m_nodes;
-  std::map<QPDFObjGen, int> m_indirect;
+  std::unordered_map<QPDFObjGen, int, ObjGenHash> m_indirect;
   std::vector<int> m_direct;  // items that are direct objects, found by identity
 };
 

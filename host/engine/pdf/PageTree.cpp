@@ -177,7 +177,7 @@ class RepairWatch {
  public:
   explicit RepairWatch(Document& doc) : m_doc(doc), m_warnings(doc.Qpdf().numWarnings()) {}
   ~RepairWatch() {
-    if (m_doc.Qpdf().numWarnings() > m_warnings) m_doc.repaired = true;
+    if (!m_doc.repaired && WarnedOfRepair(m_doc.Qpdf(), m_warnings)) m_doc.repaired = true;
   }
   RepairWatch(const RepairWatch&) = delete;
   RepairWatch& operator=(const RepairWatch&) = delete;

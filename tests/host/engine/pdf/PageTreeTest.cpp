@@ -94,6 +94,31 @@ TEST_F(PageTree, PagesAreParsedWhenFirstAskedFor) {
   EXPECT_EQ(Width(pdf::PageAt(Doc(), 5)), 105);
 }
 
+// A key given twice in a dictionary (the catalog's, a page's: writers that set one key from two places do
+// this) is read as every reader reads it, the last one counting: QPDF warns, but nothing was repaired. A
+// misplaced object later in the same file still marks it repaired.
+TEST_F(PageTree, KeysGivenTwiceRepairNothing) {
+  std::vector<RawObject> objects = SixPages("6");
+  objects[0].body = "<< /Type /Catalog /PageMode /UseNone /Pages 2 0 R /PageMode /UseOutlines >>";
+  objects[4].body.insert(objects[4].body.size() - 2, "/Rotate 0 /Rotate 90 ");
+  std::string bytes = RawPdf({objects});
+  const size_t entry = bytes.find("\n14 1\n"), other = bytes.find("\n13 1\n");
+  ASSERT_NE(entry, std::string::npos);
+  bytes.replace(entry + 6, 10, bytes.substr(other + 6, 10));  // object 14 "at" object 13
+  Open(bytes);
+  EXPECT_EQ(Width(pdf::PageAt(Doc(), 0)), 100);
+  EXPECT_EQ(pdf::PageAt(Doc(), 0).getKey("/Rotate").getIntValueAsInt(), 90);
+  EXPECT_EQ(Doc().Qpdf().getRoot().getKey("/PageMode").getName(), "/UseOutlines");
+  EXPECT_GE(Doc().Qpdf().numWarnings(), 2u);  // QPDF said so
+  EXPECT_FALSE(Doc().repaired);
+  EXPECT_EQ(Width(pdf::PageAt(Doc(), 3)), 103);
+  EXPECT_FALSE(Doc().repaired);
+  const size_t warnings = Doc().Qpdf().numWarnings();
+  EXPECT_EQ(Width(pdf::PageAt(Doc(), 4)), 104);
+  EXPECT_TRUE(Doc().repaired);
+  EXPECT_GT(Doc().Qpdf().numWarnings(), warnings);  // the warnings stay QPDF's
+}
+
 // The root's /Count stands for the page count until the walk has met every page; reaching the last page
 // by that count (or asking past it) reads the tree to its end and the count becomes the pages found. A
 // count that cannot be right (more pages than objects, none, negative) is not used at all.
