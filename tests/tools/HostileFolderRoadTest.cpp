@@ -192,7 +192,9 @@ class HostileFolderRoadTest : public PluginHost {
   void ExpectRunEnded(const qvtest::ProgramStreams& run, const std::vector<std::string>& failedNames,
                       const std::string& runError = std::string()) const {
     EXPECT_EQ(run.exitCode, failedNames.empty() && runError.empty() ? 0 : 10) << run.output;
-    if (!runError.empty()) EXPECT_NE(("\n" + run.standardError).find("\npdfhost: error: " + runError), std::string::npos) << run.output;
+    if (!runError.empty()) {
+      EXPECT_NE(("\n" + run.standardError).find("\npdfhost: error: " + runError), std::string::npos) << run.output;
+    }
     std::vector<std::string> summaries, errors;
     std::istringstream out(run.standardOutput), err(run.standardError);
     for (std::string line; std::getline(out, line);)
