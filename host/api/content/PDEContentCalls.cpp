@@ -85,10 +85,9 @@ PDEContent PDPageAcquirePDEContent(PDPage page, ExtensionID) {
     ++it->second->refs;
     return it->second;
   }
-  // Parsed when something first asks what it holds: a caller that acquires the content only to write
-  // it back (after adding an annotation, say) costs no parse.
+  std::shared_ptr<Content> content = host::FailAs(peErrBadContent, [&] { return ContentParser::ParsePage(page->dict); });
   PDEObject h = NewHandle(kPDEContent);
-  h->pageUnread = true;
+  h->content = content;
   h->page = page->dict;
   h->doc = page->doc;
   h->cosDoc = host::CheckPage(page)->doc->cos.get();
@@ -110,7 +109,6 @@ ASBool PDPageSetPDEContent(PDPage page, ExtensionID) {
   auto key = PageKey(page);
   auto it = PageContents().find(key);
   if (it == PageContents().end()) return false;
-  if (it->second->pageUnread) return true;  // never read, so unchanged: the page keeps its content as it is
   host::FailAs(peErrBadContent, [&] {
     ContentWriter::WritePage(page->dict, *it->second->content);
     return 0;

@@ -1,6 +1,5 @@
 #include "host/api/content/PDEHandles.h"
 
-#include "host/engine/content/ContentParser.h"
 #include "host/engine/core/Error.h"
 #include "platform/hostapi/ASErrors.h"
 #include "platform/hostapi/HostException.h"
@@ -190,10 +189,6 @@ int KindOf(PDEObject h) { return Check(h)->kind; }
 
 std::shared_ptr<Content> ContentOf(PDEObject h) {
   Check(h);
-  if (h->kind == kPDEContent && h->pageUnread) {
-    h->content = host::FailAs(peErrBadContent, [&] { return ContentParser::ParsePage(h->page); });
-    h->pageUnread = false;
-  }
   if (h->kind == kPDEContent && h->content) return h->content;
   if (h->kind == kPDEContainer) return static_cast<ContainerElement&>(*h->element).content;
   if (h->kind == kPDEGroup) return static_cast<GroupElement&>(*h->element).content;

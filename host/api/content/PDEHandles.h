@@ -26,7 +26,6 @@ struct _t_PDEObject {
   PDDoc doc = nullptr;                      // the document a page content belongs to
   CosDoc cosDoc = nullptr;                  // the object document the handle's objects belong to
   QPDFObjectHandle page;                    // the page of a page content
-  bool pageUnread = false;                  // a page content not parsed yet: nothing has asked what it holds
   QPDFObjectHandle form;                    // the XObject of a form's content
   std::vector<PDEObject> borrowed;          // handles this one lent out
 };
