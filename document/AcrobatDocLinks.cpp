@@ -443,9 +443,8 @@ bool CopyLinkProc(int pageIndex, int, bool, PDAnnot annot, void* context) {
           PDAnnotGetRect(existing, &rect);
           if (FixedRectContainsRect(rect, linkRect)) page.RemoveAnnot(i);
         }
-        // An annotation is no part of the page's content: acquiring and writing the content back
-        // for each link would read and rewrite the whole page once per link.
         page.AddAnnot(link);
+        page.CommitContent();
       }
     }
   HANDLER
