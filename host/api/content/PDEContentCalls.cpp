@@ -109,6 +109,9 @@ ASBool PDPageSetPDEContent(PDPage page, ExtensionID) {
   auto key = PageKey(page);
   auto it = PageContents().find(key);
   if (it == PageContents().end()) return false;
+  // Content nobody asked anything of is the page's as it stands: writing it back would only cost a
+  // serialisation and a new stream per call (a caller that commits after adding each link).
+  if (!it->second->contentAsked) return true;
   host::FailAs(peErrBadContent, [&] {
     ContentWriter::WritePage(page->dict, *it->second->content);
     return 0;

@@ -189,7 +189,10 @@ int KindOf(PDEObject h) { return Check(h)->kind; }
 
 std::shared_ptr<Content> ContentOf(PDEObject h) {
   Check(h);
-  if (h->kind == kPDEContent && h->content) return h->content;
+  if (h->kind == kPDEContent && h->content) {
+    h->contentAsked = true;
+    return h->content;
+  }
   if (h->kind == kPDEContainer) return static_cast<ContainerElement&>(*h->element).content;
   if (h->kind == kPDEGroup) return static_cast<GroupElement&>(*h->element).content;
   if (h->kind == kPDEForm) return static_cast<FormElement&>(*h->element).GetContent();

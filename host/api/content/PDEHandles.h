@@ -26,6 +26,7 @@ struct _t_PDEObject {
   PDDoc doc = nullptr;                      // the document a page content belongs to
   CosDoc cosDoc = nullptr;                  // the object document the handle's objects belong to
   QPDFObjectHandle page;                    // the page of a page content
+  bool contentAsked = false;                // its content was asked for (and so may have been changed)
   QPDFObjectHandle form;                    // the XObject of a form's content
   std::vector<PDEObject> borrowed;          // handles this one lent out
 };

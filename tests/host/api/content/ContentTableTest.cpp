@@ -39,6 +39,40 @@ std::string Pdftotext(const std::string& path) {
   return r.output;
 }
 
+// Content written back without anything having been asked of it is the page's as it stands: the page
+// keeps its content stream, byte for byte, however often it is committed; once an element was reached
+// (and so may have been changed), writing back writes.
+TEST(ContentTables, ContentNobodyAskedOfIsNotWrittenAgain) {
+  qvtest::TempTree tree;
+  Copy(tree, "rl_base14_positions.pdf");
+  pdftest::Doc doc(tree, "rl_base14_positions.pdf");
+  ASSERT_TRUE(doc.doc);
+  auto contentsOf = [&](PDPage page) {
+    QPDFObjectHandle contents = host::CheckPage(page)->dict.getKey("/Contents");
+    return std::make_pair(contents.getObjGen(), contents.isStream() ? contents.getRawStreamData()->getSize() : 0u);
+  };
+  for (int round = 0; round < 3; ++round) {
+    PDPage page = hostimpl::PDDocAcquirePage(doc.doc, 0);
+    const auto before = contentsOf(page);
+    PDEContent content = hostimpl::PDPageAcquirePDEContent(page, nullptr);
+    ASSERT_TRUE(content);
+    EXPECT_TRUE(hostimpl::PDPageSetPDEContent(page, nullptr));
+    hostimpl::PDPageReleasePDEContent(page, nullptr);
+    EXPECT_EQ(contentsOf(page), before) << round;
+    EXPECT_EQ(hostimpl::PDDocGetFlags(doc.doc) & PDDocNeedsSave, 0) << round;
+    hostimpl::PDPageRelease(page);
+  }
+  PDPage page = hostimpl::PDDocAcquirePage(doc.doc, 0);
+  const auto before = contentsOf(page);
+  PDEContent content = hostimpl::PDPageAcquirePDEContent(page, nullptr);
+  hostimpl::PDEContentRemoveElem(content, 0);
+  EXPECT_TRUE(hostimpl::PDPageSetPDEContent(page, nullptr));
+  hostimpl::PDPageReleasePDEContent(page, nullptr);
+  EXPECT_NE(contentsOf(page), before);
+  EXPECT_NE(hostimpl::PDDocGetFlags(doc.doc) & PDDocNeedsSave, 0);
+  hostimpl::PDPageRelease(page);
+}
+
 TEST(ContentTables, ReadEditAndWriteBackAPage) {
   qvtest::TempTree tree;
   Copy(tree, "rl_base14_positions.pdf");
