@@ -14,9 +14,8 @@
 
 namespace {
 
-// One line per outline entry ("O depth page title"), field ("F page name value") and GoTo link ("L page
-// target name") of the file `qpdf --json` describes on standard input.
-const char kSummaryScript[] = R"(
+// What both scripts below start with: the objects of `qpdf --json` and a reader that follows references.
+const char kJsonPreamble[] = R"(
 import json, sys
 j = json.load(sys.stdin)
 objs = j['qpdf'][1]
@@ -24,6 +23,11 @@ def get(v):
     while isinstance(v, str) and v.endswith(' R'):
         v = objs.get('obj:' + v, {}).get('value')
     return v
+)";
+
+// One line per outline entry ("O depth page title"), field ("F page name value") and GoTo link ("L page
+// target name") of the file `qpdf --json` describes on standard input.
+const std::string kSummaryScript = std::string(kJsonPreamble) + R"(
 pages = {p['object']: p['pageposfrom1'] for p in j['pages']}
 def walk(items, depth):
     for o in items:
@@ -74,14 +78,7 @@ for ref, pos in sorted(pages.items(), key=lambda p: p[1]):
 
 // The outline's counts against its links: "C title count shown" for each item with children (and the
 // root, titled "-") whose /Count is not what shows below it (its sign says open), then "R count shown".
-const char kCountScript[] = R"(
-import json, sys
-j = json.load(sys.stdin)
-objs = j['qpdf'][1]
-def get(v):
-    while isinstance(v, str) and v.endswith(' R'):
-        v = objs.get('obj:' + v, {}).get('value')
-    return v
+const std::string kCountScript = std::string(kJsonPreamble) + R"(
 root = get(get(get(objs['trailer']['value']['/Root']).get('/Outlines')))
 def shown(item):
     total = 0
