@@ -420,7 +420,7 @@ bool ResolvePlaceholderLinkProc(int, int, bool, PDAnnot annot, void* context) {
 
 bool CopyLinkProc(int pageIndex, int, bool, PDAnnot annot, void* context) {
   if (context == nullptr) return true;
-  const auto* copy = static_cast<const CLinkCopyContext*>(context);
+  auto* copy = static_cast<CLinkCopyContext*>(context);
   DURING
     PDViewDestination dest{};
     CGoToView view;
@@ -433,9 +433,17 @@ bool CopyLinkProc(int pageIndex, int, bool, PDAnnot annot, void* context) {
       PDLinkAnnotSetAction(link, made.m_action);
       ASFixedRect linkRect{};
       PDAnnotGetRect(link, &linkRect);
-      CAcrobatDoc target(copy->Target, true);
-      CAcrobatPage page;
-      if (target.GetPage(page, p)) {
+      if (copy->PageIndex != p || !copy->Page) {
+        copy->Page.reset();
+        copy->PageIndex = -1;
+        auto page = std::make_shared<CAcrobatPage>();
+        if (CAcrobatDoc(copy->Target, true).GetPage(*page, p)) {
+          copy->Page = page;
+          copy->PageIndex = p;
+        }
+      }
+      if (copy->Page) {
+        CAcrobatPage& page = *copy->Page;
         for (int i = page.GetNumAnnots() - 1; i >= 0; --i) {
           PDAnnot existing{};
           page.GetAnnot(existing, i);

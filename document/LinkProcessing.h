@@ -3,8 +3,11 @@
 // met a second time is not followed again.
 #pragma once
 
+#include "page/AcrobatPage.h"
 #include "platform/hostapi/HostTypes.h"
 #include "platform/mfc/Mfc.h"
+
+#include <memory>
 
 // One file or address that a link or bookmark points to.
 struct CExternalReference {
@@ -77,6 +80,10 @@ struct CLinkCopyContext {
   int LastPage;
   PDDoc Target;
   PDDoc Source;
+  // The target page the last link went to, held while links go to it: its content is read once for
+  // all of them, not once per link (a page of a manual's index can carry hundreds).
+  std::shared_ptr<CAcrobatPage> Page = nullptr;
+  int PageIndex = -1;
 };
 bool CopyLinkProc(int pageIndex, int annotIndex, bool firstOnPage, PDAnnot annot, void* context);
 struct CLinkShiftContext {

@@ -1,5 +1,6 @@
 // The PDModel table's page and annotation functions.
 #include "host/api/HostImpl.h"
+
 #include "host/api/core/Atoms.h"
 #include "host/api/pdf/CosTable.h"
 #include "host/api/pdf/DocHandles.h"
@@ -8,6 +9,8 @@
 #include "host/engine/pdf/Annotations.h"
 #include "host/engine/pdf/PageGeometry.h"
 #include "host/engine/pdf/PageTree.h"
+
+#include <algorithm>
 
 namespace host {
 namespace api {
@@ -35,6 +38,26 @@ const std::vector<QPDFObjectHandle>& ListedAnnots(PDPage page) {
     page->annotsEdits = doc.objectEdits;
   }
   return page->annots;
+}
+
+// Whether the listing is current and mirrors /Annots entry for entry (it holds only dictionaries), so
+// that an edit made through the page can be made to the listing too, not by listing again: a caller
+// that replaces the links of a page one at a time would list the page once per link.
+bool ListingMirrors(PDPage page) {
+  const pdf::Document& doc = page->doc->document;
+  if (!page->annotsListed || page->annotsRevision != doc.revision || page->annotsEdits != doc.objectEdits) return false;
+  QPDFObjectHandle annots = page->dict.getKey("/Annots");
+  const size_t n = annots.isArray() ? static_cast<size_t>(annots.getArrayNItems()) : 0;
+  return n == page->annots.size();
+}
+
+// Stamps the listing current after an edit made to it as to /Annots, when the two still agree.
+void KeepListing(PDPage page) {
+  QPDFObjectHandle annots = page->dict.getKey("/Annots");
+  const size_t n = annots.isArray() ? static_cast<size_t>(annots.getArrayNItems()) : 0;
+  page->annotsListed = n == page->annots.size();
+  page->annotsRevision = page->doc->document.revision;
+  page->annotsEdits = page->doc->document.objectEdits;
 }
 
 QPDFObjectHandle AnnotAt(PDPage page, ASInt32 index) {
@@ -114,11 +137,22 @@ PDAnnot PDPageGetAnnot(PDPage page, ASInt32 annotIndex) { return ToAnnot(CosFrom
 void PDPageAddAnnot(PDPage page, ASInt32 addAfter, PDAnnot annot) {
   CosObj obj = FromAnnot(annot);
   if (IsNullHandle(obj) || CosDocOf(obj) != page->doc->cos.get()) throw Error(pdErrBadAnnot);
-  pdf::AddAnnot(page->doc->document, page->dict, addAfter, AnnotOf(annot));
+  const bool mirrors = ListingMirrors(page);
+  const int at = pdf::AddAnnot(page->doc->document, page->dict, addAfter, AnnotOf(annot));
+  if (!mirrors) return;
+  page->annots.insert(page->annots.begin() + at, page->dict.getKey("/Annots").getArrayItem(at));
+  KeepListing(page);
 }
 
 void PDPageRemoveAnnot(PDPage page, ASInt32 annotIndex) {
-  pdf::RemoveAnnot(page->doc->document, page->dict, AnnotAt(page, annotIndex));
+  QPDFObjectHandle annot = AnnotAt(page, annotIndex);
+  const bool mirrors = ListingMirrors(page);
+  pdf::RemoveAnnot(page->doc->document, page->dict, annot);
+  if (!mirrors) return;
+  auto& listed = page->annots;
+  listed.erase(std::remove_if(listed.begin(), listed.end(), [&](QPDFObjectHandle item) { return pdf::SameAnnot(item, annot); }),
+               listed.end());
+  KeepListing(page);
 }
 
 PDAnnot PDPageCreateAnnot(PDPage page, ASAtom subType, const ASFixedRect* initialRect) {

@@ -47,7 +47,7 @@ void SetAnnotFlags(Document& doc, QPDFObjectHandle annot, ASUns32 flags) {
   MarkChanged(doc);
 }
 
-void AddAnnot(Document& doc, QPDFObjectHandle page, int addAfter, QPDFObjectHandle annot) {
+int AddAnnot(Document& doc, QPDFObjectHandle page, int addAfter, QPDFObjectHandle annot) {
   if (!annot.isDictionary()) throw Error(pdErrBadAnnot);
   QPDF& q = doc.Qpdf();
   if (!annot.isIndirect()) annot = q.makeIndirectObject(annot);
@@ -61,16 +61,18 @@ void AddAnnot(Document& doc, QPDFObjectHandle page, int addAfter, QPDFObjectHand
   annots.insertItem(at, annot);
   annot.replaceKey("/P", page);
   MarkChanged(doc);
+  return at;
+}
+
+bool SameAnnot(QPDFObjectHandle a, QPDFObjectHandle b) {
+  return a.isIndirect() && b.isIndirect() ? a.getObjGen() == b.getObjGen() : a.isSameObjectAs(b);
 }
 
 void RemoveAnnot(Document& doc, QPDFObjectHandle page, QPDFObjectHandle annot) {
   QPDFObjectHandle annots = page.getKey("/Annots");
   if (!annots.isArray()) return;
   for (int i = annots.getArrayNItems() - 1; i >= 0; --i) {
-    QPDFObjectHandle item = annots.getArrayItem(i);
-    bool same = item.isIndirect() && annot.isIndirect() ? item.getObjGen() == annot.getObjGen()
-                                                         : item.isSameObjectAs(annot);
-    if (same) annots.eraseItem(i);
+    if (SameAnnot(annots.getArrayItem(i), annot)) annots.eraseItem(i);
   }
   MarkChanged(doc);
 }

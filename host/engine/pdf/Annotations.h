@@ -26,9 +26,12 @@ std::string AnnotSubtype(QPDFObjectHandle annot);  // without the slash; empty w
 bool AnnotRect(QPDFObjectHandle annot, Box& rect);
 ASUns32 AnnotFlags(QPDFObjectHandle annot);
 void SetAnnotFlags(Document& doc, QPDFObjectHandle annot, ASUns32 flags);
-// Adds an annotation (made indirect) after `addAfter` (-2 or past the end: at the end; -1: first).
-void AddAnnot(Document& doc, QPDFObjectHandle page, int addAfter, QPDFObjectHandle annot);
+// Adds an annotation (made indirect) after `addAfter` (-2 or past the end: at the end; -1: first);
+// answers where in /Annots it went.
+int AddAnnot(Document& doc, QPDFObjectHandle page, int addAfter, QPDFObjectHandle annot);
+// Removes every entry of /Annots that is the annotation.
 void RemoveAnnot(Document& doc, QPDFObjectHandle page, QPDFObjectHandle annot);
+bool SameAnnot(QPDFObjectHandle a, QPDFObjectHandle b);
 // A new annotation dictionary of the subtype with the rectangle, made indirect; not yet on a page.
 QPDFObjectHandle NewAnnot(Document& doc, const std::string& subtype, const Box& rect);
 

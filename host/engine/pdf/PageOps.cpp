@@ -121,7 +121,26 @@ std::vector<QPDFObjectHandle> CopyPages(Document& doc, std::vector<QPDFObjectHan
 void CopyAnnotations(Document& doc, std::vector<QPDFObjectHandle>& pages,
                      std::vector<QPDFObjectHandle>& copies) {
   if (pages.empty()) return;
-  QPDFAcroFormDocumentHelper sourceForm(pages.front().getQPDF());
+  QPDF& from = pages.front().getQPDF();
+  QPDFObjectHandle form = from.getRoot().getKey("/AcroForm");
+  if (!form.isDictionary() || !form.hasKey("/Fields")) {
+    // No fields to join: each annotation is copied once, as it is (the form helper makes two copies of
+    // each, the first left behind, and new appearance streams: a manual's links cost three times over).
+    QPDF& q = doc.Qpdf();
+    for (size_t i = 0; i < pages.size(); ++i) {
+      QPDFObjectHandle annots = pages[i].getKey("/Annots");
+      if (!annots.isArray() || annots.getArrayNItems() == 0) continue;
+      QPDFObjectHandle copied = QPDFObjectHandle::newArray();
+      for (QPDFObjectHandle annot : annots.aitems()) {
+        if (annot.isStream()) continue;  // no annotation
+        if (!annot.isIndirect()) annot = from.makeIndirectObject(annot);
+        copied.appendItem(q.copyForeignObject(annot));
+      }
+      copies[i].replaceKey("/Annots", copied);
+    }
+    return;
+  }
+  QPDFAcroFormDocumentHelper sourceForm(from);
   QPDFAcroFormDocumentHelper targetForm(doc.Qpdf());
   for (size_t i = 0; i < pages.size(); ++i) {
     QPDFObjectHandle annots = pages[i].getKey("/Annots");

@@ -279,3 +279,60 @@ TEST(PdfPages, CopiedDestinationsResolveAgainstTheirSource) {
     PDDocClose(target);
   }
 }
+
+TEST(PdfPages, AnnotationIndexesFollowAddsAndRemovesThroughThePage) {
+  qvtest::TempTree tree;
+  CopyFixture(tree, "rl_attachment.pdf");
+  Doc d(tree, "rl_attachment.pdf");
+  PDPage page = PDDocAcquirePage(d.doc, 0);
+  const ASFixedRect kSmallRect{Int32ToFixed(10), Int32ToFixed(30), Int32ToFixed(20), Int32ToFixed(10)};
+  const CosObj annots = [&] {
+    PDPageAddAnnot(page, -2, PDPageCreateAnnot(page, A("Square"), &kSmallRect));  // makes sure /Annots exists
+    return CosDictGet(PDPageGetCosObj(page), A("Annots"));
+  }();
+  // What the page lists, by subtype, and what /Annots holds: the two must agree after every step.
+  auto listed = [&] {
+    std::string s;
+    for (ASInt32 i = 0; i < PDPageGetNumAnnots(page); ++i) s += host::AtomText(PDAnnotGetSubtype(PDPageGetAnnot(page, i))) + " ";
+    return s;
+  };
+  auto held = [&] {
+    std::string s;
+    for (ASTArraySize i = 0; i < CosArrayLength(annots); ++i) {
+      s += host::AtomText(CosNameValue(CosDictGet(CosArrayGet(annots, i), A("Subtype")))) + " ";
+    }
+    return s;
+  };
+  struct Step {
+    const char* add;  // a subtype to add after `at`, or null to remove the annotation at `at`
+    ASInt32 at;
+    const char* expected;
+  };
+  const Step steps[] = {
+      {"Circle", PDBeforeFirstPage, "Circle FileAttachment Square "},
+      {"Line", 0, "Circle Line FileAttachment Square "},
+      {"Ink", 1000, "Circle Line FileAttachment Square Ink "},
+      {nullptr, 2, "Circle Line Square Ink "},
+      {"Text", 3, "Circle Line Square Ink Text "},
+      {nullptr, 0, "Line Square Ink Text "},
+      {nullptr, 3, "Line Square Ink "},
+  };
+  for (const Step& step : steps) {
+    if (step.add) {
+      PDPageAddAnnot(page, step.at, PDPageCreateAnnot(page, A(step.add), &kSmallRect));
+    } else {
+      PDPageRemoveAnnot(page, step.at);
+    }
+    EXPECT_EQ(listed(), step.expected);
+    EXPECT_EQ(held(), step.expected);
+  }
+  // An annotation listed twice goes entirely.
+  CosArrayInsert(annots, 0, CosArrayGet(annots, 1));
+  EXPECT_EQ(listed(), "Square Line Square Ink ");
+  PDPageRemoveAnnot(page, 0);
+  EXPECT_EQ(listed(), "Line Ink ");
+  PDPageAddAnnot(page, 0, PDPageCreateAnnot(page, A("Circle"), &kSmallRect));
+  EXPECT_EQ(listed(), "Line Circle Ink ");
+  EXPECT_EQ(held(), "Line Circle Ink ");
+  PDPageRelease(page);
+}
