@@ -11,6 +11,7 @@
 // The split's input is FILE (a real document, such as build/corpus/split.pdf that bench/make-corpus.sh
 // links), else a P-page document made by qpdf from the merged inputs. Defaults: 200 files, 500 pages,
 // 3 rounds, inputs the unencrypted, undamaged PDFs of tests/data/pdf.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -108,6 +109,26 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::cout << merge.Report("merge of " + std::to_string(files) + " files");
+  // Peak memory of each side: this process merged. A child's peak as the kernel counts it starts from
+  // this process's own, so qpdf's comes from one more run under time(1), which starts it afresh.
+  rusage self{};
+  getrusage(RUSAGE_SELF, &self);
+  std::cout << "  peak memory: merge " << self.ru_maxrss / 1024 << " MB";
+  const std::string peakFile = (work / "qpdf-peak.txt").string();
+  std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", peakFile};
+  timed.insert(timed.end(), qpdfMerge.begin(), qpdfMerge.end());
+  long qpdfPeakKb = 0;
+  if (fs::exists("/usr/bin/time") && RunProgram(timed) == 0) {
+    if (FILE* f = fopen(peakFile.c_str(), "r")) {
+      if (fscanf(f, "%ld", &qpdfPeakKb) != 1) qpdfPeakKb = 0;
+      fclose(f);
+    }
+  }
+  if (qpdfPeakKb > 0) {
+    std::cout << ", qpdf " << qpdfPeakKb / 1024 << " MB\n";
+  } else {
+    std::cout << " (qpdf's not measured: no /usr/bin/time)\n";
+  }
 
   std::string big = splitInput;
   if (big.empty()) {

@@ -116,7 +116,7 @@ ASBool PDPageSetPDEContent(PDPage page, ExtensionID) {
     ContentWriter::WritePage(page->dict, *it->second->content);
     return 0;
   });
-  host::pdf::MarkChanged(page->doc->document);  // what was read from the page before (its words) is stale now
+  host::pdf::MarkContentChanged(page->doc->document);  // what was read from the page before (its words) is stale now
   return true;
 }
 

@@ -334,7 +334,9 @@ CosObj CosObjCopy(CosObj srcObj, CosDoc destDoc, ASBool copyIndirect) {
   QPDFObjectHandle h = host::CosToQpdf(srcObj);
   QPDFObjectHandle copy = host::FailAs(cosErrReadError, [&] {
     if (src == dest) return host::pdf::CopyWithin(*dest->qpdf, h, copyIndirect != 0);
-    if (dest->pdDoc) host::pdf::KeepSource(dest->pdDoc->document, src->qpdf);
+    // Streams bring their data along now, so that the source need not live as long as the copy: a merge
+    // copies the links of every input, and keeping each input whole held them all in memory.
+    src->qpdf->setImmediateCopyFrom(true);
     return host::pdf::CopyInto(*dest->qpdf, h);
   });
   return host::CosFromQpdf(dest, copy);
@@ -348,7 +350,7 @@ void CosObjDestroy(CosObj obj) {
   doc->qpdf->replaceObject(h.getObjGen(), QPDFObjectHandle::newNull());
   if (doc->pdDoc) {
     doc->pdDoc->rects.erase(h.getObjectPtr());
-    host::pdf::MarkObjectEdited(doc->pdDoc->document, h, false);
+    host::pdf::MarkObjectReplaced(doc->pdDoc->document, h, false);
     ++doc->pdDoc->document.outlineEdits;  // it may have been an item of the outline
   }
 }

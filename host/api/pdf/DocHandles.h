@@ -40,11 +40,11 @@ struct _t_PDPage {
   PDDoc doc = nullptr;
   QPDFObjectHandle dict;
   int refs = 1;
-  // The dictionaries of /Annots in order, as listed at a count of the document's changes and object
-  // edits: callers walk a page's annotations by index.
+  // The dictionaries of /Annots in order, as listed at a count of the document's other changes and
+  // object edits: callers walk a page's annotations by index.
   std::vector<QPDFObjectHandle> annots;
   bool annotsListed = false;
-  unsigned long long annotsRevision = 0;
+  unsigned long long annotsOther = 0;
   unsigned long long annotsEdits = 0;
 };
 

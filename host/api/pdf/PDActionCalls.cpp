@@ -73,7 +73,7 @@ PDAction PDActionNew(PDDoc doc, ASAtom subtype) {
   dict.replaceKey("/Type", QPDFObjectHandle::newName("/Action"));
   dict.replaceKey("/S", QPDFObjectHandle::newName("/" + name));
   dict = DocQpdf(doc).makeIndirectObject(dict);
-  pdf::MarkChanged(doc->document);
+  pdf::MarkObjectEdited(doc->document, dict);
   const CosObj obj = CosFromQpdf(doc, dict);
   return PDAction{obj.a, obj.b};
 }
@@ -88,7 +88,7 @@ void PDActionDestroy(PDAction action) {
     // A direct action lives inside its container: emptying it is all that can be done.
     for (const std::string& key : dict.getKeys()) dict.removeKey(key);
   }
-  if (doc) pdf::MarkChanged(doc->document);
+  if (doc) pdf::MarkObjectReplaced(doc->document, dict);
 }
 
 }  // namespace api

@@ -24,11 +24,11 @@ QPDFObjectHandle AnnotOf(PDAnnot annot) {
   return h;
 }
 
-// The annotation's dictionary, its document marked as changed.
+// The annotation's dictionary, marked as edited.
 QPDFObjectHandle ChangeAnnot(PDAnnot annot) {
   QPDFObjectHandle dict = AnnotOf(annot);
   CosDoc cos = CosDocOf(FromAnnot(annot));
-  if (cos->pdDoc) pdf::MarkChanged(cos->pdDoc->document);
+  if (cos->pdDoc) pdf::MarkObjectEdited(cos->pdDoc->document, dict);
   return dict;
 }
 

@@ -54,7 +54,7 @@ PDAction NewAction(PDDoc doc, const char* subtype, const char* key, QPDFObjectHa
   PDAction action = hostimpl::PDActionNew(doc, ASAtomFromString(subtype));
   QPDFObjectHandle dict = CosToQpdf(CosObj{action.a, action.b});
   dict.replaceKey(key, value);
-  pdf::MarkChanged(doc->document);
+  pdf::MarkObjectEdited(doc->document, dict);
   return action;
 }
 

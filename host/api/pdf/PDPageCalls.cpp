@@ -10,7 +10,6 @@
 #include "host/engine/pdf/PageGeometry.h"
 #include "host/engine/pdf/PageTree.h"
 
-#include <algorithm>
 
 namespace host {
 namespace api {
@@ -26,40 +25,59 @@ QPDFObjectHandle AnnotOf(PDAnnot annot) {
   return h;
 }
 
-// The page's annotation at an index; pdErrBadAnnot out of range.
-// The page's annotations, listed again after a change of the document: asking for each by index costs
-// one walk of /Annots, not one per annotation.
-const std::vector<QPDFObjectHandle>& ListedAnnots(PDPage page) {
+// Number of entries of the page's /Annots.
+size_t AnnotsEntries(PDPage page) {
+  QPDFObjectHandle annots = page->dict.getKey("/Annots");
+  return annots.isArray() ? static_cast<size_t>(annots.getArrayNItems()) : 0;
+}
+
+// Whether the listing still holds: no change of the document since, other than new page content,
+// edits of objects that are neither the page nor its /Annots, and annotations edited in place. Only a listing
+// that mirrors /Annots entry for entry (it holds only dictionaries) outlives edits: an entry it left
+// out may become an annotation.
+bool ListingCurrent(PDPage page) {
   const pdf::Document& doc = page->doc->document;
-  if (!page->annotsListed || page->annotsRevision != doc.revision || page->annotsEdits != doc.objectEdits) {
+  if (!page->annotsListed || page->annotsOther != doc.otherChanges) return false;
+  if (page->annotsEdits == doc.objectEdits) return true;
+  if (AnnotsEntries(page) != page->annots.size()) return false;
+  const QPDFObject* dict = page->dict.getObjectPtr();
+  const QPDFObject* array = page->dict.getKey("/Annots").getObjectPtr();
+  const bool kept = pdf::EditsSince(doc, page->annotsEdits, [&](const QPDFObject* edited, bool replaced) {
+    if (edited == dict || edited == array) return true;
+    if (!replaced) return false;  // an annotation edited in place is still one
+    for (const QPDFObjectHandle& annot : page->annots) {
+      if (annot.getObjectPtr() == edited) return true;
+    }
+    return false;
+  });
+  if (kept) page->annotsEdits = doc.objectEdits;
+  return kept;
+}
+
+// Stamps the listing current, when it has as many entries as /Annots, after an edit made to both alike.
+void KeepListing(PDPage page) {
+  page->annotsListed = AnnotsEntries(page) == page->annots.size();
+  page->annotsOther = page->doc->document.otherChanges;
+  page->annotsEdits = page->doc->document.objectEdits;
+}
+
+// The page's annotations, listed again after a change that may have touched them: asking for each by
+// index costs one walk of /Annots, not one per annotation, and a caller that replaces the links of a
+// page one at a time (each an edit of other objects too) does not list the page once per link.
+const std::vector<QPDFObjectHandle>& ListedAnnots(PDPage page) {
+  if (!ListingCurrent(page)) {
     page->annots = pdf::PageAnnots(page->dict);
     page->annotsListed = true;
-    page->annotsRevision = doc.revision;
-    page->annotsEdits = doc.objectEdits;
+    page->annotsOther = page->doc->document.otherChanges;
+    page->annotsEdits = page->doc->document.objectEdits;
   }
   return page->annots;
 }
 
-// Whether the listing is current and mirrors /Annots entry for entry (it holds only dictionaries), so
-// that an edit made through the page can be made to the listing too, not by listing again: a caller
-// that replaces the links of a page one at a time would list the page once per link.
-bool ListingMirrors(PDPage page) {
-  const pdf::Document& doc = page->doc->document;
-  if (!page->annotsListed || page->annotsRevision != doc.revision || page->annotsEdits != doc.objectEdits) return false;
-  QPDFObjectHandle annots = page->dict.getKey("/Annots");
-  const size_t n = annots.isArray() ? static_cast<size_t>(annots.getArrayNItems()) : 0;
-  return n == page->annots.size();
-}
+// Whether an edit made through the page can be made to the listing too.
+bool ListingMirrors(PDPage page) { return ListingCurrent(page) && AnnotsEntries(page) == page->annots.size(); }
 
-// Stamps the listing current after an edit made to it as to /Annots, when the two still agree.
-void KeepListing(PDPage page) {
-  QPDFObjectHandle annots = page->dict.getKey("/Annots");
-  const size_t n = annots.isArray() ? static_cast<size_t>(annots.getArrayNItems()) : 0;
-  page->annotsListed = n == page->annots.size();
-  page->annotsRevision = page->doc->document.revision;
-  page->annotsEdits = page->doc->document.objectEdits;
-}
-
+// The page's annotation at an index; pdErrBadAnnot out of range.
 QPDFObjectHandle AnnotAt(PDPage page, ASInt32 index) {
   const std::vector<QPDFObjectHandle>& annots = ListedAnnots(page);
   if (index < 0 || static_cast<size_t>(index) >= annots.size()) throw Error(pdErrBadAnnot);
@@ -146,12 +164,18 @@ void PDPageAddAnnot(PDPage page, ASInt32 addAfter, PDAnnot annot) {
 
 void PDPageRemoveAnnot(PDPage page, ASInt32 annotIndex) {
   QPDFObjectHandle annot = AnnotAt(page, annotIndex);
-  const bool mirrors = ListingMirrors(page);
-  pdf::RemoveAnnot(page->doc->document, page->dict, annot);
-  if (!mirrors) return;
+  if (!ListingMirrors(page)) {
+    pdf::RemoveAnnot(page->doc->document, page->dict, annot);
+    return;
+  }
+  // The listing says where the annotation is in /Annots, as often as it is there.
   auto& listed = page->annots;
-  listed.erase(std::remove_if(listed.begin(), listed.end(), [&](QPDFObjectHandle item) { return pdf::SameAnnot(item, annot); }),
-               listed.end());
+  std::vector<int> entries;
+  for (size_t i = 0; i < listed.size(); ++i) {
+    if (pdf::SameAnnot(listed[i], annot)) entries.push_back(static_cast<int>(i));
+  }
+  pdf::RemoveAnnotEntries(page->doc->document, page->dict, entries);
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) listed.erase(listed.begin() + *it);
   KeepListing(page);
 }
 

@@ -18,7 +18,7 @@ namespace {
 PDTrans ToTrans(CosObj obj) { return PDTrans{obj.a, obj.b}; }
 
 void ContentsChanged(PDPage page) {
-  pdf::MarkChanged(page->doc->document);
+  pdf::MarkContentChanged(page->doc->document);
   for (const NotificationHandler& h : NotificationHandlers(PDPageContentsDidChangeNSEL))
     reinterpret_cast<PDPageContentsDidChangeNPROTO>(h.proc)(page, h.clientData);
 }

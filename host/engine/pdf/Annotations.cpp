@@ -64,6 +64,16 @@ int AddAnnot(Document& doc, QPDFObjectHandle page, int addAfter, QPDFObjectHandl
   return at;
 }
 
+void RemoveAnnotEntries(Document& doc, QPDFObjectHandle page, const std::vector<int>& indexes) {
+  QPDFObjectHandle annots = page.getKey("/Annots");
+  if (!annots.isArray()) return;
+  const int n = annots.getArrayNItems();
+  for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) {
+    if (*it >= 0 && *it < n) annots.eraseItem(*it);
+  }
+  MarkChanged(doc);
+}
+
 bool SameAnnot(QPDFObjectHandle a, QPDFObjectHandle b) {
   return a.isIndirect() && b.isIndirect() ? a.getObjGen() == b.getObjGen() : a.isSameObjectAs(b);
 }

@@ -114,11 +114,30 @@ void KeepSource(Document& doc, const std::shared_ptr<QPDF>& source) {
   doc.sources.push_back(source);
 }
 
-void MarkChanged(Document& doc) { ++doc.revision; }
+void MarkChanged(Document& doc) {
+  ++doc.revision;
+  ++doc.otherChanges;
+}
 
-void MarkObjectEdited(Document& doc, QPDFObjectHandle object, bool change) {
+void MarkContentChanged(Document& doc) { ++doc.revision; }
+
+bool EditsSince(const Document& doc, unsigned long long since, const std::function<bool(const QPDFObject*, bool)>& touches) {
+  if (since == doc.objectEdits) return true;
+  if (doc.editedObjects.empty() || doc.editedObjects.front().sequence > since + 1) return false;
+  for (auto it = doc.editedObjects.rbegin(); it != doc.editedObjects.rend() && it->sequence > since; ++it) {
+    if (!it->object || touches(it->object, it->replaced)) return false;
+  }
+  return true;
+}
+
+namespace {
+
+void ObjectEdited(Document& doc, QPDFObjectHandle object, bool change, bool replaced) {
   ++doc.objectEdits;
   const QPDFObject* edited = object.isInitialized() ? object.getObjectPtr() : nullptr;
+  constexpr size_t kEditsKept = 64;
+  if (doc.editedObjects.size() >= kEditsKept) doc.editedObjects.pop_front();
+  doc.editedObjects.push_back(Document::ObjectEdit{doc.objectEdits, edited, replaced});
   for (auto it = doc.nameTrees.begin(); it != doc.nameTrees.end();) {
     if (!edited || it->second->RestsOn(edited)) {
       it = doc.nameTrees.erase(it);
@@ -126,8 +145,14 @@ void MarkObjectEdited(Document& doc, QPDFObjectHandle object, bool change) {
       ++it;
     }
   }
-  if (change) MarkChanged(doc);
+  if (change) ++doc.revision;
 }
+
+}  // namespace
+
+void MarkObjectEdited(Document& doc, QPDFObjectHandle object, bool change) { ObjectEdited(doc, object, change, false); }
+
+void MarkObjectReplaced(Document& doc, QPDFObjectHandle object, bool change) { ObjectEdited(doc, object, change, true); }
 
 void MarkObjectsEdited(Document& doc, bool change) { MarkObjectEdited(doc, QPDFObjectHandle(), change); }
 

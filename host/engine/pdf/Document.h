@@ -2,6 +2,8 @@
 // file it is bound to, a count of its changes, the pages read so far and the security state.
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -27,6 +29,16 @@ struct Document {
   // Counts edits of objects by callers (MarkObjectEdited), also those that are no change (a destroyed
   // object): caches of what objects hold key on it beside the revision.
   unsigned long long objectEdits = 0;
+  // Counts the changes that are neither object edits nor new page content (MarkChanged alone): what
+  // rests on named objects only may outlive the others (see editedObjects).
+  unsigned long long otherChanges = 0;
+  // The latest object edits (null: objects not named).
+  struct ObjectEdit {
+    unsigned long long sequence;  // its count of objectEdits
+    const QPDFObject* object;
+    bool replaced;  // the object was replaced (destroyed), not edited in place
+  };
+  std::deque<ObjectEdit> editedObjects;
   // Counts changes after which the outline tree is read again: its links changed through the outline
   // operations, or a key it is read from, or an object was destroyed, through the objects.
   unsigned long long outlineEdits = 0;
@@ -92,9 +104,17 @@ void Load(Document& doc, std::shared_ptr<QPDF> qpdf);
 void LoadEmpty(Document& doc);
 
 void MarkChanged(Document& doc);
+// A change of a page's content and nothing else of the document.
+void MarkContentChanged(Document& doc);
+// Whether every object edit since `since` (a count of objectEdits) left alone what `touches(object,
+// replaced)` answers true for; false also when the edits go back further than the document remembers.
+bool EditsSince(const Document& doc, unsigned long long since,
+                const std::function<bool(const QPDFObject*, bool)>& touches);
 // An edit of `object` by a caller, who may reach into any structure: the readings that rest on it are
 // dropped (also a change, unless `change` is false).
 void MarkObjectEdited(Document& doc, QPDFObjectHandle object, bool change = true);
+// The same for an object replaced as a whole (destroyed): a dictionary may be one no longer.
+void MarkObjectReplaced(Document& doc, QPDFObjectHandle object, bool change = true);
 // The same for edits of objects not named: every reading is dropped.
 void MarkObjectsEdited(Document& doc, bool change = true);
 // Keeps `source` readable for as long as `doc` lives (foreign objects copied from it).

@@ -4,6 +4,8 @@
 #include "platform/win/Utf.h"
 #include "tests/host/api/PdfSupport.h"
 
+#include <qpdf/QPDF.hh>
+
 using namespace pdftest;
 using namespace hostimpl;
 
@@ -200,6 +202,13 @@ TEST(PdfPages, InsertedPagesOutliveTheirSourceDocument) {
     PDDocInsertPages(target, PDBeforeFirstPage, source.doc, 0, PDAllPages, PDInsertAll, nullptr, nullptr, nullptr, nullptr);
     CosObj info = CosDocGetInfoDict(PDDocGetCosDoc(source.doc));
     CosDictPut(CosDocGetRoot(PDDocGetCosDoc(target)), A("OldInfo"), CosObjCopy(info, PDDocGetCosDoc(target), 1));
+    // A stream copied through the objects brings its data along too.
+    PDPage first = PDDocAcquirePage(source.doc, 0);
+    CosObj contents = CosDictGet(PDPageGetCosObj(first), A("Contents"));
+    if (CosObjGetType(contents) == CosArray) contents = CosArrayGet(contents, 0);
+    ASSERT_EQ(CosObjGetType(contents), CosStream);
+    CosDictPut(CosDocGetRoot(PDDocGetCosDoc(target)), A("OldContent"), CosObjCopy(contents, PDDocGetCosDoc(target), 1));
+    PDPageRelease(first);
   }
   Path out(tree.WindowsW("from-closed.pdf"));
   PDDocSave(target, PDSaveFull | PDSaveCollectGarbage, out.name, nullptr, nullptr, nullptr);
@@ -207,6 +216,21 @@ TEST(PdfPages, InsertedPagesOutliveTheirSourceDocument) {
   ASSERT_TRUE(QpdfCheck(tree.Linux("from-closed.pdf")));
   qvtest::ProgramRun text = qvtest::RunProgram({"pdftotext", tree.Linux("from-closed.pdf"), "-"});
   EXPECT_NE(text.output.find("RPT000103"), std::string::npos);
+  // The copied stream is the first page's content as qpdf reads it from the source.
+  QPDF saved;
+  saved.processFile(tree.Linux("from-closed.pdf").c_str());
+  QPDFObjectHandle copied = saved.getRoot().getKey("/OldContent");
+  ASSERT_TRUE(copied.isStream());
+  auto data = copied.getStreamData(qpdf_dl_generalized);
+  const std::string bytes(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+  QPDF source;
+  source.processFile(tree.Linux("qpdf_enc_aes_128.pdf").c_str(), "user");
+  QPDFObjectHandle firstPage = source.getAllPages().at(0);
+  QPDFObjectHandle original = firstPage.getKey("/Contents");
+  if (original.isArray()) original = original.getArrayItem(0);
+  auto expected = original.getStreamData(qpdf_dl_generalized);
+  EXPECT_FALSE(bytes.empty());
+  EXPECT_EQ(bytes, std::string(reinterpret_cast<const char*>(expected->getBuffer()), expected->getSize()));
 }
 
 namespace {
