@@ -1,3 +1,4 @@
+#include "host/engine/pdf/ObjectViews.h"
 #include "host/engine/pdf/PageOps.h"
 
 #include <algorithm>
@@ -77,6 +78,7 @@ SourcePageSet SourcePagesOf(Document& doc, Document& source, ASInt32 start, ASIn
   if (count == 0) return set;
   FailAs(pdErrBadFile, [&] {
     // Attributes inherited from the source tree would be lost on the way: put them on the pages.
+    EndObjectViews(source);
     source.qpdf->pushInheritedAttributesToPage();
     const auto& all = Pages(source);
     std::vector<QPDFObjectHandle> chosen(all.begin() + start, all.begin() + start + count);

@@ -1,3 +1,4 @@
+#include "host/engine/pdf/ObjectViews.h"
 #include "host/engine/pdf/PageTree.h"
 
 #include <climits>
@@ -113,6 +114,7 @@ void Index(Document& doc, size_t from) {
 // The whole list at once, through QPDF; the walk, if any, is over.
 void ReadAll(Document& doc) {
   QPDF& q = doc.Qpdf();
+  EndObjectViews(doc);  // QPDF's page list changes pages it reads
   QPDFObjectHandle root = TreeRoot(q);
   std::vector<QPDFObjectHandle> pages = FailAs(pdErrBadPageTree, [&] { return ReadWholeTree(q, root); });
   doc.pages = std::move(pages);
