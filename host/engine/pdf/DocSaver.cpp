@@ -1,4 +1,3 @@
-#include "host/engine/pdf/ObjectViews.h"
 #include "host/engine/pdf/DocSaver.h"
 
 #include <fcntl.h>
@@ -17,6 +16,7 @@
 
 #include "host/engine/core/Error.h"
 #include "host/engine/pdf/Document.h"
+#include "host/engine/pdf/ObjectViews.h"
 #include "host/engine/pdf/PageTree.h"
 #include "host/engine/pdf/Security.h"
 

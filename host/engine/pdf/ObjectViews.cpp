@@ -29,11 +29,14 @@ constexpr size_t kKeptStreams = 8;
 
 class ObjectViews {
  public:
-  explicit ObjectViews(Document& doc)
-      : m_revision(doc.revision), m_objectEdits(doc.objectEdits), m_warnings(doc.Qpdf().numWarnings()) {}
+  explicit ObjectViews(const Document& doc)
+      : m_qpdf(doc.qpdf.get()),
+        m_revision(doc.revision),
+        m_objectEdits(doc.objectEdits),
+        m_warnings(doc.qpdf ? doc.qpdf->numWarnings() : 0) {}
 
   bool Valid(Document& doc) const {
-    return !m_ended && doc.revision == m_revision && doc.objectEdits == m_objectEdits &&
+    return !m_ended && doc.qpdf.get() == m_qpdf && doc.revision == m_revision && doc.objectEdits == m_objectEdits &&
            doc.Qpdf().numWarnings() == m_warnings;
   }
   void End() {
@@ -60,6 +63,7 @@ class ObjectViews {
   QPDFObjectHandle Parse(QPDF& q, const Stream& stream, int number, qpdf_offset_t offset);
 
   bool m_ended = false;
+  const QPDF* m_qpdf;  // the reading views were given for
   unsigned long long m_revision;
   unsigned long long m_objectEdits;
   size_t m_warnings;
@@ -194,7 +198,7 @@ void UseObjectViews(Document& doc) {
   doc.views = std::move(views);
 }
 
-void EndObjectViews(Document& doc) {
+void EndObjectViews(const Document& doc) {
   if (!doc.views) doc.views = std::make_shared<ObjectViews>(doc);
   doc.views->End();
 }

@@ -23,7 +23,7 @@ class ObjectViews;
 // Views are given for the document from now on (a walk of scattered objects begins).
 void UseObjectViews(Document& doc);
 // Views are given no more for the document.
-void EndObjectViews(Document& doc);
+void EndObjectViews(const Document& doc);
 // What to read `object` through: its view when views are in use and it is an indirect object still in an
 // object stream of the file, else the object itself. A view's direct arrays and dictionaries are copies:
 // hand out the object's own (read through the object) where a caller may change them.

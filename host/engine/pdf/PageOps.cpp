@@ -1,4 +1,3 @@
-#include "host/engine/pdf/ObjectViews.h"
 #include "host/engine/pdf/PageOps.h"
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "host/engine/pdf/Destinations.h"
 #include "host/engine/pdf/Document.h"
 #include "host/engine/pdf/NameTrees.h"
+#include "host/engine/pdf/ObjectViews.h"
 #include "host/engine/pdf/PageGeometry.h"
 #include "host/engine/pdf/PageTree.h"
 #include "host/engine/pdf/Security.h"

@@ -1,4 +1,3 @@
-#include "host/engine/pdf/ObjectViews.h"
 #include "host/engine/pdf/PageTree.h"
 
 #include <climits>
@@ -10,6 +9,7 @@
 #include "host/engine/core/Error.h"
 #include "host/engine/core/WalkGuard.h"
 #include "host/engine/pdf/Document.h"
+#include "host/engine/pdf/ObjectViews.h"
 
 namespace host {
 namespace pdf {
