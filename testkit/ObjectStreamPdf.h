@@ -14,7 +14,7 @@ struct ObjectStreamPdf {
   // The objects of the stream, numbered on from the plain ones and the stream itself (which takes the
   // number after the plain objects); the cross-reference stream says each is in the stream at its index.
   std::vector<std::string> compressed;
-  // The stream's data and /N and /First as given, in place of what the objects make, when `rawData` is set.
+  // The stream's data and /N and /First as given, in place of what the objects make, when `raw` is set.
   bool raw = false;
   std::string rawData;
   long long rawCount = 0;
@@ -64,7 +64,9 @@ struct ObjectStreamPdf {
     entry(0, 0, 0xffff);
     for (size_t offset : offsets) entry(1, offset, 0);
     entry(1, streamOffset, 0);
-    for (size_t i = 0; i < compressed.size(); ++i) entry(2, static_cast<unsigned>(StreamNumber()), static_cast<unsigned>(i));
+    for (size_t i = 0; i < compressed.size(); ++i) {
+      entry(2, static_cast<unsigned>(StreamNumber()), static_cast<unsigned>(i));
+    }
     const size_t xrefOffset = out.size();
     entry(1, xrefOffset, 0);
     out += std::to_string(xrefNumber) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(xrefNumber + 1) +

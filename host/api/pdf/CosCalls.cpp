@@ -181,7 +181,9 @@ ASInt32 CosIntegerValue(CosObj obj) {
   return static_cast<ASInt32>(v);
 }
 
-ASFixed CosFixedValue(CosObj obj) { return host::DoubleToFixed(TypedReadable(obj, &QPDFObjectHandle::isNumber).getNumericValue()); }
+ASFixed CosFixedValue(CosObj obj) {
+  return host::DoubleToFixed(TypedReadable(obj, &QPDFObjectHandle::isNumber).getNumericValue());
+}
 
 float CosFloatValue(CosObj obj) {
   return static_cast<float>(TypedReadable(obj, &QPDFObjectHandle::isNumber).getNumericValue());
@@ -189,7 +191,9 @@ float CosFloatValue(CosObj obj) {
 
 ASBool CosBooleanValue(CosObj obj) { return TypedReadable(obj, &QPDFObjectHandle::isBool).getBoolValue() ? 1 : 0; }
 
-ASAtom CosNameValue(CosObj obj) { return host::Atom(TypedReadable(obj, &QPDFObjectHandle::isName).getName().substr(1)); }
+ASAtom CosNameValue(CosObj obj) {
+  return host::Atom(TypedReadable(obj, &QPDFObjectHandle::isName).getName().substr(1));
+}
 
 char* CosStringValue(CosObj obj, ASTArraySize* nBytes) {
   QPDFObjectHandle h = TypedReadable(obj, &QPDFObjectHandle::isString);

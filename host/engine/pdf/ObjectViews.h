@@ -3,10 +3,11 @@
 // one object in each of many streams (the fields of a large form, scattered through the file) parses and
 // later frees nearly the whole file. A view is a direct copy of one such object, parsed from its stream
 // alone, for reading only: it is what QPDF gives for the object as long as QPDF's objects are still those
-// of the file. Views are given only while the document is as it was read: no change or edit of it, no save,
-// no read of QPDF's own that changes objects (its page list) and no warning since views were first given;
-// after that, never again for the document. Anything odd about the object or its stream (a header that does
-// not parse, an object QPDF would warn about or make null) gives the object itself, read the plain way.
+// of the file. Views are given only while the document is as it was read: no change or edit of it, nothing
+// QPDF does that changes objects of its own (its page list, its writer) and no warning since views were
+// first given; after that, never again for the document. Anything odd about the object or its stream (a
+// header that does not parse, an object QPDF would warn about or make null) gives the object itself, read
+// the plain way.
 #pragma once
 
 #include <memory>
