@@ -6,6 +6,7 @@
 #include "PdfObjects.h"
 #include "document/DocumentProperties.h"
 #include "document/FormField.h"
+#include "testkit/ObjectStreamPdf.h"
 
 namespace {
 
@@ -81,6 +82,34 @@ TEST_F(FormFields, BlankTextFieldsHiddenAndEveryFieldMadeReadOnly) {
   EXPECT_EQ(fields[0].GetAnnotFlags() & CFormField::kHidden, CFormField::kHidden);
   EXPECT_EQ(fields[1].GetAnnotFlags() & CFormField::kHidden, 0u);  // "0" is a value
   for (INT_PTR i = 0; i < fields.GetSize(); ++i) EXPECT_NE(fields[i].m_nFieldFlags & CFormField::kReadOnly, 0u) << i;
+}
+
+// Fields kept in object streams (as pdfTeX keeps them), behind a field kept plainly, are listed and counted
+// as any others, in the export's row too; the list reads the same again and after a change.
+TEST_F(FormFields, FieldsInAnObjectStreamAreListedAndCounted) {
+  qvtest::ObjectStreamPdf file;
+  file.plain = {"<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R 6 0 R 7 0 R] >> >>",
+                "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << >> >>", "<< /T (plain) /FT /Tx >>"};
+  file.compressed = {"<< /T (one) /FT /Btn /Ff 65536 >>", "<< /T (group) /Kids [8 0 R 9 0 R] >>",
+                     "<< /T (a) /FT /Tx /Parent 7 0 R /V (x) >>", "<< /T (b) /FT /Tx /Parent 7 0 R >>"};
+  m_tree.Write("objstm.pdf", file.Bytes());
+  CAcrobatDoc doc;
+  ASSERT_TRUE(doc.OpenW(W("objstm.pdf")));
+  const std::vector<std::string> expected = {"plain", "one", "group.a", "group.b"};
+  CFormFieldArray fields;
+  ASSERT_TRUE(doc.GetFormFields(fields));
+  EXPECT_EQ(Names(fields), expected);
+  EXPECT_EQ(fields[2].m_strValue, CStringW("x"));
+  CArray<CDocumentPropertyW> properties;
+  ASSERT_TRUE(doc.GetDocumentPropertiesW(properties));
+  ASSERT_EQ(properties.GetSize(), 23);
+  EXPECT_EQ(properties[16].value, CStringW("4"));
+  EXPECT_EQ(properties[14].value, CStringW("Yes"));
+  EXPECT_TRUE(doc.SetAllFieldsReadOnly());
+  ASSERT_TRUE(doc.GetFormFields(fields));
+  EXPECT_EQ(Names(fields), expected);
+  for (INT_PTR i = 0; i < fields.GetSize(); ++i) EXPECT_EQ(fields[i].m_nFieldFlags & 1u, 1u) << i;
 }
 
 TEST_F(FormFields, AnEmptyFieldsArrayIsNoForm) {

@@ -14,6 +14,7 @@
 #include "host/engine/core/Error.h"
 #include "host/engine/core/FixedPoint.h"
 #include "host/engine/pdf/CosObjects.h"
+#include "host/engine/pdf/ObjectViews.h"
 #include "host/engine/pdf/Outlines.h"
 #include "host/engine/pdf/StreamFilters.h"
 
@@ -23,6 +24,13 @@ CosObj Make(CosDoc dP, ASBool indirect, QPDFObjectHandle value) {
   CosDoc doc = host::CheckCosDoc(dP);
   if (indirect) value = doc->qpdf->makeIndirectObject(value);
   return host::CosFromQpdf(doc, value);
+}
+
+// The object of a handle for reading only (its view, if any).
+QPDFObjectHandle TypedReadable(CosObj obj, bool (QPDFObjectHandle::*test)()) {
+  QPDFObjectHandle h = host::CosToReadable(obj);
+  if (!(h.*test)()) throw host::Error(cosErrBadType);
+  return h;
 }
 
 QPDFObjectHandle Typed(CosObj obj, bool (QPDFObjectHandle::*test)()) {
@@ -66,7 +74,7 @@ namespace host {
 namespace api {
 
 CosType CosObjGetType(CosObj obj) {
-  QPDFObjectHandle h = host::CosToQpdf(obj);
+  QPDFObjectHandle h = host::CosToReadable(obj);
   switch (h.getTypeCode()) {
     case ::ot_integer: return CosInteger;
     case ::ot_real: return CosFixed;
@@ -165,7 +173,7 @@ CosObj CosNewStream(CosDoc dP, ASBool, ASStm stm, CosByteMax sourceStart, ASBool
 }
 
 ASInt32 CosIntegerValue(CosObj obj) {
-  QPDFObjectHandle h = Typed(obj, &QPDFObjectHandle::isNumber);
+  QPDFObjectHandle h = TypedReadable(obj, &QPDFObjectHandle::isNumber);
   if (h.isInteger()) return h.getIntValueAsInt();
   double v = h.getNumericValue();
   if (!(v > -2147483648.0)) return INT32_MIN;
@@ -173,18 +181,22 @@ ASInt32 CosIntegerValue(CosObj obj) {
   return static_cast<ASInt32>(v);
 }
 
-ASFixed CosFixedValue(CosObj obj) { return host::DoubleToFixed(Typed(obj, &QPDFObjectHandle::isNumber).getNumericValue()); }
-
-float CosFloatValue(CosObj obj) {
-  return static_cast<float>(Typed(obj, &QPDFObjectHandle::isNumber).getNumericValue());
+ASFixed CosFixedValue(CosObj obj) {
+  return host::DoubleToFixed(TypedReadable(obj, &QPDFObjectHandle::isNumber).getNumericValue());
 }
 
-ASBool CosBooleanValue(CosObj obj) { return Typed(obj, &QPDFObjectHandle::isBool).getBoolValue() ? 1 : 0; }
+float CosFloatValue(CosObj obj) {
+  return static_cast<float>(TypedReadable(obj, &QPDFObjectHandle::isNumber).getNumericValue());
+}
 
-ASAtom CosNameValue(CosObj obj) { return host::Atom(Typed(obj, &QPDFObjectHandle::isName).getName().substr(1)); }
+ASBool CosBooleanValue(CosObj obj) { return TypedReadable(obj, &QPDFObjectHandle::isBool).getBoolValue() ? 1 : 0; }
+
+ASAtom CosNameValue(CosObj obj) {
+  return host::Atom(TypedReadable(obj, &QPDFObjectHandle::isName).getName().substr(1));
+}
 
 char* CosStringValue(CosObj obj, ASTArraySize* nBytes) {
-  QPDFObjectHandle h = Typed(obj, &QPDFObjectHandle::isString);
+  QPDFObjectHandle h = TypedReadable(obj, &QPDFObjectHandle::isString);
   CosDoc doc = host::CosDocOf(obj);
   std::string& bytes = doc->stringBytes[obj.b];
   bytes = h.getStringValue();
@@ -193,17 +205,22 @@ char* CosStringValue(CosObj obj, ASTArraySize* nBytes) {
 }
 
 char* CosCopyStringValue(CosObj obj, char* buffer, ASTArraySize bufferSize, ASTArraySize* nBytes) {
-  std::string bytes = Typed(obj, &QPDFObjectHandle::isString).getStringValue();
+  std::string bytes = TypedReadable(obj, &QPDFObjectHandle::isString).getStringValue();
   if (nBytes) *nBytes = static_cast<ASTArraySize>(bytes.size());
   if (buffer && bufferSize > 0) std::memcpy(buffer, bytes.data(), std::min<size_t>(bytes.size(), static_cast<size_t>(bufferSize)));
   return buffer;
 }
 
 CosObj CosDictGet(CosObj dict, ASAtom key) {
-  QPDFObjectHandle h = host::CosToQpdf(dict);
+  QPDFObjectHandle own = host::CosToQpdf(dict);
+  QPDFObjectHandle h = host::CosToReadable(dict);
+  const bool viewed = !h.isSameObjectAs(own);
   if (h.isStream()) h = h.getDict();
   if (!h.isDictionary()) throw host::Error(cosErrBadType);
-  return host::CosFromQpdf(host::CosDocOf(dict), h.getKey(KeyOf(key)));
+  QPDFObjectHandle value = h.getKey(KeyOf(key));
+  // The caller may change what it is given: the object's own array or dictionary, not a view's copy.
+  if (viewed && host::pdf::IsViewCopy(value)) value = own.getKey(KeyOf(key));
+  return host::CosFromQpdf(host::CosDocOf(dict), value);
 }
 
 void CosDictPut(CosObj dict, ASAtom key, CosObj value) {
@@ -218,10 +235,10 @@ void CosDictPut(CosObj dict, ASAtom key, CosObj value) {
 }
 
 ASBool CosDictKnown(CosObj dict, ASAtom key) {
-  QPDFObjectHandle h = host::CosToQpdf(dict);
+  QPDFObjectHandle h = host::CosToReadable(dict);
   if (h.isStream()) h = h.getDict();
   if (!h.isDictionary()) throw host::Error(cosErrBadType);
-  return h.hasKey(KeyOf(key)) && !h.getKey(KeyOf(key)).isNull() ? 1 : 0;
+  return h.hasKey(KeyOf(key)) && !host::ReadableObject(host::CosDocOf(dict), h.getKey(KeyOf(key))).isNull() ? 1 : 0;
 }
 
 void CosDictRemove(CosObj dict, ASAtom key) {
@@ -232,12 +249,16 @@ void CosDictRemove(CosObj dict, ASAtom key) {
   KeyChanged(host::CosDocOf(dict), h, KeyOf(key));
 }
 
-ASTArraySize CosArrayLength(CosObj array) { return Typed(array, &QPDFObjectHandle::isArray).getArrayNItems(); }
+ASTArraySize CosArrayLength(CosObj array) { return TypedReadable(array, &QPDFObjectHandle::isArray).getArrayNItems(); }
 
 CosObj CosArrayGet(CosObj array, ASTArraySize index) {
-  QPDFObjectHandle h = Typed(array, &QPDFObjectHandle::isArray);
+  QPDFObjectHandle own = host::CosToQpdf(array);
+  QPDFObjectHandle h = TypedReadable(array, &QPDFObjectHandle::isArray);
   if (index < 0 || index >= h.getArrayNItems()) return host::NullCosObj();
-  return host::CosFromQpdf(host::CosDocOf(array), h.getArrayItem(index));
+  QPDFObjectHandle item = h.getArrayItem(index);
+  // As for dictionaries: the object's own, not a view's copy.
+  if (!h.isSameObjectAs(own) && host::pdf::IsViewCopy(item)) item = own.getArrayItem(index);
+  return host::CosFromQpdf(host::CosDocOf(array), item);
 }
 
 void CosArrayPut(CosObj array, ASTArraySize index, CosObj value) {

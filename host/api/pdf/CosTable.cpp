@@ -4,6 +4,7 @@
 
 #include "host/api/pdf/DocHandles.h"
 #include "host/engine/core/Error.h"
+#include "host/engine/pdf/ObjectViews.h"
 
 namespace {
 
@@ -64,9 +65,19 @@ QPDFObjectHandle CosToQpdf(CosObj obj) {
   return doc->slots[obj.b];
 }
 
+QPDFObjectHandle ReadableObject(CosDoc doc, QPDFObjectHandle handle) {
+  if (!doc->pdDoc || !handle.isIndirect()) return handle;
+  return pdf::ReadView(doc->pdDoc->document, handle);
+}
+
+QPDFObjectHandle CosToReadable(CosObj obj) {
+  QPDFObjectHandle handle = CosToQpdf(obj);
+  return IsNullHandle(obj) ? handle : ReadableObject(Lookup(obj.a), handle);
+}
+
 CosObj CosFromQpdf(CosDoc doc, QPDFObjectHandle handle) {
   CheckCosDoc(doc);
-  if (!handle.isInitialized() || handle.isNull()) return NullCosObj();
+  if (!handle.isInitialized() || ReadableObject(doc, handle).isNull()) return NullCosObj();
   QPDF* owner = handle.getOwningQPDF();
   if (owner && owner != doc->qpdf.get()) throw host::Error(cosErrDocMismatch);
   if (handle.isIndirect()) {

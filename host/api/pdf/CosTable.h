@@ -42,6 +42,11 @@ void DropCosDoc(_t_CosDoc* doc);
 void ResetCosDoc(_t_CosDoc* doc, std::shared_ptr<QPDF> qpdf);
 
 QPDFObjectHandle CosToQpdf(CosObj obj);
+// What a read of `handle` reads: its object view when its document gives views (host/engine/pdf/
+// ObjectViews.h), else the handle. Never to be changed or handed out in place of the handle.
+QPDFObjectHandle ReadableObject(CosDoc doc, QPDFObjectHandle handle);
+// The same for the object of a handle.
+QPDFObjectHandle CosToReadable(CosObj obj);
 CosObj CosFromQpdf(CosDoc doc, QPDFObjectHandle handle);
 CosObj CosFromQpdf(PDDoc doc, QPDFObjectHandle handle);
 QPDF& CosDocQpdf(CosDoc doc);

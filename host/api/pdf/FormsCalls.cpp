@@ -18,10 +18,19 @@ namespace {
 
 CosObj AsCos(AFPDField field) { return CosObj{field.a, field.b}; }
 
+// The fields of a form lie scattered through the file's object streams: its walks read them through
+// object views, which the document gives while it is as read.
+pdf::Document* Views(PDDoc doc) {
+  if (!doc) return nullptr;
+  pdf::UseObjectViews(doc->document);
+  return &doc->document;
+}
+
 // The field dictionary of a live field, with its document; afErrBadField for anything else.
 struct LiveField {
   QPDFObjectHandle dict;
   PDDoc doc = nullptr;
+  pdf::Document* views = nullptr;  // what reads of the field may read through
 };
 
 LiveField Field(AFPDField field) {
@@ -33,7 +42,8 @@ LiveField Field(AFPDField field) {
   } catch (const Error&) {
     throw Error(afErrBadField);
   }
-  if (!live.doc || !pdf::IsFieldDict(live.dict)) throw Error(afErrBadField);
+  live.views = Views(live.doc);
+  if (!live.doc || !pdf::IsFieldDict(live.dict, live.views)) throw Error(afErrBadField);
   return live;
 }
 
@@ -55,7 +65,7 @@ ASBool IsPDDocAcroForm(PDDoc doc) { return pdf::HasInteractiveForm(doc->document
 AFPDField AFPDFieldFromCosObj(CosObj obj) {
   if (IsNullHandle(obj)) return AFPDField{0, 0};
   QPDFObjectHandle dict = CosToQpdf(obj);
-  if (!pdf::IsFieldDict(dict)) return AFPDField{0, 0};
+  if (!pdf::IsFieldDict(dict, Views(PDDocOfCos(CosDocOf(obj))))) return AFPDField{0, 0};
   return AFPDField{obj.a, obj.b};
 }
 
@@ -80,27 +90,37 @@ ASBool AFPDFieldIsValid(AFPDField field) {
   }
 }
 
-ASBool AFPDFieldIsTerminal(AFPDField field) { return pdf::IsTerminalField(Field(field).dict); }
+ASBool AFPDFieldIsTerminal(AFPDField field) {
+  const LiveField live = Field(field);
+  return pdf::IsTerminalField(live.dict, live.views);
+}
 
 CosObj AFPDFieldGetValue(AFPDField field) {
   const LiveField live = Field(field);
-  QPDFObjectHandle value = pdf::InheritedFieldEntry(live.dict, "/V");
-  return value.isNull() ? NullCosObj() : CosFromQpdf(live.doc, value);
+  QPDFObjectHandle value = pdf::InheritedFieldEntry(live.dict, "/V", live.views);
+  // The caller may change the value it is given: the object's own, not a view's copy.
+  if (pdf::IsViewCopy(value)) value = pdf::InheritedFieldEntry(live.dict, "/V");
+  return CosFromQpdf(live.doc, value);
 }
 
 ASUns32 AFPDFieldGetFlags(AFPDField field, ASInt16 flagType) {
   const LiveField live = Field(field);
-  return flagType == kAFPDFieldFieldFlags ? pdf::FieldFlags(live.dict) : pdf::WidgetFlags(live.dict);
+  return flagType == kAFPDFieldFieldFlags ? pdf::FieldFlags(live.dict, live.views)
+                                          : pdf::WidgetFlags(live.dict, live.views);
 }
 
 const char* AFPDFieldGetName(AFPDField field) {
+  const LiveField live = Field(field);
   std::string& buffer = NameBuffer();
-  buffer = Utf16ToPdfText(pdf::FieldFullName(Field(field).dict));
+  buffer = Utf16ToPdfText(pdf::FieldFullName(live.dict, live.views));
   buffer.append(2, '\0');
   return buffer.c_str();
 }
 
-ASBool AFPDFieldIsAnnot(AFPDField field) { return pdf::IsWidget(Field(field).dict); }
+ASBool AFPDFieldIsAnnot(AFPDField field) {
+  const LiveField live = Field(field);
+  return pdf::IsWidget(live.dict, live.views);
+}
 
 void AFPDFieldSetValue(AFPDField field, CosObj value) {
   const LiveField live = Field(field);

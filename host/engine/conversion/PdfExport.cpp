@@ -12,6 +12,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "host/engine/content/Content.h"
+#include "host/engine/pdf/ObjectViews.h"
 #include "host/engine/pdf/PageTree.h"
 #include "host/engine/words/PageWords.h"
 #include "platform/win/Utf.h"
@@ -52,6 +53,7 @@ std::vector<std::string> PageImagePaths(const std::string& output, int pageCount
 
 void WritePagesAsPng(pdf::Document& doc, const std::string& output, int dpi) {
   // Poppler reads the document as it is now, decrypted: the changes of the run are in the images.
+  pdf::EndObjectViews(doc);  // QPDF's writer changes objects of its own
   QPDFWriter writer(doc.Qpdf());
   writer.setOutputMemory();
   writer.setPreserveEncryption(false);

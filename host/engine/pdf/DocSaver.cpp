@@ -16,6 +16,7 @@
 
 #include "host/engine/core/Error.h"
 #include "host/engine/pdf/Document.h"
+#include "host/engine/pdf/ObjectViews.h"
 #include "host/engine/pdf/PageTree.h"
 #include "host/engine/pdf/Security.h"
 
@@ -106,6 +107,7 @@ std::shared_ptr<QPDF> FreshReading(Document& doc) {
 // Writes the document to `path`; empty when written, else why QPDF failed. Decided errors (a password
 // the method cannot take) pass.
 std::string Write(Document& doc, const std::string& path, const SaveOptions& options, bool linearize, std::string& version) {
+  EndObjectViews(doc);  // QPDF's writer lays out and changes objects of its own
   try {
     std::shared_ptr<QPDF> fresh;
     if (linearize && doc.laidOutForLinearization) fresh = FreshReading(doc);

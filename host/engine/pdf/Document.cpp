@@ -90,6 +90,7 @@ bool WarnedOfRepair(QPDF& qpdf, size_t from) {
 
 void Load(Document& doc, std::shared_ptr<QPDF> qpdf) {
   doc.qpdf = std::move(qpdf);
+  doc.views.reset();  // views of another reading
   ReadSecurity(doc);
   RefreshPages(doc);  // the tree's root and first page: a tree that leads nowhere fails the open
   doc.repaired = WarnedOfRepair(doc.Qpdf());
@@ -103,6 +104,7 @@ void Load(Document& doc, std::shared_ptr<QPDF> qpdf) {
 void LoadEmpty(Document& doc) {
   KeepFreedMemory();
   doc.qpdf = std::make_shared<QPDF>();
+  doc.views.reset();
   doc.qpdf->emptyPDF();
   RefreshPages(doc);
 }

@@ -19,6 +19,7 @@ namespace pdf {
 
 class NameTree;
 class NamedDestinationIndex;
+class ObjectViews;
 class OutlineTree;
 class PageWalk;
 
@@ -68,6 +69,9 @@ struct Document {
   // dropped when a caller edits one of the objects it rests on (MarkObjectEdited), and only then: pages,
   // bookmarks and names merged in one after the other do not make each other read the trees again.
   std::map<const QPDFObject*, std::shared_ptr<NameTree>> nameTrees;
+  // Objects read one at a time out of their object streams (ObjectViews.h); ended also where the document
+  // is only read, as QPDF's writer changes objects of its own.
+  mutable std::shared_ptr<ObjectViews> views;
   // QPDF lays a document out for linearization once and keeps that layout: objects made after it
   // would be left out of a later linearized write of the same instance.
   bool laidOutForLinearization = false;

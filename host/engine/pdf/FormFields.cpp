@@ -18,13 +18,17 @@ namespace {
 // Deeper field trees than this are damaged files, not forms.
 const size_t kMaxFieldDepth = 256;
 
-// The field and its ancestors along /Parent, nearest first; stops where the chain comes back.
-std::vector<QPDFObjectHandle> FieldChain(QPDFObjectHandle field) {
+// The field and its ancestors along /Parent, nearest first, as read (through views or not); stops where
+// the chain comes back.
+std::vector<QPDFObjectHandle> FieldChain(QPDFObjectHandle field, Document* views) {
   std::vector<QPDFObjectHandle> chain;
   std::set<QPDFObjGen> seen;
-  for (QPDFObjectHandle at = field; at.isDictionary() && chain.size() < kMaxFieldDepth; at = at.getKey("/Parent")) {
+  for (QPDFObjectHandle at = field; chain.size() < kMaxFieldDepth;) {
+    QPDFObjectHandle read = ReadView(views, at);
+    if (!read.isDictionary()) break;
     if (at.isIndirect() && !seen.insert(at.getObjGen()).second) break;
-    chain.push_back(at);
+    chain.push_back(read);
+    at = read.getKey("/Parent");
   }
   return chain;
 }
@@ -33,13 +37,13 @@ QPDFObjectHandle AcroForm(Document& doc) { return doc.Qpdf().getRoot().getKey("/
 
 // Every widget of the field: the field itself when it is one, and its kids that are widgets and no
 // fields of their own.
-std::vector<QPDFObjectHandle> Widgets(QPDFObjectHandle field) {
+std::vector<QPDFObjectHandle> Widgets(QPDFObjectHandle field, Document* views = nullptr) {
   std::vector<QPDFObjectHandle> widgets;
-  if (IsWidget(field)) widgets.push_back(field);
-  QPDFObjectHandle kids = field.getKey("/Kids");
+  if (IsWidget(field, views)) widgets.push_back(field);
+  QPDFObjectHandle kids = ReadView(views, ReadView(views, field).getKey("/Kids"));
   if (kids.isArray()) {
     for (QPDFObjectHandle kid : kids.aitems()) {
-      if (IsWidget(kid) && !IsFieldDict(kid)) widgets.push_back(kid);
+      if (IsWidget(kid, views) && !IsFieldDict(kid, views)) widgets.push_back(kid);
     }
   }
   return widgets;
@@ -86,7 +90,8 @@ bool HasInteractiveForm(Document& doc) {
   return false;
 }
 
-bool IsFieldDict(QPDFObjectHandle obj) {
+bool IsFieldDict(QPDFObjectHandle obj, Document* views) {
+  obj = ReadView(views, obj);
   if (!obj.isDictionary()) return false;
   if (obj.hasKey("/T")) return true;
   // A widget below a field without a name of its own is one of that field's widgets (radio buttons).
@@ -94,25 +99,26 @@ bool IsFieldDict(QPDFObjectHandle obj) {
   return obj.hasKey("/FT") || obj.hasKey("/Kids");
 }
 
-bool IsTerminalField(QPDFObjectHandle field) {
-  QPDFObjectHandle kids = field.getKey("/Kids");
+bool IsTerminalField(QPDFObjectHandle field, Document* views) {
+  QPDFObjectHandle kids = ReadView(views, ReadView(views, field).getKey("/Kids"));
   if (!kids.isArray()) return true;
   for (QPDFObjectHandle kid : kids.aitems()) {
-    if (IsFieldDict(kid) && !(kid.isIndirect() && kid.getObjGen() == field.getObjGen())) return false;
+    if (IsFieldDict(kid, views) && !(kid.isIndirect() && kid.getObjGen() == field.getObjGen())) return false;
   }
   return true;
 }
 
-bool IsWidget(QPDFObjectHandle dict) {
+bool IsWidget(QPDFObjectHandle dict, Document* views) {
+  dict = ReadView(views, dict);
   if (!dict.isDictionary()) return false;
   QPDFObjectHandle subtype = dict.getKey("/Subtype");
   return subtype.isName() && subtype.getName() == "/Widget";
 }
 
-std::u16string FieldFullName(QPDFObjectHandle field) {
+std::u16string FieldFullName(QPDFObjectHandle field, Document* views) {
   std::u16string name;
-  for (QPDFObjectHandle at : FieldChain(field)) {
-    QPDFObjectHandle t = at.getKey("/T");
+  for (QPDFObjectHandle at : FieldChain(field, views)) {
+    QPDFObjectHandle t = ReadView(views, at.getKey("/T"));
     if (!t.isString()) continue;
     const std::string bytes = t.getStringValue();
     std::u16string part = PdfTextToUtf16(bytes.data(), bytes.size());
@@ -121,23 +127,25 @@ std::u16string FieldFullName(QPDFObjectHandle field) {
   return name;
 }
 
-QPDFObjectHandle InheritedFieldEntry(QPDFObjectHandle field, const std::string& key) {
-  for (QPDFObjectHandle at : FieldChain(field)) {
-    if (at.hasKey(key) && !at.getKey(key).isNull()) return at.getKey(key);
+QPDFObjectHandle InheritedFieldEntry(QPDFObjectHandle field, const std::string& key, Document* views) {
+  for (QPDFObjectHandle at : FieldChain(field, views)) {
+    if (at.hasKey(key) && !ReadView(views, at.getKey(key)).isNull()) return at.getKey(key);
   }
   return QPDFObjectHandle::newNull();
 }
 
-ASUns32 FieldFlags(QPDFObjectHandle field) { return IntegerFlags(InheritedFieldEntry(field, "/Ff")); }
+ASUns32 FieldFlags(QPDFObjectHandle field, Document* views) {
+  return IntegerFlags(ReadView(views, InheritedFieldEntry(field, "/Ff", views)));
+}
 
 void SetFieldFlags(Document& doc, QPDFObjectHandle field, ASUns32 flags) {
   field.replaceKey("/Ff", FlagsObject(flags));
   MarkChanged(doc);
 }
 
-ASUns32 WidgetFlags(QPDFObjectHandle field) {
-  std::vector<QPDFObjectHandle> widgets = Widgets(field);
-  return widgets.empty() ? 0 : IntegerFlags(widgets.front().getKey("/F"));
+ASUns32 WidgetFlags(QPDFObjectHandle field, Document* views) {
+  std::vector<QPDFObjectHandle> widgets = Widgets(field, views);
+  return widgets.empty() ? 0 : IntegerFlags(ReadView(views, ReadView(views, widgets.front()).getKey("/F")));
 }
 
 void SetWidgetFlags(Document& doc, QPDFObjectHandle field, ASUns32 flags) {

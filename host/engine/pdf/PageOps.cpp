@@ -12,6 +12,7 @@
 #include "host/engine/pdf/Destinations.h"
 #include "host/engine/pdf/Document.h"
 #include "host/engine/pdf/NameTrees.h"
+#include "host/engine/pdf/ObjectViews.h"
 #include "host/engine/pdf/PageGeometry.h"
 #include "host/engine/pdf/PageTree.h"
 #include "host/engine/pdf/Security.h"
@@ -77,6 +78,7 @@ SourcePageSet SourcePagesOf(Document& doc, Document& source, ASInt32 start, ASIn
   if (count == 0) return set;
   FailAs(pdErrBadFile, [&] {
     // Attributes inherited from the source tree would be lost on the way: put them on the pages.
+    EndObjectViews(source);
     source.qpdf->pushInheritedAttributesToPage();
     const auto& all = Pages(source);
     std::vector<QPDFObjectHandle> chosen(all.begin() + start, all.begin() + start + count);

@@ -9,6 +9,7 @@
 #include "host/engine/core/Error.h"
 #include "host/engine/core/WalkGuard.h"
 #include "host/engine/pdf/Document.h"
+#include "host/engine/pdf/ObjectViews.h"
 
 namespace host {
 namespace pdf {
@@ -113,6 +114,7 @@ void Index(Document& doc, size_t from) {
 // The whole list at once, through QPDF; the walk, if any, is over.
 void ReadAll(Document& doc) {
   QPDF& q = doc.Qpdf();
+  EndObjectViews(doc);  // QPDF's page list changes pages it reads
   QPDFObjectHandle root = TreeRoot(q);
   std::vector<QPDFObjectHandle> pages = FailAs(pdErrBadPageTree, [&] { return ReadWholeTree(q, root); });
   doc.pages = std::move(pages);

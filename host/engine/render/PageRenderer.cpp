@@ -16,6 +16,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "host/engine/core/Error.h"
+#include "host/engine/pdf/ObjectViews.h"
 #include "host/engine/pdf/PageGeometry.h"
 #include "platform/hostapi/PDTypes.h"
 
@@ -57,6 +58,7 @@ std::unique_ptr<poppler::document> Load(const pdf::Document& doc) {
     if (d && !d->is_locked()) return d;
   }
   poppler::byte_array bytes = FailAs(pdErrCannotDraw, [&] {
+    pdf::EndObjectViews(doc);  // QPDF's writer changes objects of its own
     QPDFWriter w(doc.Qpdf());
     w.setOutputMemory();
     w.setPreserveEncryption(false);

@@ -9,6 +9,7 @@
 #include "host/engine/core/PdfDocEncoding.h"
 #include "platform/win/Utf.h"
 #include "tests/host/api/PdfSupport.h"
+#include "testkit/ObjectStreamPdf.h"
 
 using namespace pdftest;
 using namespace hostimpl;
@@ -112,6 +113,51 @@ TEST(FormsTable, WritesValuesAndFlagsThatQpdfReadsBack) {
       << fields;
   const std::string json = qvtest::RunProgram({"qpdf", "--json", "--json-key=qpdf", out}).output;
   EXPECT_NE(json.find("\"/NeedAppearances\": true"), std::string::npos) << "viewers draw the new value";
+}
+
+// Fields kept in an object stream are read one at a time; what a caller is given to change is the field's
+// own value, kept when saved, not a copy read for the walk.
+TEST(FormsTable, FieldsInAnObjectStreamAreReadAndChangedAsTheirOwn) {
+  qvtest::TempTree tree;
+  qvtest::ObjectStreamPdf file;
+  // The first field is kept plainly, so that the walk is under way when it reaches the stream's.
+  file.plain = {"<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R 6 0 R 7 0 R] >> >>",
+                "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << >> >>", "<< /T (first) /FT /Tx >>"};
+  file.compressed = {"<< /T (list) /FT /Ch /Ff 2097152 /V [(one) (two)] /MK << /BG [1] >> >>",
+                     "<< /T (group) /Kids 8 0 R >>", "[<< /T (inner) /FT /Tx /V (x) /Parent 7 0 R >>]"};
+  tree.Write("objstm.pdf", file.Bytes());
+  {
+    Doc d(tree, "objstm.pdf");
+    std::vector<AFPDField> fields = TopFields(d.doc);
+    ASSERT_EQ(fields.size(), 3u);
+    EXPECT_EQ(Name(fields[0]), "first");
+    fields.erase(fields.begin());
+    EXPECT_EQ(Name(fields[0]), "list");
+    EXPECT_EQ(Name(fields[1]), "group");
+    EXPECT_TRUE(AFPDFieldIsTerminal(fields[0]));
+    EXPECT_FALSE(AFPDFieldIsTerminal(fields[1]));
+    EXPECT_EQ(AFPDFieldGetFlags(fields[0], kAFPDFieldFieldFlags), 2097152u);
+    // Everything is read before the first change, which ends the reading through views.
+    CosDoc cos = PDDocGetCosDoc(d.doc);
+    CosObj value = AFPDFieldGetValue(fields[0]);
+    ASSERT_EQ(CosObjGetType(value), CosArray);
+    CosObj mk = CosDictGet(AFPDFieldGetCosObj(fields[0]), A("MK"));
+    ASSERT_EQ(CosObjGetType(mk), CosDict);
+    CosObj inner = CosArrayGet(CosDictGet(AFPDFieldGetCosObj(fields[1]), A("Kids")), 0);
+    ASSERT_EQ(CosObjGetType(inner), CosDict);
+    CosArrayPut(value, 1, CosNewString(cos, false, "three", 5));
+    CosDictPut(mk, A("BG"), CosNewInteger(cos, false, 0));
+    CosDictPut(inner, A("V"), CosNewString(cos, false, "y", 1));
+    Path out(tree.WindowsW("out.pdf"));
+    PDDocSave(d.doc, PDSaveFull, out.name, nullptr, nullptr, nullptr);
+  }
+  const std::string out = tree.Linux("out.pdf");
+  ASSERT_TRUE(QpdfCheck(out));
+  const std::string json = qvtest::RunProgram({"qpdf", "--json", "--json-key=qpdf", out}).output;
+  EXPECT_NE(json.find("\"u:three\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"/BG\": 0"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"/V\": \"u:y\""), std::string::npos) << json;
 }
 
 // A tree with inheritance: "person" gives its kids their type, flags and default value; "a" and "b" are
