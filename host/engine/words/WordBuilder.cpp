@@ -164,7 +164,8 @@ const std::u32string& WordBuilder::UnicodeOf(const content::Font& font, const co
 void WordBuilder::AddRun(const content::TextRun& run, const Matrix& ctm) {
   if (!run.text.font) return;
   const content::Font& font = *run.text.font;
-  std::vector<PlacedChar> placed = run.Layout(ctm);
+  std::vector<PlacedChar>& placed = m_placed;
+  run.Layout(ctm, placed);
   if (placed.empty()) return;
   const Matrix full = run.textMatrix.Then(ctm);
   // The text direction and the ascent side, from the text space axes on the page.
