@@ -184,8 +184,7 @@ PDTextSelect PDDocCreateTextSelect(PDDoc doc, ASInt32 pageNum, const ASFixedRect
   const std::shared_ptr<words::PageWords> page = words::WordCache::Get(doc, pageNum, words::WordOptions());
   std::vector<ASFixedQuad> quads;
   for (PDWord word : page->positionOrder) {
-    for (const words::Quad& quad : word->quads)
-      if (host::ui::QuadMeets(quad, area)) quads.push_back(words::ToFixedQuad(quad));
+    if (host::ui::QuadMeets(word->quad, area)) quads.push_back(words::ToFixedQuad(word->quad));
   }
   if (quads.empty()) return nullptr;
   std::unique_ptr<host::ui::SelectionData> data = host::ui::NewTextSelection(pageNum, std::move(quads));

@@ -21,9 +21,8 @@ using host::words::CheckWord;
 using host::words::PageWords;
 
 const host::words::WordChar* CharAt(PDWord word, ASInt32 offset) {
-  if (offset < 0 || offset >= static_cast<ASInt32>(word->bytes.size())) return nullptr;
-  const host::words::WordChar& c = word->chars.at(static_cast<size_t>(word->charAt.at(static_cast<size_t>(offset))));
-  return c.position == offset ? &c : nullptr;
+  const host::words::WordChar* c = host::words::CharAtPosition(*word, offset);
+  return c && c->position == offset ? c : nullptr;
 }
 
 const PageWords& CurrentPage(PDWordFinder finder) {
@@ -139,19 +138,28 @@ ASInt32 PDWordGetNumChars(PDWord word) { return static_cast<ASInt32>(CheckWord(w
 
 ASInt32 PDWordGetCharacterTypes(PDWord word, ASUns16* types, ASInt32 bufSize) {
   CheckWord(word);
-  ASInt32 n = static_cast<ASInt32>(word->types.size());
-  if (types && bufSize > 0) std::copy_n(word->types.begin(), std::min(n, bufSize), types);
+  const ASInt32 n = static_cast<ASInt32>(word->bytes.size());
+  if (types && bufSize > 0) {
+    // Each position carries the type of its character.
+    ASInt32 at = 0;
+    for (const auto& c : word->chars) {
+      for (int k = 0; k < c.length && at < bufSize; ++k) types[at++] = c.type;
+    }
+  }
   return n;
 }
 
 ASUns16 PDWordGetAttr(PDWord word) { return CheckWord(word)->attr; }
 
-ASInt16 PDWordGetNumQuads(PDWord word) { return static_cast<ASInt16>(CheckWord(word)->quads.size()); }
+ASInt16 PDWordGetNumQuads(PDWord word) {
+  CheckWord(word);
+  return 1;
+}
 
 ASBool PDWordGetNthQuad(PDWord word, ASInt16 nth, ASFixedQuad* quad) {
   CheckWord(word);
-  if (!quad || nth < 0 || nth >= static_cast<ASInt16>(word->quads.size())) return false;
-  *quad = host::words::ToFixedQuad(word->quads[static_cast<size_t>(nth)]);
+  if (!quad || nth != 0) return false;
+  *quad = host::words::ToFixedQuad(word->quad);
   return true;
 }
 
@@ -159,11 +167,10 @@ ASBool PDWordGetCharAtOffset(PDWord word, ASInt32 offset, ASInt32* charIndex, AS
   CheckWord(word);
   ASInt32 index = static_cast<ASInt32>(word->chars.size()), len = 0;
   bool starts = false;
-  if (offset >= 0 && offset < static_cast<ASInt32>(word->bytes.size())) {
-    index = word->charAt.at(static_cast<size_t>(offset));
-    const auto& c = word->chars.at(static_cast<size_t>(index));
-    starts = c.position == offset;
-    len = c.position + c.length - offset;
+  if (const host::words::WordChar* c = host::words::CharAtPosition(*word, offset)) {
+    index = static_cast<ASInt32>(c - word->chars.data());
+    starts = c->position == offset;
+    len = c->position + c->length - offset;
   }
   if (charIndex) *charIndex = index;
   if (length) *length = len;
@@ -191,9 +198,8 @@ ASInt16 PDWordGetStyleTransition(PDWord word, ASUns8* transTbl, ASInt16 size) {
 }
 
 PDStyle PDWordGetNthCharStyle(PDWordFinder, PDWord word, ASInt32 offset) {
-  CheckWord(word);
-  if (offset < 0 || offset >= static_cast<ASInt32>(word->bytes.size())) return nullptr;
-  return word->chars.at(static_cast<size_t>(word->charAt.at(static_cast<size_t>(offset)))).style;
+  const host::words::WordChar* c = host::words::CharAtPosition(*CheckWord(word), offset);
+  return c ? c->style : nullptr;
 }
 
 ASInt32 PDWordGetCharOffset(PDWord word) { return CheckWord(word)->pageCharOffset; }

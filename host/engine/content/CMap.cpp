@@ -1,7 +1,6 @@
 #include "host/engine/content/CMap.h"
 
-#include <qpdf/BufferInputSource.hh>
-#include <qpdf/QPDFTokenizer.hh>
+#include "host/engine/content/ContentLexer.h"
 
 #include <fstream>
 #include <mutex>
@@ -20,10 +19,21 @@ uint32_t BytesToCode(const std::string& s) {
   return v;
 }
 
+// A token of a CMap as the parser keeps it: a string's bytes, a name with its slash, else the token as
+// written.
+struct CMapToken {
+  ContentLexer::Type type = ContentLexer::kEnd;
+  bool integer = false;
+  std::string value;
+
+  bool Is(ContentLexer::Type t) const { return type == t; }
+  bool IsInteger() const { return type == ContentLexer::kNumber && integer; }
+};
+
 // A CID operand: an integer from 0 up; false for anything a CID cannot be.
-bool CidValue(const QPDFTokenizer::Token& t, uint32_t& out) {
-  if (t.getType() != QPDFTokenizer::tt_integer) return false;
-  const std::string& v = t.getValue();
+bool CidValue(const CMapToken& t, uint32_t& out) {
+  if (!t.IsInteger()) return false;
+  const std::string& v = t.value;
   uint64_t n = 0;
   for (char c : v) {
     if (c == '+') continue;
@@ -66,29 +76,38 @@ std::u32string Utf16BeToUtf32(const std::string& bytes) {
 class CMapParser {
  public:
   static void Run(CMap& map, const std::string& text, int depth) {
-    auto input = std::make_shared<BufferInputSource>("cmap", text);
-    QPDFTokenizer tok;
-    tok.allowEOF();
-    std::vector<QPDFTokenizer::Token> operands;
-    for (;;) {
-      QPDFTokenizer::Token t = tok.readToken(input, "cmap", true);
-      auto type = t.getType();
-      if (type == QPDFTokenizer::tt_eof) break;
-      if (type == QPDFTokenizer::tt_bad) {
+    // The content tokenizer reads tokens as QPDF's does; numbers are kept as written.
+    ContentLexer lexer(text, false);
+    ContentLexer::Token t;
+    std::vector<CMapToken> operands;
+    std::string op;
+    while (lexer.Next(t)) {
+      if (t.type == ContentLexer::kBad) {
         operands.clear();
         continue;
       }
-      if (type != QPDFTokenizer::tt_word) {
-        operands.push_back(t);
+      if (t.type != ContentLexer::kWord) {
+        CMapToken& o = operands.emplace_back();
+        o.type = t.type;
+        o.integer = t.integer;
+        if (t.type == ContentLexer::kString) {
+          o.value.swap(t.text);
+        } else if (t.type == ContentLexer::kName) {
+          o.value.reserve(t.text.size() + 1);
+          o.value += '/';
+          o.value += t.text;
+        } else {
+          o.value.assign(t.raw);
+        }
         if (operands.size() > 4096) operands.erase(operands.begin(), operands.begin() + 2048);
         continue;
       }
-      const std::string& op = t.getValue();
+      op.assign(t.raw);
       if (op == "endcodespacerange") {
         for (size_t i = 0; i + 1 < operands.size(); i += 2) {
-          const std::string& lo = operands[i].getValue();
-          const std::string& hi = operands[i + 1].getValue();
-          if (operands[i].getType() != QPDFTokenizer::tt_string || lo.empty() || lo.size() > 4 || lo.size() != hi.size()) continue;
+          const std::string& lo = operands[i].value;
+          const std::string& hi = operands[i + 1].value;
+          if (!operands[i].Is(ContentLexer::kString) || lo.empty() || lo.size() > 4 || lo.size() != hi.size()) continue;
           CMap::CodeRange r{static_cast<int>(lo.size()), {0, 0, 0, 0}, {0, 0, 0, 0}};
           for (size_t k = 0; k < lo.size(); ++k) {
             r.lo[k] = static_cast<uint8_t>(lo[k]);
@@ -98,17 +117,17 @@ class CMapParser {
         }
       } else if (op == "endcidchar") {
         for (size_t i = 0; i + 1 < operands.size(); i += 2) {
-          const std::string& code = operands[i].getValue();
-          if (operands[i].getType() != QPDFTokenizer::tt_string || code.empty() || code.size() > 4) continue;
+          const std::string& code = operands[i].value;
+          if (!operands[i].Is(ContentLexer::kString) || code.empty() || code.size() > 4) continue;
           uint32_t cid = 0;
           if (!CidValue(operands[i + 1], cid)) continue;
           map.m_cid[CMap::Key(BytesToCode(code), static_cast<int>(code.size()))] = cid;
         }
       } else if (op == "endcidrange") {
         for (size_t i = 0; i + 2 < operands.size(); i += 3) {
-          const std::string& lo = operands[i].getValue();
-          const std::string& hi = operands[i + 1].getValue();
-          if (operands[i].getType() != QPDFTokenizer::tt_string || lo.empty() || lo.size() > 4 || lo.size() != hi.size()) continue;
+          const std::string& lo = operands[i].value;
+          const std::string& hi = operands[i + 1].value;
+          if (!operands[i].Is(ContentLexer::kString) || lo.empty() || lo.size() > 4 || lo.size() != hi.size()) continue;
           uint32_t cid = 0;
           if (!CidValue(operands[i + 2], cid)) continue;
           uint32_t l = BytesToCode(lo), h = BytesToCode(hi);
@@ -117,12 +136,12 @@ class CMapParser {
         }
       } else if (op == "endbfchar") {
         for (size_t i = 0; i + 1 < operands.size(); i += 2) {
-          const std::string& code = operands[i].getValue();
-          if (operands[i].getType() != QPDFTokenizer::tt_string || code.empty() || code.size() > 4) continue;
+          const std::string& code = operands[i].value;
+          if (!operands[i].Is(ContentLexer::kString) || code.empty() || code.size() > 4) continue;
           std::u32string dst;
-          if (operands[i + 1].getType() == QPDFTokenizer::tt_string) {
-            dst = Utf16BeToUtf32(operands[i + 1].getValue());
-          } else if (operands[i + 1].getType() == QPDFTokenizer::tt_name) {
+          if (operands[i + 1].Is(ContentLexer::kString)) {
+            dst = Utf16BeToUtf32(operands[i + 1].value);
+          } else if (operands[i + 1].Is(ContentLexer::kName)) {
             continue;  // glyph-name destinations are obsolete
           }
           map.m_uni[CMap::Key(BytesToCode(code), static_cast<int>(code.size()))] = dst;
@@ -131,42 +150,42 @@ class CMapParser {
         // Operands: lo hi dst, where dst is a string or an array of strings.
         size_t i = 0;
         while (i + 2 < operands.size()) {
-          const std::string& lo = operands[i].getValue();
-          const std::string& hi = operands[i + 1].getValue();
-          bool valid = operands[i].getType() == QPDFTokenizer::tt_string && !lo.empty() && lo.size() <= 4 &&
+          const std::string& lo = operands[i].value;
+          const std::string& hi = operands[i + 1].value;
+          bool valid = operands[i].Is(ContentLexer::kString) && !lo.empty() && lo.size() <= 4 &&
                        lo.size() == hi.size();
           uint32_t l = BytesToCode(lo), h = BytesToCode(hi);
-          if (operands[i + 2].getType() == QPDFTokenizer::tt_array_open) {
+          if (operands[i + 2].Is(ContentLexer::kArrayOpen)) {
             size_t j = i + 3;
             uint32_t c = l;
-            while (j < operands.size() && operands[j].getType() != QPDFTokenizer::tt_array_close) {
-              if (valid && c <= h && operands[j].getType() == QPDFTokenizer::tt_string) {
-                map.m_uni[CMap::Key(c, static_cast<int>(lo.size()))] = Utf16BeToUtf32(operands[j].getValue());
+            while (j < operands.size() && !operands[j].Is(ContentLexer::kArrayClose)) {
+              if (valid && c <= h && operands[j].Is(ContentLexer::kString)) {
+                map.m_uni[CMap::Key(c, static_cast<int>(lo.size()))] = Utf16BeToUtf32(operands[j].value);
               }
               ++c;
               ++j;
             }
             i = j + 1;
           } else {
-            if (valid && h >= l && operands[i + 2].getType() == QPDFTokenizer::tt_string) {
+            if (valid && h >= l && operands[i + 2].Is(ContentLexer::kString)) {
               map.m_uniRanges[CMap::Key(h, static_cast<int>(hi.size()))] =
-                  CMap::UniRange{l, h, Utf16BeToUtf32(operands[i + 2].getValue())};
+                  CMap::UniRange{l, h, Utf16BeToUtf32(operands[i + 2].value)};
             }
             i += 3;
           }
         }
       } else if (op == "usecmap") {
-        if (!operands.empty() && operands.back().getType() == QPDFTokenizer::tt_name && depth < 4) {
-          std::shared_ptr<CMap> base = CMap::Predefined(operands.back().getValue().substr(1));
+        if (!operands.empty() && operands.back().Is(ContentLexer::kName) && depth < 4) {
+          std::shared_ptr<CMap> base = CMap::Predefined(operands.back().value.substr(1));
           if (base) map.Merge(*base);
         }
       } else if (op == "def") {
-        if (operands.size() >= 2 && operands[operands.size() - 2].getType() == QPDFTokenizer::tt_name) {
-          const std::string& key = operands[operands.size() - 2].getValue();
-          const QPDFTokenizer::Token& v = operands.back();
-          if (key == "/CMapName" && v.getType() == QPDFTokenizer::tt_name) map.m_name = v.getValue().substr(1);
-          if (key == "/WMode" && v.getType() == QPDFTokenizer::tt_integer) map.m_vertical = v.getValue() == "1";
-          if (key == "/Ordering" && v.getType() == QPDFTokenizer::tt_string) map.m_ordering = v.getValue();
+        if (operands.size() >= 2 && operands[operands.size() - 2].Is(ContentLexer::kName)) {
+          const std::string& key = operands[operands.size() - 2].value;
+          const CMapToken& v = operands.back();
+          if (key == "/CMapName" && v.Is(ContentLexer::kName)) map.m_name = v.value.substr(1);
+          if (key == "/WMode" && v.IsInteger()) map.m_vertical = v.value == "1";
+          if (key == "/Ordering" && v.Is(ContentLexer::kString)) map.m_ordering = v.value;
         }
       }
       if (op != "dict" && op != "begin" && op != "dup") operands.clear();

@@ -62,6 +62,20 @@ int LookupOperator(std::string_view op) {
   return it != kSortedOperators.end() && it->key == key ? it->code : kOpUnknown;
 }
 
+// The operators Execute reads itself (the graphics state stack, the CTM and text); it hands the rest to
+// the sink.
+bool ReadsItself(int op) {
+  switch (op) {
+    case kOpSave: case kOpRestore: case kOpConcat: case kOpBeginText: case kOpEndText: case kOpCharSpacing:
+    case kOpWordSpacing: case kOpHorizScale: case kOpLeading: case kOpRise: case kOpRender: case kOpFont:
+    case kOpMoveText: case kOpMoveTextLeading: case kOpTextMatrix: case kOpNextLine: case kOpShow:
+    case kOpShowArray: case kOpNextLineShow: case kOpNextLineShowSpaced:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Nested operands are freed recursively: the depth a file can ask for is bounded.
 constexpr size_t kMaxNesting = 64;
 constexpr size_t kMaxOperands = 10000;
@@ -74,9 +88,26 @@ Operand& Operands::Push() {
   o.type = Operand::kOther;
   o.integer = false;
   o.number = 0;
+  o.raw = std::string_view();
   o.text.clear();
   o.items.clear();
   return o;
+}
+
+namespace {
+
+void ReadNumber(Operand& o) {
+  if (o.type == Operand::kNumber && !o.raw.empty()) {
+    o.number = ParseContentNumber(o.raw);
+    o.raw = std::string_view();
+  }
+  for (Operand& item : o.items) ReadNumber(item);
+}
+
+}  // namespace
+
+void Operands::ReadNumbers() {
+  for (size_t i = 0; i < m_size; ++i) ReadNumber(m_items[i]);
 }
 
 bool Operands::Numbers(size_t n) const {
@@ -167,7 +198,8 @@ QPDFObjectHandle ContentInterpreter::Resource(const char* category, const std::s
 }
 
 void ContentInterpreter::Run(std::string_view data) {
-  ContentLexer lexer(data);
+  // Numbers are converted when their operator is read (ReadNumbers), not as they are met.
+  ContentLexer lexer(data, false);
   ContentLexer::Token t;
   const bool strict = m_options.strict;
   // Compound operands being read: each is the last item of the one before, or an operand.
@@ -263,7 +295,8 @@ void ContentInterpreter::Run(std::string_view data) {
     switch (t.type) {
       case ContentLexer::kNumber:
         o->type = Operand::kNumber;
-        o->number = t.number;
+        o->number = 0;
+        o->raw = t.raw;
         o->integer = t.integer;
         if (openDicts > 0) o->text.assign(t.raw);
         break;
@@ -379,6 +412,12 @@ void ContentInterpreter::ShowArray(Operand& array) {
 void ContentInterpreter::Execute(int op) {
   Operands& ops = m_operands;
   TextState& ts = m_state.text;
+  if (!ReadsItself(op)) {
+    if (m_sink.ReadsNumbers(static_cast<ContentOp>(op))) ops.ReadNumbers();
+    m_sink.Operator(static_cast<ContentOp>(op), ops);
+    return;
+  }
+  ops.ReadNumbers();
   switch (op) {
     case kOpSave:
       // Saved states stay in their slots after Q, so that the next q copies into what exists.
@@ -485,7 +524,6 @@ void ContentInterpreter::Execute(int op) {
       }
       break;
     default:
-      m_sink.Operator(static_cast<ContentOp>(op), ops);
       break;
   }
 }

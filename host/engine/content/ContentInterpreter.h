@@ -55,6 +55,7 @@ struct Operand {
   ContentLexer::Type token = ContentLexer::kBad;  // of a simple operand
   bool integer = false;
   double number = 0;
+  std::string_view raw;  // a number's text while its value is not read yet (then number is 0)
   std::string text;  // name, string bytes, keyword, the PDF text of a dictionary or of a number in one
   std::vector<Operand> items;
 };
@@ -74,6 +75,8 @@ class Operands {
   Operand& Push();
   void Pop() { --m_size; }
   void Clear() { m_size = 0; }
+  // Reads the values of the numbers among the operands, in arrays too.
+  void ReadNumbers();
 
   // Whether the last n operands are numbers.
   bool Numbers(size_t n) const;
@@ -135,6 +138,9 @@ class ContentSink {
   // Every other operator the interpreter knows (graphics state, colour, paths, clipping, XObjects,
   // shadings, marked content, PostScript); the operands are the sink's to take from.
   virtual void Operator(ContentOp, Operands&) {}
+  // Whether the sink reads the numbers among the operands of such an operator: the text of numbers
+  // nobody reads is not converted (most numbers of a page are those of its paths).
+  virtual bool ReadsNumbers(ContentOp) const { return true; }
   // Inline images: passed over unless the sink asks for them.
   virtual bool WantsInlineImages() const { return false; }
   virtual void InlineImage(InlineImageData&) {}

@@ -9,8 +9,6 @@ namespace content {
 
 namespace {
 
-inline bool IsRegular(char c) { return !ContentLexer::IsSpace(c) && !ContentLexer::IsDelimiter(c); }
-
 inline int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -167,7 +165,7 @@ void ContentLexer::ReadWord(Token& token) {
   if (IsDigit(first) || first == '-' || first == '+' || first == '.') {
     if (IsNumber(w, token.integer)) {
       token.type = kNumber;
-      token.number = ParseContentNumber(w);
+      token.number = m_numbers ? ParseContentNumber(w) : 0.0;
       return;
     }
   } else if (w == "true" || w == "false") {

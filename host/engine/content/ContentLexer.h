@@ -5,12 +5,23 @@
 // for the bytes of names and strings.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace host {
 namespace content {
+
+// What each byte is to the tokenizer, looked up rather than compared byte by byte.
+enum LexerClass : unsigned char { kLexerRegular, kLexerSpace, kLexerDelimiter };
+constexpr std::array<LexerClass, 256> LexerClasses() {
+  std::array<LexerClass, 256> classes{};
+  for (unsigned char c : {' ', '\n', '\r', '\t', '\f', '\v', '\0'}) classes[c] = kLexerSpace;
+  for (unsigned char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'}) classes[c] = kLexerDelimiter;
+  return classes;
+}
+inline constexpr std::array<LexerClass, 256> kLexerClass = LexerClasses();
 
 class ContentLexer {
  public:
@@ -39,7 +50,8 @@ class ContentLexer {
     const char* error = nullptr;  // of a bad token
   };
 
-  explicit ContentLexer(std::string_view data) : m_data(data) {}
+  // Without `numbers`, number tokens carry only their text (raw); their value is left at 0.
+  explicit ContentLexer(std::string_view data, bool numbers = true) : m_data(data), m_numbers(numbers) {}
 
   // The next token; false (and kEnd) at the end of the data.
   bool Next(Token& token);
@@ -47,13 +59,10 @@ class ContentLexer {
   void SetPosition(size_t pos) { m_pos = pos < m_data.size() ? pos : m_data.size(); }
   std::string_view Data() const { return m_data; }
 
-  static bool IsSpace(char c) {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v' || c == '\0';
-  }
-  static bool IsDelimiter(char c) {
-    return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/' ||
-           c == '%';
-  }
+  static bool IsSpace(char c) { return kLexerClass[static_cast<unsigned char>(c)] == kLexerSpace; }
+  static bool IsDelimiter(char c) { return kLexerClass[static_cast<unsigned char>(c)] == kLexerDelimiter; }
+  // Neither white space nor a delimiter: a byte of a number, keyword or name.
+  static bool IsRegular(char c) { return kLexerClass[static_cast<unsigned char>(c)] == kLexerRegular; }
 
  private:
   bool ReadLiteral(Token& token);
@@ -63,6 +72,7 @@ class ContentLexer {
 
   std::string_view m_data;
   size_t m_pos = 0;
+  bool m_numbers = true;
 };
 
 // The value of a number token as strtod reads it in the classic locale (the longest number the

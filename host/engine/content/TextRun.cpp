@@ -5,7 +5,13 @@ namespace content {
 
 std::vector<PlacedChar> TextRun::Layout(const Matrix& ctm) const {
   std::vector<PlacedChar> out;
-  if (!text.font) return out;
+  Layout(ctm, out);
+  return out;
+}
+
+void TextRun::Layout(const Matrix& ctm, std::vector<PlacedChar>& out) const {
+  out.clear();
+  if (!text.font) return;
   const Font& font = *text.font;
   const double fs = text.fontSize;
   const double th = text.horizScale / 100.0;
@@ -46,7 +52,6 @@ std::vector<PlacedChar> TextRun::Layout(const Matrix& ctm) const {
     tm = Matrix::Translate(tx, ty).Then(tm);
     pos += static_cast<size_t>(n);
   }
-  return out;
 }
 
 Rect TextRun::BBox(const Matrix& ctm) const {

@@ -32,6 +32,8 @@ struct TextRun {
 
   // Characters with their boxes; ctm maps the text space (Tm's target) into content space.
   std::vector<PlacedChar> Layout(const Matrix& ctm) const;
+  // The same into a caller's vector (emptied first), so that a reader of many runs reuses one.
+  void Layout(const Matrix& ctm, std::vector<PlacedChar>& out) const;
   // The run's box in content space: the union of its character boxes; empty without characters.
   Rect BBox(const Matrix& ctm) const;
   // The text matrix after the run (where the next character would go).

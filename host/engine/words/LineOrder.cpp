@@ -30,13 +30,13 @@ bool EndsInHyphen(const _t_PDWord& w) {
 void OrderByPosition(PageWords& page) {
   // Directions, the one with the most words first.
   std::map<int, std::vector<PDWord>> byDirection;
-  for (_t_PDWord& w : page.words) byDirection[w.directionKey].push_back(&w);
+  for (PDWord w : page.contentOrder) byDirection[w->directionKey].push_back(w);
   std::vector<std::pair<int, std::vector<PDWord>*>> groups;
   for (auto& entry : byDirection) groups.emplace_back(entry.first, &entry.second);
   std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.second->size() > b.second->size(); });
 
   page.positionOrder.clear();
-  page.positionOrder.reserve(page.words.size());
+  page.positionOrder.reserve(page.contentOrder.size());
   for (auto& group : groups) {
     std::vector<PDWord>& words = *group.second;
     // Words of one direction share its frame: start and base are comparable.

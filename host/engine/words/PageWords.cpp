@@ -12,8 +12,6 @@ std::shared_ptr<PageWords> PageWords::Read(QPDFObjectHandle page, content::FontC
   WordBuilder builder(page.getOwningQPDF(), *out, options);
   TextWalk::WalkPage(page, fonts, [&](const content::TextRun& run, const content::Matrix& ctm) { builder.AddRun(run, ctm); });
   builder.Finish();
-  out->contentOrder.reserve(out->words.size());
-  for (_t_PDWord& w : out->words) out->contentOrder.push_back(&w);
   OrderByPosition(*out);
   return out;
 }

@@ -24,8 +24,24 @@ struct WordOptions {
   }
 };
 
+// The words of a page where they were made: a page of many words grows by blocks, so that no word
+// is moved while the page is read.
+class WordStore {
+ public:
+  _t_PDWord& Add() {
+    if (m_size % kBlock == 0) m_blocks.push_back(std::make_unique<_t_PDWord[]>(kBlock));
+    return m_blocks.back()[m_size++ % kBlock];
+  }
+  size_t size() const { return m_size; }
+
+ private:
+  static constexpr size_t kBlock = 128;
+  std::vector<std::unique_ptr<_t_PDWord[]>> m_blocks;
+  size_t m_size = 0;
+};
+
 struct PageWords {
-  std::vector<_t_PDWord> words;              // content order, one array: first word + n is word n
+  WordStore words;
   std::deque<_t_PDStyle> styles;             // addresses stay put while words are added
   std::vector<PDWord> contentOrder;
   std::vector<PDWord> positionOrder;

@@ -66,6 +66,8 @@ class ContentWalk : public content::ContentSink {
     if (op != content::kOpXObject || ops.empty() || ops.back().type != content::Operand::kName) return;
     DrawForm(m_interpreter.Resource("/XObject", ops.back().text));
   }
+  // Only the name of a form drawn is read here.
+  bool ReadsNumbers(ContentOp) const override { return false; }
 
  private:
   void DrawForm(QPDFObjectHandle x) {

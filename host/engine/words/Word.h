@@ -8,6 +8,7 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,12 +46,10 @@ struct _t_PDStyle {
 };
 
 struct _t_PDWord {
-  std::vector<host::words::WordChar> chars;
+  std::vector<host::words::WordChar> chars;  // in position order
   std::u16string text;
   std::string bytes;                 // in the finder's encoding; one position per byte
-  std::vector<uint16_t> types;       // per position
-  std::vector<int> charAt;           // per position: the character it belongs to
-  std::vector<host::words::Quad> quads;
+  host::words::Quad quad;            // the one quad over the word
   uint16_t attr = 0;
   int pageCharOffset = 0;            // index of the first character among the page's characters
   bool unicode = true;               // bytes are UTF-16BE (else UTF-8)
@@ -64,3 +63,17 @@ struct _t_PDWord {
   bool spaceAfter = false;           // white space followed it in the content
   int directionKey = 0;              // direction in whole degrees
 };
+
+namespace host {
+namespace words {
+
+// The character that a position of the word belongs to; null outside the word's positions.
+inline const WordChar* CharAtPosition(const _t_PDWord& word, int position) {
+  if (position < 0 || position >= static_cast<int>(word.bytes.size())) return nullptr;
+  auto next = std::upper_bound(word.chars.begin(), word.chars.end(), position,
+                               [](int p, const WordChar& c) { return p < c.position; });
+  return next == word.chars.begin() ? nullptr : &*(next - 1);
+}
+
+}  // namespace words
+}  // namespace host

@@ -164,7 +164,8 @@ const std::u32string& WordBuilder::UnicodeOf(const content::Font& font, const co
 void WordBuilder::AddRun(const content::TextRun& run, const Matrix& ctm) {
   if (!run.text.font) return;
   const content::Font& font = *run.text.font;
-  std::vector<PlacedChar> placed = run.Layout(ctm);
+  std::vector<PlacedChar>& placed = m_placed;
+  run.Layout(ctm, placed);
   if (placed.empty()) return;
   const Matrix full = run.textMatrix.Then(ctm);
   // The text direction and the ascent side, from the text space axes on the page.
@@ -272,7 +273,7 @@ void WordBuilder::AddRun(const content::TextRun& run, const Matrix& ctm) {
 void WordBuilder::AddSpace() {
   if (!m_current.empty()) {
     EndWord(false);
-    m_out.words.back().spaceAfter = true;
+    m_out.contentOrder.back()->spaceAfter = true;
   }
 }
 
@@ -351,8 +352,9 @@ void WordBuilder::AddChar(const Char& c) {
 
 void WordBuilder::EndWord(bool continued) {
   if (m_current.empty()) return;
-  m_out.words.emplace_back();
-  _t_PDWord& w = m_out.words.back();
+  _t_PDWord& w = m_out.words.Add();
+  m_out.contentOrder.push_back(&w);
+  w.chars.reserve(m_current.size());
   w.unicode = m_options.unicode;
   w.pageCharOffset = m_currentFirstChar;
   const Char& first = m_current.front();
@@ -412,11 +414,6 @@ void WordBuilder::EndWord(bool continued) {
       if (cp >= 0x80) wc.type |= WXE_CHAR_MULTI;
     }
     wc.length = static_cast<int>(w.bytes.size()) - wc.position;
-    int index = static_cast<int>(w.chars.size());
-    for (int k = 0; k < wc.length; ++k) {
-      w.types.push_back(wc.type);
-      w.charAt.push_back(index);
-    }
     if (wc.type & WXE_CHAR_LETTER) {
       anyLetter = true;
       if (u_isupper(static_cast<UChar32>(c.cp))) upper = true;
@@ -451,12 +448,10 @@ void WordBuilder::EndWord(bool continued) {
   }
   // One quad over the word, in its own frame.
   auto at = [&](double s, double v) { return Point{s * w.dir.x + v * w.up.x, s * w.dir.y + v * w.up.y}; };
-  Quad q;
-  q.tl = at(w.start, w.high);
-  q.tr = at(w.end, w.high);
-  q.bl = at(w.start, w.low);
-  q.br = at(w.end, w.low);
-  w.quads.push_back(q);
+  w.quad.tl = at(w.start, w.high);
+  w.quad.tr = at(w.end, w.high);
+  w.quad.bl = at(w.start, w.low);
+  w.quad.br = at(w.end, w.low);
   m_current.clear();
   m_currentBytes = 0;
 }

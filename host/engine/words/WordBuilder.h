@@ -64,6 +64,7 @@ class WordBuilder {
   PageWords& m_out;
   WordOptions m_options;
   std::vector<Char> m_current;
+  std::vector<content::PlacedChar> m_placed;  // the characters of the run being added
   int m_currentBytes = 0;
   int m_pageChars = 0;
   int m_currentFirstChar = 0;
