@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -132,13 +133,27 @@ int main(int argc, char** argv) {
 
   std::string big = splitInput;
   if (big.empty()) {
-    // The merged pages, four times over, cut to the page count.
+    // The first pages of the merged file, taken again from its start while there are too few: only the
+    // pages asked for are copied (four whole copies of a large merge would not fit in memory).
     const std::string mergedFile = (work / "qpdf-merged.pdf").string();
-    const std::string four = (work / "four.pdf").string();
+    const std::string countFile = (work / "npages.txt").string();
     big = (work / "big.pdf").string();
-    const int made = RunProgram({"qpdf", "--empty", "--pages", mergedFile, mergedFile, mergedFile, mergedFile, "--", four});
-    const int cut = RunProgram({"qpdf", "--empty", "--pages", four, "1-" + std::to_string(pages), "--", big});
-    if ((made != 0 && made != 3) || (cut != 0 && cut != 3)) {
+    long have = 0;
+    if (RunProgram({"qpdf", "--show-npages", mergedFile}, countFile) == 0) {
+      if (FILE* f = fopen(countFile.c_str(), "r")) {
+        if (fscanf(f, "%ld", &have) != 1) have = 0;
+        fclose(f);
+      }
+    }
+    std::vector<std::string> take = {"qpdf", "--empty", "--pages"};
+    for (long left = pages; have > 0 && left > 0; left -= have) {
+      take.push_back(mergedFile);
+      take.push_back("1-" + std::to_string(std::min(left, have)));
+    }
+    take.push_back("--");
+    take.push_back(big);
+    const int cut = have > 0 ? RunProgram(take) : -1;
+    if (cut != 0 && cut != 3) {
       std::cerr << "cannot make a " << pages << "-page input (too few pages in the inputs?)\n";
       return 1;
     }

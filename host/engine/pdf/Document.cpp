@@ -105,6 +105,9 @@ void LoadEmpty(Document& doc) {
   KeepFreedMemory();
   doc.qpdf = std::make_shared<QPDF>();
   doc.views.reset();
+  // Kept, not printed, as for a file read: a merge's form helper warns of every widget the new
+  // document's form does not list.
+  doc.qpdf->setSuppressWarnings(true);
   doc.qpdf->emptyPDF();
   RefreshPages(doc);
 }

@@ -28,7 +28,7 @@ QPDFObjectHandle Dest(QPDFObjectHandle page) {
 
 // Four pages, each showing "(page N)" in its content. Page 0 links to page 3 and, by the name "two",
 // to page 1, and holds the widget of the text field "name"; page 3 links back to page 0.
-std::shared_ptr<QPDF> MakeSource() {
+std::shared_ptr<QPDF> MakeSource(bool withForm = true) {
   auto q = std::make_shared<QPDF>();
   q->emptyPDF();
   for (int i = 0; i < 4; ++i) {
@@ -49,7 +49,9 @@ std::shared_ptr<QPDF> MakeSource() {
   back.replaceKey("/Dest", Dest(pages[0]));
   QPDFObjectHandle note = q->makeIndirectObject(Parse("<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] >>"));
   pages[3].replaceKey("/Annots", QPDFObjectHandle::newArray({back, note}));
-  q->getRoot().replaceKey("/AcroForm", QPDFObjectHandle::newDictionary({{"/Fields", QPDFObjectHandle::newArray({widget})}}));
+  if (withForm) {
+    q->getRoot().replaceKey("/AcroForm", QPDFObjectHandle::newDictionary({{"/Fields", QPDFObjectHandle::newArray({widget})}}));
+  }
   pdf::NameTreePut(pdf::MakeNameTree(*q, "Dests"), "two", Dest(pages[1]));
   return q;
 }
@@ -153,6 +155,39 @@ TEST_F(PageCopies, ReplacedPagesKeepTheirAnnotationsAndIdentity) {
   EXPECT_EQ(code([&] { pdf::ReplacePages(m_target, 1, m_source, 0, 2, false); }), pdErrBadPageIndex);
   EXPECT_EQ(code([&] { pdf::InsertPages(m_target, 5, m_source, 0, 1); }), pdErrBadPageIndex);
   EXPECT_EQ(code([&] { pdf::InsertPages(m_target, 0, m_source, 2, 3); }), pdErrBadPageIndex);
+}
+
+// A source without a form: its annotations come as they are, each once, and still lead to the copies
+// (or to null, for pages left behind). A new document keeps QPDF's warnings about them to itself.
+TEST_F(PageCopies, AnnotationsOfADocumentWithoutAFormFollowTheCopies) {
+  pdf::Document plain, fresh;
+  pdf::Load(plain, MakeSource(false));
+  pdf::LoadEmpty(fresh);
+  testing::internal::CaptureStderr();
+  pdf::InsertPages(m_target, PDLastPage, plain, 0, PDAllPages);
+  // The form's helper, taking the second form's fields, finds the widget that came without one.
+  pdf::InsertPages(fresh, PDLastPage, m_source, 0, PDAllPages);
+  pdf::InsertPages(fresh, PDLastPage, plain, 0, PDAllPages);
+  pdf::InsertPages(fresh, PDLastPage, m_source, 0, PDAllPages);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  ASSERT_EQ(pdf::Pages(m_target).size(), 5u);
+  ASSERT_EQ(Page(1).getKey("/Annots").getArrayNItems(), 3);
+  EXPECT_EQ(Annot(1, 0).getKey("/Dest").getArrayItem(0).getObjGen(), Page(4).getObjGen());
+  EXPECT_EQ(Annot(4, 0).getKey("/Dest").getArrayItem(0).getObjGen(), Page(1).getObjGen());
+  EXPECT_EQ(Annot(1, 2).getKey("/P").getObjGen(), Page(1).getObjGen());
+  EXPECT_EQ(Annot(1, 2).getKey("/T").getUTF8Value(), "name");
+  EXPECT_FALSE(m_target.Qpdf().getRoot().getKey("/AcroForm").isDictionary());
+  EXPECT_EQ(NamedPage("two"), 2);
+  // The copies are the target's own objects, not the source's.
+  EXPECT_NE(&Annot(1, 0).getQPDF(), &plain.Qpdf());
+
+  pdf::Document partial;
+  auto q = std::make_shared<QPDF>();
+  q->emptyPDF();
+  pdf::Load(partial, q);
+  pdf::InsertPages(partial, PDLastPage, plain, 0, 1);
+  QPDFObjectHandle first = pdf::PageAt(partial, 0).getKey("/Annots").getArrayItem(0);
+  EXPECT_TRUE(first.getKey("/Dest").getArrayItem(0).isNull());
 }
 
 }  // namespace
