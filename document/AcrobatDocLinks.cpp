@@ -433,16 +433,11 @@ bool CopyLinkProc(int pageIndex, int, bool, PDAnnot annot, void* context) {
       PDLinkAnnotSetAction(link, made.m_action);
       ASFixedRect linkRect{};
       PDAnnotGetRect(link, &linkRect);
-      if (copy->PageIndex != p || !copy->Page) {
-        copy->Page.reset();
-        copy->PageIndex = -1;
-        auto page = std::make_shared<CAcrobatPage>();
-        if (CAcrobatDoc(copy->Target, true).GetPage(*page, p)) {
-          copy->Page = page;
-          copy->PageIndex = p;
-        }
+      if (copy->PageIndex != p) {
+        copy->Page = std::make_shared<CAcrobatPage>();  // the page before is let go
+        copy->PageIndex = CAcrobatDoc(copy->Target, true).GetPage(*copy->Page, p) ? p : -1;
       }
-      if (copy->Page) {
+      if (copy->PageIndex == p) {
         CAcrobatPage& page = *copy->Page;
         for (int i = page.GetNumAnnots() - 1; i >= 0; --i) {
           PDAnnot existing{};

@@ -1,6 +1,5 @@
 // The PDModel table's page and annotation functions.
 #include "host/api/HostImpl.h"
-
 #include "host/api/core/Atoms.h"
 #include "host/api/pdf/CosTable.h"
 #include "host/api/pdf/DocHandles.h"
@@ -9,7 +8,6 @@
 #include "host/engine/pdf/Annotations.h"
 #include "host/engine/pdf/PageGeometry.h"
 #include "host/engine/pdf/PageTree.h"
-
 
 namespace host {
 namespace api {
@@ -32,9 +30,9 @@ size_t AnnotsEntries(PDPage page) {
 }
 
 // Whether the listing still holds: no change of the document since, other than new page content,
-// edits of objects that are neither the page nor its /Annots, and annotations edited in place. Only a listing
-// that mirrors /Annots entry for entry (it holds only dictionaries) outlives edits: an entry it left
-// out may become an annotation.
+// edits of objects that are neither the page nor its /Annots, and annotations edited in place. Only a
+// listing that mirrors /Annots entry for entry (it holds only dictionaries) outlives edits: an entry it
+// left out may become an annotation.
 bool ListingCurrent(PDPage page) {
   const pdf::Document& doc = page->doc->document;
   if (!page->annotsListed || page->annotsOther != doc.otherChanges) return false;
@@ -54,12 +52,15 @@ bool ListingCurrent(PDPage page) {
   return kept;
 }
 
-// Stamps the listing current, when it has as many entries as /Annots, after an edit made to both alike.
-void KeepListing(PDPage page) {
-  page->annotsListed = AnnotsEntries(page) == page->annots.size();
+// Stamps the listing as of the document's counts now.
+void StampListing(PDPage page, bool listed) {
+  page->annotsListed = listed;
   page->annotsOther = page->doc->document.otherChanges;
   page->annotsEdits = page->doc->document.objectEdits;
 }
+
+// Keeps the listing, when it has as many entries as /Annots, after an edit made to both alike.
+void KeepListing(PDPage page) { StampListing(page, AnnotsEntries(page) == page->annots.size()); }
 
 // The page's annotations, listed again after a change that may have touched them: asking for each by
 // index costs one walk of /Annots, not one per annotation, and a caller that replaces the links of a
@@ -67,9 +68,7 @@ void KeepListing(PDPage page) {
 const std::vector<QPDFObjectHandle>& ListedAnnots(PDPage page) {
   if (!ListingCurrent(page)) {
     page->annots = pdf::PageAnnots(page->dict);
-    page->annotsListed = true;
-    page->annotsOther = page->doc->document.otherChanges;
-    page->annotsEdits = page->doc->document.objectEdits;
+    StampListing(page, true);
   }
   return page->annots;
 }

@@ -33,6 +33,11 @@ std::vector<QPDFObjectHandle> FieldChain(QPDFObjectHandle field, Document* views
   return chain;
 }
 
+// The value of `object`'s key, both read through views when given.
+QPDFObjectHandle ReadKey(Document* views, QPDFObjectHandle object, const std::string& key) {
+  return ReadView(views, ReadView(views, object).getKey(key));
+}
+
 QPDFObjectHandle AcroForm(Document& doc) { return doc.Qpdf().getRoot().getKey("/AcroForm"); }
 
 // Every widget of the field: the field itself when it is one, and its kids that are widgets and no
@@ -40,7 +45,7 @@ QPDFObjectHandle AcroForm(Document& doc) { return doc.Qpdf().getRoot().getKey("/
 std::vector<QPDFObjectHandle> Widgets(QPDFObjectHandle field, Document* views = nullptr) {
   std::vector<QPDFObjectHandle> widgets;
   if (IsWidget(field, views)) widgets.push_back(field);
-  QPDFObjectHandle kids = ReadView(views, ReadView(views, field).getKey("/Kids"));
+  QPDFObjectHandle kids = ReadKey(views, field, "/Kids");
   if (kids.isArray()) {
     for (QPDFObjectHandle kid : kids.aitems()) {
       if (IsWidget(kid, views) && !IsFieldDict(kid, views)) widgets.push_back(kid);
@@ -100,7 +105,7 @@ bool IsFieldDict(QPDFObjectHandle obj, Document* views) {
 }
 
 bool IsTerminalField(QPDFObjectHandle field, Document* views) {
-  QPDFObjectHandle kids = ReadView(views, ReadView(views, field).getKey("/Kids"));
+  QPDFObjectHandle kids = ReadKey(views, field, "/Kids");
   if (!kids.isArray()) return true;
   for (QPDFObjectHandle kid : kids.aitems()) {
     if (IsFieldDict(kid, views) && !(kid.isIndirect() && kid.getObjGen() == field.getObjGen())) return false;
@@ -145,7 +150,7 @@ void SetFieldFlags(Document& doc, QPDFObjectHandle field, ASUns32 flags) {
 
 ASUns32 WidgetFlags(QPDFObjectHandle field, Document* views) {
   std::vector<QPDFObjectHandle> widgets = Widgets(field, views);
-  return widgets.empty() ? 0 : IntegerFlags(ReadView(views, ReadView(views, widgets.front()).getKey("/F")));
+  return widgets.empty() ? 0 : IntegerFlags(ReadKey(views, widgets.front(), "/F"));
 }
 
 void SetWidgetFlags(Document& doc, QPDFObjectHandle field, ASUns32 flags) {

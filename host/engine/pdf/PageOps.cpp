@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 
 #include <qpdf/Buffer.hh>
@@ -124,30 +125,29 @@ void CopyAnnotations(Document& doc, std::vector<QPDFObjectHandle>& pages,
                      std::vector<QPDFObjectHandle>& copies) {
   if (pages.empty()) return;
   QPDF& from = pages.front().getQPDF();
+  QPDF& q = doc.Qpdf();
+  // Without fields to join, each annotation is copied once, as it is: the form helper makes two copies
+  // of each, the first left behind, and new appearance streams (a manual's links cost three times over).
   QPDFObjectHandle form = from.getRoot().getKey("/AcroForm");
-  if (!form.isDictionary() || !form.hasKey("/Fields")) {
-    // No fields to join: each annotation is copied once, as it is (the form helper makes two copies of
-    // each, the first left behind, and new appearance streams: a manual's links cost three times over).
-    QPDF& q = doc.Qpdf();
-    for (size_t i = 0; i < pages.size(); ++i) {
-      QPDFObjectHandle annots = pages[i].getKey("/Annots");
-      if (!annots.isArray() || annots.getArrayNItems() == 0) continue;
-      QPDFObjectHandle copied = QPDFObjectHandle::newArray();
-      for (QPDFObjectHandle annot : annots.aitems()) {
-        if (annot.isStream()) continue;  // no annotation
-        if (!annot.isIndirect()) annot = from.makeIndirectObject(annot);
-        copied.appendItem(q.copyForeignObject(annot));
-      }
-      copies[i].replaceKey("/Annots", copied);
-    }
-    return;
+  std::unique_ptr<QPDFAcroFormDocumentHelper> sourceForm, targetForm;
+  if (form.isDictionary() && form.hasKey("/Fields")) {
+    sourceForm = std::make_unique<QPDFAcroFormDocumentHelper>(from);
+    targetForm = std::make_unique<QPDFAcroFormDocumentHelper>(q);
   }
-  QPDFAcroFormDocumentHelper sourceForm(from);
-  QPDFAcroFormDocumentHelper targetForm(doc.Qpdf());
   for (size_t i = 0; i < pages.size(); ++i) {
     QPDFObjectHandle annots = pages[i].getKey("/Annots");
     if (!annots.isArray() || annots.getArrayNItems() == 0) continue;
-    targetForm.fixCopiedAnnotations(copies[i], pages[i], sourceForm);
+    if (targetForm) {
+      targetForm->fixCopiedAnnotations(copies[i], pages[i], *sourceForm);
+      continue;
+    }
+    QPDFObjectHandle copied = QPDFObjectHandle::newArray();
+    for (QPDFObjectHandle annot : annots.aitems()) {
+      if (annot.isStream()) continue;  // no annotation
+      if (!annot.isIndirect()) annot = from.makeIndirectObject(annot);
+      copied.appendItem(q.copyForeignObject(annot));
+    }
+    copies[i].replaceKey("/Annots", copied);
   }
 }
 
