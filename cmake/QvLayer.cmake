@@ -13,6 +13,16 @@ function(qv_warnings target)
   target_compile_options(${target} PRIVATE ${QV_WARNINGS})
 endfunction()
 
+# A program of the host: its process allocates through jemalloc, with the host's settings, when the build
+# found it (the C library resolves every library's malloc to the program's first provider, so QPDF and the
+# plug-in use it too).
+function(qv_process_allocator target)
+  if(QV_JEMALLOC_LIBRARY)
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/host/program/allocator/AllocatorSettings.cpp)
+    target_link_libraries(${target} PRIVATE -Wl,--push-state,--no-as-needed ${QV_JEMALLOC_LIBRARY} -Wl,--pop-state)
+  endif()
+endfunction()
+
 # Shared libraries and modules resolve every symbol when they are linked: a missing definition is a link
 # error, never a failure when the host program loads them.
 function(qv_no_undefined target)

@@ -19,6 +19,9 @@
 #include "platform/hostapi/HostFrame.h"
 #include "platform/win/WinCrt.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 ASAtom LinkAtom() { return ASAtomFromString("Link"); }
@@ -418,6 +421,19 @@ bool ResolvePlaceholderLinkProc(int, int, bool, PDAnnot annot, void* context) {
   return true;
 }
 
+namespace {
+
+void ReadAnnotRects(const CAcrobatPage& page, std::vector<ASFixedRect>& rects) {
+  rects.assign(static_cast<size_t>(std::max(page.GetNumAnnots(), 0)), ASFixedRect{});
+  for (size_t i = 0; i < rects.size(); ++i) {
+    PDAnnot annot{};
+    page.GetAnnot(annot, static_cast<int>(i));
+    PDAnnotGetRect(annot, &rects[i]);
+  }
+}
+
+}  // namespace
+
 bool CopyLinkProc(int pageIndex, int, bool, PDAnnot annot, void* context) {
   if (context == nullptr) return true;
   auto* copy = static_cast<CLinkCopyContext*>(context);
@@ -436,21 +452,31 @@ bool CopyLinkProc(int pageIndex, int, bool, PDAnnot annot, void* context) {
       if (copy->PageIndex != p) {
         copy->Page = std::make_shared<CAcrobatPage>();  // the page before is let go
         copy->PageIndex = CAcrobatDoc(copy->Target, true).GetPage(*copy->Page, p) ? p : -1;
+        copy->PageRects.clear();
       }
       if (copy->PageIndex == p) {
         CAcrobatPage& page = *copy->Page;
-        for (int i = page.GetNumAnnots() - 1; i >= 0; --i) {
-          PDAnnot existing{};
-          page.GetAnnot(existing, i);
-          ASFixedRect rect{};
-          PDAnnotGetRect(existing, &rect);
-          if (FixedRectContainsRect(rect, linkRect)) page.RemoveAnnot(i);
+        std::vector<ASFixedRect>& rects = copy->PageRects;
+        if (static_cast<int>(rects.size()) != page.GetNumAnnots()) ReadAnnotRects(page, rects);
+        for (int i = static_cast<int>(rects.size()) - 1; i >= 0; --i) {
+          if (i >= static_cast<int>(rects.size()) || !FixedRectContainsRect(rects[i], linkRect)) continue;
+          page.RemoveAnnot(i);
+          // An annotation listed twice leaves the page at once from both places.
+          if (page.GetNumAnnots() == static_cast<int>(rects.size()) - 1) {
+            rects.erase(rects.begin() + i);
+          } else {
+            ReadAnnotRects(page, rects);
+          }
         }
         page.AddAnnot(link);
+        rects.push_back(linkRect);
         page.CommitContent();
       }
     }
   HANDLER
+    copy->Page = nullptr;  // what failed half-way is read afresh by the next link
+    copy->PageIndex = -1;
+    copy->PageRects.clear();
   END_HANDLER
   return true;
 }

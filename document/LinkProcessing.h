@@ -8,6 +8,7 @@
 #include "platform/mfc/Mfc.h"
 
 #include <memory>
+#include <vector>
 
 // One file or address that a link or bookmark points to.
 struct CExternalReference {
@@ -84,6 +85,9 @@ struct CLinkCopyContext {
   // all of them, not once per link (a page of a manual's index can carry hundreds).
   std::shared_ptr<CAcrobatPage> Page = nullptr;
   int PageIndex = -1;
+  // The rectangles of that page's annotations, in their order: each link compares its rectangle with
+  // all of them, so they are read once per page, not once per link.
+  std::vector<ASFixedRect> PageRects = {};
 };
 bool CopyLinkProc(int pageIndex, int annotIndex, bool firstOnPage, PDAnnot annot, void* context);
 struct CLinkShiftContext {

@@ -13,7 +13,7 @@ esac
 # converters the host offers (WeasyPrint, img2pdf, Ghostscript), qpdf for scripts/run.sh's look at its outputs.
 packages=(
   build-essential cmake ninja-build pkg-config
-  libqpdf-dev qpdf libpcre3-dev libtinyxml-dev libicu-dev libssl-dev zlib1g-dev libzip-dev
+  libqpdf-dev qpdf libjemalloc-dev libpcre3-dev libtinyxml-dev libicu-dev libssl-dev zlib1g-dev libzip-dev
   libfreetype-dev libfontconfig-dev fonts-urw-base35 fonts-dejavu-core fonts-liberation2 libcurl4-openssl-dev
   libpoppler-cpp-dev poppler-data libgsf-1-dev libfuzzy-dev
   weasyprint img2pdf ghostscript

@@ -384,4 +384,49 @@ TEST_F(DocumentNavigation, CopiedLinksReplaceWhatTheyCoverOnTheShiftedPage) {
   EXPECT_EQ(saved.PageOf(copied.getKey("/A").getKey("/D")), 5);
 }
 
+TEST_F(DocumentNavigation, CopiedLinksOfOnePageEachRemoveWhatTheyCover) {
+  // Two links of one page copied onto a page whose /Annots lists A (inside the first link) twice, B
+  // (inside neither) and C (inside the second): A leaves from both places, C goes when the second link
+  // comes, B stays, and each copy (the walk goes from the last link) leads to the second page.
+  auto twoPages = [](const std::string& firstPageEntries) {
+    return std::vector<std::string>{
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + firstPageEntries + " >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"};
+  };
+  std::vector<std::string> source = twoPages("/Annots [5 0 R 6 0 R]");
+  source.push_back("<< /Type /Annot /Subtype /Link /Rect [100 100 200 120] /A << /S /GoTo /D [4 0 R /Fit] >> >>");
+  source.push_back("<< /Type /Annot /Subtype /Link /Rect [100 300 200 320] /A << /S /GoTo /D [4 0 R /Fit] >> >>");
+  qvtest::WritePdfObjects(L("links-source.pdf"), source);
+  std::vector<std::string> target = twoPages("/Annots [5 0 R 6 0 R 5 0 R 7 0 R]");
+  target.push_back("<< /Type /Annot /Subtype /Square /Rect [110 105 190 115] /NM (A) >>");
+  target.push_back("<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] /NM (B) >>");
+  target.push_back("<< /Type /Annot /Subtype /Square /Rect [120 305 180 315] /NM (C) >>");
+  qvtest::WritePdfObjects(L("links-target.pdf"), target);
+
+  CAcrobatDoc from, to;
+  ASSERT_TRUE(from.OpenW(W("links-source.pdf")));
+  ASSERT_TRUE(to.OpenW(W("links-target.pdf")));
+  CPageSelection all;
+  all.FirstPage = 0;
+  all.LastPage = 1;
+  to.CopyLinks(from, all, 0);
+  ASSERT_TRUE(to.SaveAsW(W("links-out.pdf")));
+  to.Close();
+  from.Close();
+  ASSERT_TRUE(qvtest::QpdfCheck(L("links-out.pdf")));
+  SavedFile saved(L("links-out.pdf"));
+  QPDFObjectHandle firstPage = saved.Pdf().getAllPages().at(0);
+  QPDFObjectHandle annots = firstPage.getKey("/Annots");
+  ASSERT_TRUE(annots.isArray());
+  ASSERT_EQ(annots.getArrayNItems(), 3);
+  EXPECT_EQ(annots.getArrayItem(0).getKey("/NM").getUTF8Value(), "B");
+  for (int i : {1, 2}) {
+    QPDFObjectHandle link = annots.getArrayItem(i);
+    EXPECT_EQ(link.getKey("/Subtype").getName(), "/Link");
+    EXPECT_EQ(link.getKey("/Rect").getArrayItem(1).getNumericValue(), i == 1 ? 300 : 100);
+    EXPECT_EQ(saved.PageOf(link.getKey("/A").getKey("/D")), 1);
+  }
+}
+
 }  // namespace

@@ -4,7 +4,8 @@
 // faults it in again (on a virtual machine each hand-back also flushes the other processors' address
 // caches), which doubled the time of a split into single pages. Freed memory kept is what the next
 // document reuses: the process stays near the size its largest document needed, whatever the number of
-// documents.
+// documents. These are the C library allocator's settings; a program linked with jemalloc keeps freed
+// memory by jemalloc's own rules, and the settings change nothing.
 #pragma once
 
 namespace host {
