@@ -498,6 +498,69 @@ void NameTree::Put(const std::string& key, QPDFObjectHandle value) {
   Restore(path, m_parts);
 }
 
+void NameTree::PutAll(std::vector<std::pair<std::string, QPDFObjectHandle>> entries) {
+  if (!m_root.isDictionary() || entries.empty()) return;
+  if (!Sound()) {
+    for (auto& entry : entries) Put(entry.first, entry.second);
+    return;
+  }
+  // In key order, the last entry of a key winning as it would one Put after another.
+  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  size_t kept = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (kept > 0 && entries[kept - 1].first == entries[i].first) {
+      entries[kept - 1].second = entries[i].second;
+    } else {
+      if (kept != i) entries[kept] = std::move(entries[i]);
+      ++kept;
+    }
+  }
+  entries.resize(kept);
+  for (size_t first = 0; first < entries.size();) {
+    std::vector<QPDFObjectHandle> path;
+    QPDFObjectHandle leaf = Descend(m_root, entries[first].first, true, path);
+    // The entries that go down to the same leaf of the tree as it stands; keys in order go down in order.
+    size_t end = first + 1;
+    for (std::vector<QPDFObjectHandle> other; end < entries.size(); ++end, other.clear()) {
+      if (!Descend(m_root, entries[end].first, true, other).isSameObjectAs(leaf)) break;
+    }
+    QPDFObjectHandle names = leaf.getKey("/Names");
+    if (!names.isArray()) {
+      leaf.removeKey("/Kids");  // an inner node without kids
+      names = QPDFObjectHandle::newArray();
+      leaf.replaceKey("/Names", names);
+    }
+    std::vector<QPDFObjectHandle> items = names.getArrayAsVector();
+    std::vector<QPDFObjectHandle> merged;
+    merged.reserve(items.size() + 2 * (end - first));
+    size_t at = 0;
+    bool grew = false;
+    for (size_t e = first; e < end; ++e) {
+      const std::string& key = entries[e].first;
+      while (at + 1 < items.size() && items[at].getStringValue() < key) {
+        merged.push_back(items[at]);
+        merged.push_back(items[at + 1]);
+        at += 2;
+      }
+      if (at + 1 < items.size() && items[at].getStringValue() == key) {
+        at += 2;
+      } else {
+        grew = true;
+      }
+      merged.push_back(QPDFObjectHandle::newString(key));
+      merged.push_back(entries[e].second);
+    }
+    merged.insert(merged.end(), items.begin() + static_cast<long>(at), items.end());
+    // QPDF rebuilds an array's whole storage for each item inserted: the leaf's entries are set once.
+    names.setArrayFromVector(merged);
+    if (grew) {
+      Unplace();
+      Restore(path, m_parts);
+    }
+    first = end;
+  }
+}
+
 bool NameTree::Remove(const std::string& key) {
   if (!m_root.isDictionary()) return false;
   if (!Sound()) {
@@ -572,6 +635,12 @@ bool NameTreeGet(Document& doc, QPDFObjectHandle root, const std::string& key, Q
 void NameTreePut(Document& doc, QPDFObjectHandle root, const std::string& key, QPDFObjectHandle value) {
   if (!root.isDictionary()) return;
   ReadingOf(doc, root).Put(key, value);
+  MarkChanged(doc);
+}
+
+void NameTreePutAll(Document& doc, QPDFObjectHandle root, std::vector<std::pair<std::string, QPDFObjectHandle>> entries) {
+  if (!root.isDictionary() || entries.empty()) return;
+  ReadingOf(doc, root).PutAll(std::move(entries));
   MarkChanged(doc);
 }
 

@@ -41,6 +41,9 @@ class NameTree {
 
   bool Get(const std::string& key, QPDFObjectHandle& value);
   void Put(const std::string& key, QPDFObjectHandle value);
+  // The entries as one Put after another would leave the tree; into a sound tree, the entries bound for
+  // one leaf go in together.
+  void PutAll(std::vector<std::pair<std::string, QPDFObjectHandle>> entries);
   bool Remove(const std::string& key);
   // Whether lookups go down by /Limits (see above).
   bool Sound();
@@ -92,6 +95,7 @@ bool NameTreeRemove(QPDFObjectHandle root, const std::string& key);
 // each tree once. Put and a removal that removed mark the document changed.
 bool NameTreeGet(Document& doc, QPDFObjectHandle root, const std::string& key, QPDFObjectHandle& value);
 void NameTreePut(Document& doc, QPDFObjectHandle root, const std::string& key, QPDFObjectHandle value);
+void NameTreePutAll(Document& doc, QPDFObjectHandle root, std::vector<std::pair<std::string, QPDFObjectHandle>> entries);
 bool NameTreeRemove(Document& doc, QPDFObjectHandle root, const std::string& key);
 
 // The catalog's /Names dictionary's entry `name` (without slash); a null object when there is none.

@@ -301,7 +301,7 @@ void CopyNamedDestinations(Document& doc, Document& source, QPDF& from, std::vec
   QPDF& q = doc.Qpdf();
   std::map<std::string, QPDFObjectHandle> explicitOf;
   std::set<std::string> added;
-  QPDFObjectHandle targetTree;
+  std::vector<std::pair<std::string, QPDFObjectHandle>> adding;
   for (auto& entry : NamedDestinationsTo(source, from, pages)) {
     if (added.count(entry.first) || explicitOf.count(entry.first)) continue;
     QPDFObjectHandle value = entry.second.isIndirect() ? entry.second : from.makeIndirectObject(entry.second);
@@ -310,10 +310,10 @@ void CopyNamedDestinations(Document& doc, Document& source, QPDF& from, std::vec
       explicitOf[entry.first] = UnwrapDestination(copy);
       continue;
     }
-    if (!targetTree.isInitialized()) targetTree = MakeNameTree(q, "Dests");
-    NameTreePut(doc, targetTree, entry.first, copy);
+    adding.emplace_back(entry.first, copy);
     added.insert(entry.first);
   }
+  if (!adding.empty()) NameTreePutAll(doc, MakeNameTree(q, "Dests"), std::move(adding));
   if (explicitOf.empty()) return;
   for (auto& copy : copies) {
     QPDFObjectHandle annots = copy.getKey("/Annots");

@@ -391,3 +391,76 @@ TEST_F(NameTrees, ReadingIsDroppedByEditsOfItsOwnPartsOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each key and value in reading order.
+std::vector<std::pair<std::string, std::string>> Entries(QPDFObjectHandle root) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  pdf::NameTreeEnum(root, [&](QPDFObjectHandle key, QPDFObjectHandle value) {
+    entries.emplace_back(key.getStringValue(), value.unparse());
+    return true;
+  });
+  return entries;
+}
+
+}  // namespace
+
+// Entries put all at once leave a tree as one Put after another does: in sound trees of other writers,
+// past the split size many times over, with keys repeated in the batch (the last one wins) and keys the
+// tree holds; damaged trees take them one by one.
+TEST_F(NameTrees, EntriesPutTogetherLeaveTheTreeAsPutsOneByOne) {
+  struct Case {
+    const char* what;
+    std::function<QPDFObjectHandle()> make;
+    std::vector<std::pair<std::string, int>> batch;
+    bool sound;
+    bool ours;  // made by puts: balanced, exact /Limits, no empty kid
+  };
+  auto otherWriter = [this] {
+    QPDFObjectHandle root = Indirect("<< >>");
+    root.replaceKey("/Kids", QPDFObjectHandle::newArray({Indirect("<< /Limits [(b) (f)] /Names [(c) 1 (e) 2] >>"),
+                                                         Indirect("<< /Names [] >>"),
+                                                         Indirect("<< /Limits [(m) (p)] /Names [(m) 3 (p) 4] >>")}));
+    return root;
+  };
+  auto grown = [this] {
+    QPDFObjectHandle root = Indirect("<< /Names [] >>");
+    for (int i = 0; i < 10000; i += 2) pdf::NameTreePut(m_doc, root, Key(i), QPDFObjectHandle::newInteger(i));
+    return root;
+  };
+  std::vector<std::pair<std::string, int>> many;
+  for (int i = 0; i < 3000; ++i) many.emplace_back(Key((i * 7919) % 12000), i);  // new, held and repeated
+  const std::vector<Case> cases = {
+      {"an empty root leaf", [this] { return Indirect("<< /Names [] >>"); }, {{"b", 1}, {"a", 2}, {"b", 3}}, true, true},
+      {"kids of another writer", otherWriter, {{"z", 1}, {"a", 2}, {"g", 3}, {"n", 4}, {"e", 5}, {"d", 6}, {"a", 7}}, true, false},
+      {"a grown tree", grown, many, true, true},
+      {"a damaged tree", [this] { return Indirect("<< /Kids [<< /Limits [(a) (c)] /Names [(a) 1 (x) 2] >>] >>"); },
+       {{"x", 1}, {"b", 2}, {"z", 3}, {"b", 4}}, false, false},
+  };
+  for (const Case& c : cases) {
+    QPDFObjectHandle one = c.make(), all = c.make();
+    EXPECT_EQ(pdf::NameTree(all).Sound(), c.sound) << c.what;
+    std::vector<std::pair<std::string, QPDFObjectHandle>> batch;
+    for (const auto& entry : c.batch) {
+      pdf::NameTreePut(m_doc, one, entry.first, QPDFObjectHandle::newInteger(entry.second));
+      batch.emplace_back(entry.first, QPDFObjectHandle::newInteger(entry.second));
+    }
+    pdf::NameTreePutAll(m_doc, all, batch);
+    EXPECT_EQ(Entries(all), Entries(one)) << c.what;
+    std::vector<std::string> probes;
+    for (const auto& entry : c.batch) probes.push_back(entry.first);
+    ExpectAsWalk(all, probes, c.what);
+    if (!c.sound) continue;
+    EXPECT_TRUE(pdf::NameTree(all).Sound()) << c.what;
+    if (!c.ours) continue;
+    Shape shape = CheckTree(all);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(shape.entries, CheckTree(one).entries) << c.what;
+    if (!shape.leafDepths.empty()) {
+      EXPECT_EQ(*std::min_element(shape.leafDepths.begin(), shape.leafDepths.end()),
+                *std::max_element(shape.leafDepths.begin(), shape.leafDepths.end()))
+          << c.what << ": every leaf at one depth";
+    }
+  }
+}
