@@ -1,12 +1,15 @@
 // Fuzz target: the navigation reading of a document. Any bytes are read as a PDF file (repaired as the
 // host repairs); its outline tree, the action and destination of every item and its /Dests name tree
 // are read. The tree must stay a tree (every walk ends, links agree, depth and size within their caps)
-// and every key the name tree lists must be found again by its bytes.
+// and every key the name tree lists must be found again by its bytes. Entries then put into the name tree
+// together must be found with their values.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <qpdf/QPDF.hh>
 
@@ -70,6 +73,27 @@ void CheckDestsTree(pdf::Document& doc) {
     ReadDestination(doc, value);
     return ++entries < 10000;
   });
+  // Entries put together, some over keys the tree holds and one twice, are found with their values
+  // (the last of a key's), however the tree was written.
+  std::vector<std::string> keys{"", "a", "zz", std::string("\xff\x00", 2)};
+  pdf::NameTreeEnum(tree, [&](QPDFObjectHandle key, QPDFObjectHandle) {
+    keys.push_back(key.getStringValue());
+    return keys.size() < 12;
+  });
+  std::vector<std::pair<std::string, QPDFObjectHandle>> batch;
+  std::map<std::string, long long> last;
+  for (size_t i = 0; i <= keys.size(); ++i) {
+    const std::string& key = i < keys.size() ? keys[i] : keys.front();  // the first key once more
+    const auto value = static_cast<long long>(i);
+    batch.emplace_back(key, QPDFObjectHandle::newInteger(value));
+    last[key] = value;
+  }
+  pdf::NameTreePutAll(doc, tree, batch);
+  for (const auto& entry : last) {
+    QPDFObjectHandle found;
+    if (!pdf::NameTreeGet(doc, tree, entry.first, found)) Fail("a key put is not found");
+    if (!found.isInteger() || found.getIntValue() != entry.second) Fail("a key put has another value");
+  }
 }
 
 }  // namespace

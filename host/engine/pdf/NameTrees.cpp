@@ -318,6 +318,17 @@ void Restore(std::vector<QPDFObjectHandle>& path, Parts& parts) {
   for (QPDFObjectHandle& node : path) NotePart(parts, node);
 }
 
+// The /Names that an insertion into a sound tree's leaf goes into: made for an inner node without kids.
+QPDFObjectHandle InsertionNames(QPDFObjectHandle leaf) {
+  QPDFObjectHandle names = leaf.getKey("/Names");
+  if (!names.isArray()) {
+    leaf.removeKey("/Kids");
+    names = QPDFObjectHandle::newArray();
+    leaf.replaceKey("/Names", names);
+  }
+  return names;
+}
+
 // A leaf's /Limits from its own keys (the root has none).
 void RecomputeLeafLimits(QPDFObjectHandle leaf, bool isRoot) {
   if (isRoot) return;
@@ -480,12 +491,7 @@ void NameTree::Put(const std::string& key, QPDFObjectHandle value) {
   }
   std::vector<QPDFObjectHandle> path;
   QPDFObjectHandle leaf = Descend(m_root, key, true, path);
-  QPDFObjectHandle names = leaf.getKey("/Names");
-  if (!names.isArray()) {
-    leaf.removeKey("/Kids");  // an inner node without kids
-    names = QPDFObjectHandle::newArray();
-    leaf.replaceKey("/Names", names);
-  }
+  QPDFObjectHandle names = InsertionNames(leaf);
   bool equal = false;
   const int at = LowerBound(names, key, equal);
   if (equal) {
@@ -524,12 +530,7 @@ void NameTree::PutAll(std::vector<std::pair<std::string, QPDFObjectHandle>> entr
     for (std::vector<QPDFObjectHandle> other; end < entries.size(); ++end, other.clear()) {
       if (!Descend(m_root, entries[end].first, true, other).isSameObjectAs(leaf)) break;
     }
-    QPDFObjectHandle names = leaf.getKey("/Names");
-    if (!names.isArray()) {
-      leaf.removeKey("/Kids");  // an inner node without kids
-      names = QPDFObjectHandle::newArray();
-      leaf.replaceKey("/Names", names);
-    }
+    QPDFObjectHandle names = InsertionNames(leaf);
     std::vector<QPDFObjectHandle> items = names.getArrayAsVector();
     std::vector<QPDFObjectHandle> merged;
     merged.reserve(items.size() + 2 * (end - first));
