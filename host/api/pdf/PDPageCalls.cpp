@@ -167,14 +167,17 @@ void PDPageRemoveAnnot(PDPage page, ASInt32 annotIndex) {
     pdf::RemoveAnnot(page->doc->document, page->dict, annot);
     return;
   }
-  // The listing says where the annotation is in /Annots, as often as it is there.
+  // The listing holds what /Annots holds: what stays is the listing less the annotation, as often as
+  // it is there.
   auto& listed = page->annots;
-  std::vector<int> entries;
-  for (size_t i = 0; i < listed.size(); ++i) {
-    if (pdf::SameAnnot(listed[i], annot)) entries.push_back(static_cast<int>(i));
+  std::vector<QPDFObjectHandle> kept;
+  kept.reserve(listed.size());
+  for (const QPDFObjectHandle& entry : listed) {
+    if (!pdf::SameAnnot(entry, annot)) kept.push_back(entry);
   }
-  pdf::RemoveAnnotEntries(page->doc->document, page->dict, entries);
-  for (auto it = entries.rbegin(); it != entries.rend(); ++it) listed.erase(listed.begin() + *it);
+  if (kept.size() == listed.size()) return;
+  pdf::SetAnnotEntries(page->doc->document, page->dict, kept);
+  listed = std::move(kept);
   KeepListing(page);
 }
 

@@ -64,25 +64,11 @@ int AddAnnot(Document& doc, QPDFObjectHandle page, int addAfter, QPDFObjectHandl
   return at;
 }
 
-void RemoveAnnotEntries(Document& doc, QPDFObjectHandle page, const std::vector<int>& indexes) {
+void SetAnnotEntries(Document& doc, QPDFObjectHandle page, const std::vector<QPDFObjectHandle>& entries) {
   QPDFObjectHandle annots = page.getKey("/Annots");
   if (!annots.isArray()) return;
   // QPDF rebuilds an array's whole storage for each item erased: the items kept are set once instead.
-  std::vector<QPDFObjectHandle> items = annots.getArrayAsVector();
-  std::vector<bool> removed(items.size(), false);
-  bool any = false;
-  for (int index : indexes) {
-    if (index < 0 || static_cast<size_t>(index) >= items.size()) continue;
-    removed[static_cast<size_t>(index)] = true;
-    any = true;
-  }
-  if (!any) return;
-  size_t kept = 0;
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (!removed[i]) items[kept++] = items[i];
-  }
-  items.resize(kept);
-  annots.setArrayFromVector(items);
+  annots.setArrayFromVector(entries);
   MarkChanged(doc);
 }
 

@@ -31,8 +31,8 @@ void SetAnnotFlags(Document& doc, QPDFObjectHandle annot, ASUns32 flags);
 int AddAnnot(Document& doc, QPDFObjectHandle page, int addAfter, QPDFObjectHandle annot);
 // Removes every entry of /Annots that is the annotation.
 void RemoveAnnot(Document& doc, QPDFObjectHandle page, QPDFObjectHandle annot);
-// Removes the entries of /Annots at these indexes (ascending), for a caller that knows where they are.
-void RemoveAnnotEntries(Document& doc, QPDFObjectHandle page, const std::vector<int>& indexes);
+// Sets the entries of the page's /Annots array, for a caller that keeps its own listing of them.
+void SetAnnotEntries(Document& doc, QPDFObjectHandle page, const std::vector<QPDFObjectHandle>& entries);
 bool SameAnnot(QPDFObjectHandle a, QPDFObjectHandle b);
 // A new annotation dictionary of the subtype with the rectangle, made indirect; not yet on a page.
 QPDFObjectHandle NewAnnot(Document& doc, const std::string& subtype, const Box& rect);

@@ -378,12 +378,15 @@ void InsertPages(Document& doc, ASInt32 afterIndex, Document& source, ASInt32 st
   QPDF& q = doc.Qpdf();
   QPDFObjectHandle anchor = afterIndex >= 0 ? Pages(doc).at(static_cast<size_t>(afterIndex)) : QPDFObjectHandle();
   // QPDF's page list changes with every page placed, also when a later one fails.
+  std::vector<QPDFObjectHandle> copies;
   struct ListChanged {
     Document& doc;
-    ~ListChanged() { PagesChanged(doc); }
-  } changed{doc};
+    ASInt32 afterIndex;
+    const std::vector<QPDFObjectHandle>* placed;  // every page, once all are in
+    ~ListChanged() { placed ? PagesInserted(doc, afterIndex, *placed) : PagesChanged(doc); }
+  } changed{doc, afterIndex, nullptr};
   FailAs(pdErrBadFile, [&] {
-    std::vector<QPDFObjectHandle> copies = CopyPages(doc, chosen);
+    copies = CopyPages(doc, chosen);
     // Each page goes right after the one placed before it (the first after the anchor, or to the
     // front): QPDF renumbers the pages behind each one placed, which are none when appending.
     QPDFObjectHandle previous = anchor;
@@ -395,6 +398,7 @@ void InsertPages(Document& doc, ASInt32 afterIndex, Document& source, ASInt32 st
       }
       previous = copy;
     }
+    changed.placed = &copies;
     CopyAnnotations(doc, chosen, copies);
     RecordDestOrigins(doc, source, *set.owner, chosen, copies);
     CopyNamedDestinations(doc, source, *set.owner, chosen, copies);

@@ -284,5 +284,24 @@ void PagesChanged(Document& doc) {
   MarkChanged(doc);
 }
 
+void PagesInserted(Document& doc, ASInt32 afterIndex, const std::vector<QPDFObjectHandle>& placed) {
+  const size_t at = static_cast<size_t>(afterIndex) + 1;
+  if (!doc.pagesValid || doc.pageWalk || afterIndex < -1 || at != doc.pages.size()) return PagesChanged(doc);
+  // Called as an insertion unwinds too: nothing may escape, and what is not sure is read afresh.
+  try {
+    const std::vector<QPDFObjectHandle>& all = doc.Qpdf().getAllPages();  // kept by QPDF as pages are placed
+    bool agrees = all.size() == at + placed.size();
+    for (size_t i = 0; agrees && i < placed.size(); ++i) {
+      agrees = placed[i].isIndirect() && all[at + i].getObjGen() == placed[i].getObjGen();
+    }
+    if (!agrees) return PagesChanged(doc);
+    doc.pages.insert(doc.pages.end(), placed.begin(), placed.end());
+    Index(doc, at);
+    MarkChanged(doc);
+  } catch (...) {
+    PagesChanged(doc);
+  }
+}
+
 }  // namespace pdf
 }  // namespace host

@@ -37,6 +37,10 @@ ASInt32 PageNumberOf(Document& doc, QPDFObjectHandle page);
 QPDFObjectHandle InheritedAttribute(QPDFObjectHandle page, const std::string& key);
 // The page tree changed through QPDF's page helpers: drop what was read.
 void PagesChanged(Document& doc);
+// `placed` went in through QPDF's page helpers, in order, right after page `afterIndex`. Appended to a
+// list read whole that QPDF's own list agrees with, they join it in place: a merge appends hundreds of
+// documents to one that soon holds many thousands of pages. Otherwise as PagesChanged.
+void PagesInserted(Document& doc, ASInt32 afterIndex, const std::vector<QPDFObjectHandle>& placed);
 
 }  // namespace pdf
 }  // namespace host

@@ -133,6 +133,36 @@ TEST_F(PageCopies, PagesInsertedTwiceAreTwoCopies) {
   EXPECT_NE(pdf::PageAt(m_source, 4).getObjGen(), pdf::PageAt(m_source, 3).getObjGen());
 }
 
+// The page list kept across insertions (grown in place when pages are appended) is the one a fresh
+// reading of the tree gives, with every page's index, also after pages go to the front or the middle.
+TEST_F(PageCopies, PageListAfterEachInsertionIsTheTreeAsReadAfresh) {
+  struct Step {
+    ASInt32 after, start, count;
+  };
+  const Step steps[] = {{PDLastPage, 0, 2}, {PDLastPage, 2, 2}, {PDBeforeFirstPage, 3, 1}, {1, 0, 3}, {PDLastPage, 0, PDAllPages}};
+  size_t expected = 1;
+  for (const Step& step : steps) {
+    pdf::InsertPages(m_target, step.after, m_source, step.start, step.count);
+    expected += static_cast<size_t>(step.count == PDAllPages ? 4 : step.count);
+    const std::vector<QPDFObjectHandle> kept = pdf::Pages(m_target);
+    ASSERT_EQ(kept.size(), expected);
+    EXPECT_EQ(pdf::PageCount(m_target), static_cast<ASInt32>(expected));
+    for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(pdf::PageNumberOf(m_target, kept[i]), static_cast<ASInt32>(i));
+    pdf::RefreshPages(m_target);
+    const std::vector<QPDFObjectHandle>& fresh = pdf::Pages(m_target);
+    ASSERT_EQ(fresh.size(), kept.size());
+    for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(fresh[i].getObjGen(), kept[i].getObjGen()) << "page " << i;
+  }
+  // A document's own pages appended to it.
+  pdf::Pages(m_source);
+  pdf::InsertPages(m_source, PDLastPage, m_source, 0, 2);
+  const std::vector<QPDFObjectHandle> own = pdf::Pages(m_source);
+  ASSERT_EQ(own.size(), 6u);
+  EXPECT_EQ(pdf::PageNumberOf(m_source, own[5]), 5);
+  pdf::RefreshPages(m_source);
+  EXPECT_EQ(pdf::Pages(m_source)[5].getObjGen(), own[5].getObjGen());
+}
+
 TEST_F(PageCopies, ReplacedPagesKeepTheirAnnotationsAndIdentity) {
   pdf::InsertPages(m_target, PDLastPage, m_source, 0, 1);
   QPDFObjectHandle kept = Page(1);
