@@ -1,10 +1,13 @@
 // Fuzz target: a PDF file on the road every command takes, through the host functions as the plug-in
 // calls them: open (trying the passwords "owner" and "user"), the pages with their boxes, rotation,
 // annotations and labels, the document information, the outline, the words of page 1, the properties the
-// metadata export reads, then password security (AES-128) and a linearized save of a copy, which the host
-// writes only when it reads back. Any failure must arrive as a host exception; anything else that leaves a
-// host function is a finding.
+// metadata export reads, its pages inserted into a new document as a merge inserts them, then password
+// security (AES-128) and a linearized save of a copy, which the host writes only when it reads back. Any
+// failure must arrive as a host exception; anything else that leaves a host function is a finding, and so
+// is an inserted page that does not know its own number.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -107,6 +110,30 @@ void ReadProperties(PDDoc doc) {
   wrapper.GetDocumentPropertiesW(properties);
 }
 
+// Every page inserted twice at the end of a new document, then the first once more at its front: the
+// pages the host keeps listed across insertions must be the tree's, each at its own number.
+void InsertIntoNewDocument(PDDoc doc) {
+  PDDoc merged = PDDocCreate();
+  Try([&] {
+    PDDocInsertPages(merged, PDLastPage, doc, 0, PDAllPages, PDInsertAll, nullptr, nullptr, nullptr, nullptr);
+    PDDocInsertPages(merged, PDLastPage, doc, 0, PDAllPages, PDInsertAll, nullptr, nullptr, nullptr, nullptr);
+    PDDocInsertPages(merged, PDBeforeFirstPage, doc, 0, 1, PDInsertAll, nullptr, nullptr, nullptr, nullptr);
+  });
+  Try([&] {
+    const ASInt32 pages = PDDocGetNumPages(merged);
+    for (ASInt32 i = 0; i < pages && i < 4 * kMaxPages; ++i) {
+      PDPage page = PDDocAcquirePage(merged, i);
+      const ASInt32 number = PDPageGetNumber(page);
+      PDPageRelease(page);
+      if (number != i) {
+        std::fprintf(stderr, "document: inserted page %d says it is page %d\n", static_cast<int>(i), static_cast<int>(number));
+        std::abort();
+      }
+    }
+  });
+  Try([&] { PDDocClose(merged); });
+}
+
 void SaveProtectedCopy(PDDoc doc) {
   CSecuritySettings settings;
   settings.PasswordProtect = true;
@@ -151,6 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Try([&] { WalkOutline(doc); });
   Try([&] { WalkWords(doc); });
   Try([&] { ReadProperties(doc); });
+  Try([&] { InsertIntoNewDocument(doc); });
   Try([&] { SaveProtectedCopy(doc); });
   Try([&] { PDDocClose(doc); });
   return 0;

@@ -12,6 +12,7 @@
 #include "host/api/pdf/CosTable.h"
 #include "host/engine/core/Error.h"
 #include "host/engine/core/FixedPoint.h"
+#include "host/engine/pdf/CosObjects.h"
 
 using namespace host::content;
 
@@ -223,7 +224,7 @@ void PDEImageSetSMask(PDEImage image, PDEImage sMask) {
   QPDFObjectHandle object = mask.xobject.object;
   // The mask must live in the image's own file; the content writer copies both onward together.
   QPDF* owner = img.xobject.object.getOwningQPDF();
-  if (owner && object.getOwningQPDF() != owner) object = owner->copyForeignObject(object);
+  if (owner && object.getOwningQPDF() != owner) object = host::pdf::CopyForeignObject(*owner, object);
   dict.replaceKey("/SMask", object);
 }
 

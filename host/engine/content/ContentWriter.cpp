@@ -3,6 +3,7 @@
 #include "host/engine/content/ContentParser.h"
 #include "host/engine/content/ContentLexer.h"
 #include "host/engine/content/FontFactory.h"
+#include "host/engine/pdf/CosObjects.h"
 
 #include <charconv>
 #include <cmath>
@@ -148,7 +149,7 @@ class ResourceNamer {
       QPDFObjGen og = ref.object.getObjGen();
       auto& map = m_copies[ref.object.getOwningQPDF()];
       auto it = map.find(og);
-      if (it == map.end()) it = map.emplace(og, m_target->copyForeignObject(ref.object)).first;
+      if (it == map.end()) it = map.emplace(og, pdf::CopyForeignObject(*m_target, ref.object)).first;
       return Name(category, ResourceRef{ref.name, it->second});
     }
     QPDFObjectHandle cat = m_resources.getKey(category);

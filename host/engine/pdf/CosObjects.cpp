@@ -90,7 +90,7 @@ class SameDocCopier {
 // keeps shared objects shared and turns references to pages into nulls.
 QPDFObjectHandle CopyForeign(QPDFObjectHandle h, QPDF& dest, int depth) {
   if (depth > 512) throw Error(cosErrBadArgument);
-  if (h.isIndirect()) return dest.copyForeignObject(h);
+  if (h.isIndirect()) return CopyForeignObject(dest, h);
   if (h.isArray()) {
     QPDFObjectHandle copy = QPDFObjectHandle::newArray();
     int n = h.getArrayNItems();
@@ -134,7 +134,13 @@ QPDFObjectHandle CopyWithin(QPDF& q, QPDFObjectHandle object, bool deep) { retur
 QPDFObjectHandle CopyInto(QPDF& dest, QPDFObjectHandle object) {
   // Across documents every referenced object must come along: the copy is always deep (references
   // to pages become null).
-  return object.isIndirect() ? dest.copyForeignObject(object) : CopyForeign(object, dest, 0);
+  return object.isIndirect() ? CopyForeignObject(dest, object) : CopyForeign(object, dest, 0);
+}
+
+QPDFObjectHandle CopyForeignObject(QPDF& dest, QPDFObjectHandle foreign) {
+  if (foreign.isPagesObject()) return QPDFObjectHandle::newNull();
+  QPDFObjectHandle copy = dest.copyForeignObject(foreign);
+  return copy.isInitialized() ? copy : QPDFObjectHandle::newNull();
 }
 
 QPDFObjectHandle NewStream(QPDF& q, const std::string& data, QPDFObjectHandle attributes, QPDFObjectHandle decodeParms,

@@ -19,6 +19,12 @@ void RefuseDirectCycle(QPDFObjectHandle container, QPDFObjectHandle value);
 QPDFObjectHandle CopyWithin(QPDF& q, QPDFObjectHandle object, bool deep);
 // A copy in another document, with everything it refers to (references to pages become null).
 QPDFObjectHandle CopyInto(QPDF& dest, QPDFObjectHandle object);
+// QPDF's copy of an indirect object of another document, and the only way to make one: QPDF 11.3 copies
+// no page-tree node, and asked for one it hands back an empty handle and keeps it for every later copy
+// that refers to the node. Containers that hold such a handle crash QPDF when their document closes.
+// A node asked for is copied as null, as QPDF copies references to one; so is anything else QPDF leaves
+// empty.
+QPDFObjectHandle CopyForeignObject(QPDF& dest, QPDFObjectHandle foreign);
 
 // A new stream of the document with `data`. `encode`: the data is plain, or image data with only its image
 // filters applied; the general filters the attributes name are applied to it, and without a /Filter it is

@@ -10,6 +10,8 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "host/engine/core/Error.h"
+#include "host/engine/core/WalkGuard.h"
+#include "host/engine/pdf/CosObjects.h"
 #include "host/engine/pdf/Destinations.h"
 #include "host/engine/pdf/Document.h"
 #include "host/engine/pdf/NameTrees.h"
@@ -114,9 +116,23 @@ std::vector<QPDFObjectHandle> CopyPages(Document& doc, std::vector<QPDFObjectHan
       }
     } restore{page, annots};
     if (!annots.isNull()) page.removeKey("/Annots");
-    copies.push_back(q.copyForeignObject(page));
+    copies.push_back(CopyForeignObject(q, page));
   }
   return copies;
+}
+
+// Whether QPDF's form helper may copy a page's annotations: it copies each annotation, the top field above
+// each and the form's default resources on their own, and none of them may be a page-tree node (see
+// CopyForeignObject), which only a damaged or hostile file puts there.
+bool FormHelperCanCopy(QPDFObjectHandle form, QPDFObjectHandle annots) {
+  if (form.getKey("/DR").isPagesObject()) return false;
+  WalkGuard guard;  // parent chains may loop
+  for (QPDFObjectHandle annot : annots.aitems()) {
+    for (QPDFObjectHandle node = annot; node.isDictionary() && guard.Enter(node); node = node.getKey("/Parent")) {
+      if (node.isPagesObject()) return false;
+    }
+  }
+  return true;
 }
 
 // The annotations of the source pages onto their copies; widgets join the target's form (fields renamed
@@ -137,7 +153,7 @@ void CopyAnnotations(Document& doc, std::vector<QPDFObjectHandle>& pages,
   for (size_t i = 0; i < pages.size(); ++i) {
     QPDFObjectHandle annots = pages[i].getKey("/Annots");
     if (!annots.isArray() || annots.getArrayNItems() == 0) continue;
-    if (targetForm) {
+    if (targetForm && FormHelperCanCopy(form, annots)) {
       targetForm->fixCopiedAnnotations(copies[i], pages[i], *sourceForm);
       continue;
     }
@@ -145,7 +161,7 @@ void CopyAnnotations(Document& doc, std::vector<QPDFObjectHandle>& pages,
     for (QPDFObjectHandle annot : annots.aitems()) {
       if (annot.isStream()) continue;  // no annotation
       if (!annot.isIndirect()) annot = from.makeIndirectObject(annot);
-      copied.appendItem(q.copyForeignObject(annot));
+      copied.appendItem(CopyForeignObject(q, annot));
     }
     copies[i].replaceKey("/Annots", copied);
   }
@@ -305,7 +321,7 @@ void CopyNamedDestinations(Document& doc, Document& source, QPDF& from, std::vec
   for (auto& entry : NamedDestinationsTo(source, from, pages)) {
     if (added.count(entry.first) || explicitOf.count(entry.first)) continue;
     QPDFObjectHandle value = entry.second.isIndirect() ? entry.second : from.makeIndirectObject(entry.second);
-    QPDFObjectHandle copy = q.copyForeignObject(value);
+    QPDFObjectHandle copy = CopyForeignObject(q, value);
     if (!NamedDestinationValue(doc, QPDFObjectHandle::newString(entry.first)).isNull()) {
       explicitOf[entry.first] = UnwrapDestination(copy);
       continue;
@@ -439,7 +455,7 @@ void ReplacePages(Document& doc, ASInt32 first, Document& source, ASInt32 start,
       }
       for (auto& annot : sourceAnnots.aitems()) {
         if (!annot.isDictionary() || !annot.getKey("/Subtype").isNameAndEquals("/Text")) continue;
-        QPDFObjectHandle note = annot.isIndirect() ? q.copyForeignObject(annot) : annot.shallowCopy();
+        QPDFObjectHandle note = annot.isIndirect() ? CopyForeignObject(q, annot) : annot.shallowCopy();
         note.replaceKey("/P", target);
         annots.appendItem(note);
       }

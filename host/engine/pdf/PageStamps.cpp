@@ -8,6 +8,7 @@
 #include "host/engine/content/NamedEncoding.h"
 #include "host/engine/content/Standard14.h"
 #include "host/engine/core/Error.h"
+#include "host/engine/pdf/CosObjects.h"
 #include "host/engine/pdf/Document.h"
 #include "host/engine/pdf/PageTree.h"
 
@@ -110,7 +111,7 @@ QPDFObjectHandle PageAsForm(Document& doc, const std::shared_ptr<QPDF>& source, 
   // What the page shows is its crop box; qpdf bounds the form by the trim box, which producers often set
   // to the whole sheet.
   form.getDict().replaceKey("/BBox", QPDFObjectHandle::newFromRectangle(pages[sourcePage].getCropBox().getArrayAsRectangle()));
-  QPDFObjectHandle copy = doc.Qpdf().copyForeignObject(form);
+  QPDFObjectHandle copy = CopyForeignObject(doc.Qpdf(), form);
   KeepSource(doc, source);
   const QPDFObjectHandle::Rectangle bbox = copy.getDict().getKey("/BBox").getArrayAsRectangle();
   QPDFObjectHandle::Matrix m(1, 0, 0, 1, 0, 0);  // qpdf's default matrix is all zeros

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include "host/engine/core/Error.h"
+#include "host/engine/pdf/CosObjects.h"
 #include "host/engine/pdf/Destinations.h"
 #include "host/engine/pdf/Document.h"
 #include "host/engine/pdf/NameTrees.h"
@@ -161,6 +164,43 @@ TEST_F(PageCopies, PageListAfterEachInsertionIsTheTreeAsReadAfresh) {
   EXPECT_EQ(pdf::PageNumberOf(m_source, own[5]), 5);
   pdf::RefreshPages(m_source);
   EXPECT_EQ(pdf::Pages(m_source)[5].getObjGen(), own[5].getObjGen());
+}
+
+// A page-tree node where an annotation, a field's parent or a copied object belongs (a damaged or hostile
+// file): QPDF copies no node and leaves an empty handle in the copies, which crashes it when the document
+// closes. The node comes as null, and what stands beside it comes as before.
+TEST_F(PageCopies, PageTreeNodesWhereAnnotationsBelongCopyAsNull) {
+  for (bool withForm : {false, true}) {
+    SCOPED_TRACE(withForm ? "with a form" : "without a form");
+    auto q = MakeSource(withForm);
+    QPDFObjectHandle node = q->getRoot().getKey("/Pages");
+    QPDFObjectHandle first = q->getAllPages()[0];
+    first.getKey("/Annots").appendItem(node);
+    first.getKey("/Annots").getArrayItem(2).replaceKey("/Parent", node);  // the widget's field parent
+    pdf::Document source, target;
+    pdf::Load(source, q);
+    pdf::LoadEmpty(target);
+    pdf::InsertPages(target, PDLastPage, source, 0, PDAllPages);
+    QPDFObjectHandle annots = pdf::PageAt(target, 0).getKey("/Annots");
+    ASSERT_TRUE(annots.isArray());
+    for (const QPDFObjectHandle& item : annots.getArrayAsVector()) EXPECT_TRUE(item.isInitialized());
+    ASSERT_EQ(annots.getArrayNItems(), 4);
+    EXPECT_TRUE(annots.getArrayItem(3).isNull());
+    EXPECT_EQ(annots.getArrayItem(0).getKey("/Dest").getArrayItem(0).getObjGen(), pdf::PageAt(target, 3).getObjGen());
+    EXPECT_TRUE(annots.getArrayItem(2).getKey("/Parent").isNull());
+
+    // A node asked for by itself, then an object that refers to it.
+    EXPECT_TRUE(pdf::CopyForeignObject(target.Qpdf(), node).isNull());
+    QPDFObjectHandle holder = q->makeIndirectObject(QPDFObjectHandle::newDictionary({{"/Node", node}}));
+    QPDFObjectHandle copy = pdf::CopyForeignObject(target.Qpdf(), holder);
+    ASSERT_TRUE(copy.getKey("/Node").isInitialized());
+    EXPECT_TRUE(copy.getKey("/Node").isNull());
+
+    QPDFWriter writer(target.Qpdf());
+    writer.setOutputMemory();
+    writer.write();
+    EXPECT_GT(writer.getBufferSharedPointer()->getSize(), 0u);
+  }
 }
 
 TEST_F(PageCopies, ReplacedPagesKeepTheirAnnotationsAndIdentity) {
