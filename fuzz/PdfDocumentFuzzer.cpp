@@ -13,6 +13,7 @@
 #include "FuzzSupport.h"
 #include "document/AcrobatDoc.h"
 #include "document/DocumentProperties.h"
+#include "document/PageSelection.h"
 #include "foundation/HostPaths.h"
 #include "foundation/SecuritySettings.h"
 #include "platform/hostapi/HostCalls.h"
@@ -110,12 +111,19 @@ void ReadProperties(PDDoc doc) {
   wrapper.GetDocumentPropertiesW(properties);
 }
 
-// Every page inserted twice at the end of a new document, then the first once more at its front: the
-// pages the host keeps listed across insertions must be the tree's, each at its own number.
+// Every page inserted twice at the end of a new document, the links of the first copies made anew there
+// as a merge makes them, then the first page once more at the front: the pages the host keeps listed
+// across insertions must be the tree's, each at its own number.
 void InsertIntoNewDocument(PDDoc doc) {
   PDDoc merged = PDDocCreate();
   Try([&] {
     PDDocInsertPages(merged, PDLastPage, doc, 0, PDAllPages, PDInsertAll, nullptr, nullptr, nullptr, nullptr);
+    CAcrobatDoc source(doc, true);
+    CPageSelection pages;
+    pages.FirstPage = 0;
+    pages.LastPage = PDDocGetNumPages(doc) - 1;
+    pages.Valid = true;
+    CAcrobatDoc(merged, true).CopyLinks(source, pages, 0);
     PDDocInsertPages(merged, PDLastPage, doc, 0, PDAllPages, PDInsertAll, nullptr, nullptr, nullptr, nullptr);
     PDDocInsertPages(merged, PDBeforeFirstPage, doc, 0, 1, PDInsertAll, nullptr, nullptr, nullptr, nullptr);
   });
