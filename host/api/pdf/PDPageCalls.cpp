@@ -170,11 +170,7 @@ void PDPageRemoveAnnot(PDPage page, ASInt32 annotIndex) {
   // The listing holds what /Annots holds: what stays is the listing less the annotation, as often as
   // it is there.
   auto& listed = page->annots;
-  std::vector<QPDFObjectHandle> kept;
-  kept.reserve(listed.size());
-  for (const QPDFObjectHandle& entry : listed) {
-    if (!pdf::SameAnnot(entry, annot)) kept.push_back(entry);
-  }
+  std::vector<QPDFObjectHandle> kept = pdf::AnnotEntriesWithout(listed, annot);
   if (kept.size() == listed.size()) return;
   pdf::SetAnnotEntries(page->doc->document, page->dict, kept);
   listed = std::move(kept);

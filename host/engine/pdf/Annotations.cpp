@@ -64,6 +64,23 @@ int AddAnnot(Document& doc, QPDFObjectHandle page, int addAfter, QPDFObjectHandl
   return at;
 }
 
+namespace {
+
+bool SameAnnot(QPDFObjectHandle a, QPDFObjectHandle b) {
+  return a.isIndirect() && b.isIndirect() ? a.getObjGen() == b.getObjGen() : a.isSameObjectAs(b);
+}
+
+}  // namespace
+
+std::vector<QPDFObjectHandle> AnnotEntriesWithout(const std::vector<QPDFObjectHandle>& entries, QPDFObjectHandle annot) {
+  std::vector<QPDFObjectHandle> kept;
+  kept.reserve(entries.size());
+  for (const QPDFObjectHandle& entry : entries) {
+    if (!SameAnnot(entry, annot)) kept.push_back(entry);
+  }
+  return kept;
+}
+
 void SetAnnotEntries(Document& doc, QPDFObjectHandle page, const std::vector<QPDFObjectHandle>& entries) {
   QPDFObjectHandle annots = page.getKey("/Annots");
   if (!annots.isArray()) return;
@@ -72,16 +89,12 @@ void SetAnnotEntries(Document& doc, QPDFObjectHandle page, const std::vector<QPD
   MarkChanged(doc);
 }
 
-bool SameAnnot(QPDFObjectHandle a, QPDFObjectHandle b) {
-  return a.isIndirect() && b.isIndirect() ? a.getObjGen() == b.getObjGen() : a.isSameObjectAs(b);
-}
-
 void RemoveAnnot(Document& doc, QPDFObjectHandle page, QPDFObjectHandle annot) {
   QPDFObjectHandle annots = page.getKey("/Annots");
   if (!annots.isArray()) return;
-  for (int i = annots.getArrayNItems() - 1; i >= 0; --i) {
-    if (SameAnnot(annots.getArrayItem(i), annot)) annots.eraseItem(i);
-  }
+  const std::vector<QPDFObjectHandle> entries = annots.getArrayAsVector();
+  const std::vector<QPDFObjectHandle> kept = AnnotEntriesWithout(entries, annot);
+  if (kept.size() != entries.size()) annots.setArrayFromVector(kept);
   MarkChanged(doc);
 }
 

@@ -31,9 +31,10 @@ void SetAnnotFlags(Document& doc, QPDFObjectHandle annot, ASUns32 flags);
 int AddAnnot(Document& doc, QPDFObjectHandle page, int addAfter, QPDFObjectHandle annot);
 // Removes every entry of /Annots that is the annotation.
 void RemoveAnnot(Document& doc, QPDFObjectHandle page, QPDFObjectHandle annot);
+// The entries of an /Annots listing that are not the annotation, in order.
+std::vector<QPDFObjectHandle> AnnotEntriesWithout(const std::vector<QPDFObjectHandle>& entries, QPDFObjectHandle annot);
 // Sets the entries of the page's /Annots array, for a caller that keeps its own listing of them.
 void SetAnnotEntries(Document& doc, QPDFObjectHandle page, const std::vector<QPDFObjectHandle>& entries);
-bool SameAnnot(QPDFObjectHandle a, QPDFObjectHandle b);
 // A new annotation dictionary of the subtype with the rectangle, made indirect; not yet on a page.
 QPDFObjectHandle NewAnnot(Document& doc, const std::string& subtype, const Box& rect);
 
